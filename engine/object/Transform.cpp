@@ -1,0 +1,188 @@
+#include "engine/object/Transform.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/object/GameObject.h"
+#include "engine/world/World.h"
+
+namespace hc {
+
+Vec3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+Quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+Vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::SetPosition(const Vec3& p) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
+
+void Transform::SetRotation(const Quat& q) {
+    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+Mat4 Transform::localToWorldMatrix() const {
+    Mat4 local = math::TRS(localPosition_, localRotation_, localScale_);
+    return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+void Transform::SetForward(const Vec3& f) {
+    if (math::SqrMagnitude(f) < 1e-12f) return;
+    SetRotation(math::LookRotation(f, math::kUp));
+}
+
+Vec3 Transform::TransformPoint(const Vec3& p) const {
+    Vec3 local = localRotation_ * (localScale_ * p) + localPosition_;
+    return parent_ ? parent_->TransformPoint(local) : local;
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+    Vec3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Vec3 d = glm::inverse(localRotation_) * (inParent - localPosition_);
+    auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return Vec3{safeDiv(d.x, localScale_.x), safeDiv(d.y, localScale_.y), safeDiv(d.z, localScale_.z)};
+}
+
+Vec3 Transform::TransformVector(const Vec3& v) const {
+    Vec3 local = localRotation_ * (localScale_ * v);
+    return parent_ ? parent_->TransformVector(local) : local;
+}
+
+Vec3 Transform::InverseTransformVector(const Vec3& v) const {
+    Vec3 inParent = parent_ ? parent_->InverseTransformVector(v) : v;
+    Vec3 d = glm::inverse(localRotation_) * inParent;
+    auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return Vec3{safeDiv(d.x, localScale_.x), safeDiv(d.y, localScale_.y), safeDiv(d.z, localScale_.z)};
+}
+
+void Transform::Rotate(const Vec3& e, bool relativeToWorld) {
+    Quat q = math::Euler(e);
+    if (relativeToWorld)
+        SetRotation(q * rotation());
+    else
+        SetLocalRotation(localRotation_ * q);
+}
+
+void Transform::Rotate(const Vec3& axis, float degrees, bool relativeToWorld) {
+    Quat q = math::AngleAxis(degrees, axis);
+    if (relativeToWorld)
+        SetRotation(q * rotation());
+    else
+        SetLocalRotation(localRotation_ * q);
+}
+
+void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+    Quat q = math::AngleAxis(degrees, axis);
+    SetPosition(point + q * (position() - point));
+    SetRotation(q * rotation());
+}
+
+void Transform::Translate(const Vec3& d, bool relativeToWorld) {
+    SetPosition(position() + (relativeToWorld ? d : TransformDirection(d)));
+}
+
+void Transform::LookAt(const Vec3& worldPoint, const Vec3& worldUp) {
+    Vec3 d = worldPoint - position();
+    if (math::SqrMagnitude(d) < 1e-12f) return;
+    SetRotation(math::LookRotation(d, worldUp));
+}
+
+void Transform::SetParent(Transform* p, bool worldPositionStays) {
+    if (p == parent_) return;
+    // Refuse cycles: a transform cannot go under its own descendant.
+    for (Transform* a = p; a; a = a->parent_)
+        if (a == this) return;
+    Vec3 wp = position();
+    Quat wr = rotation();
+    Vec3 ws = lossyScale();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = p;
+    if (p) p->children_.push_back(this);
+    if (worldPositionStays) {
+        SetPosition(wp);
+        SetRotation(wr);
+        Vec3 ps = p ? p->lossyScale() : Vec3{1};
+        auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+        SetLocalScale({safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)});
+    }
+    Touch();
+    GameObject& g = gameObject();
+    if (p && p->gameObject().scene() != g.scene() && p->gameObject().scene())
+        g.world().AddObjectToScene(g, p->gameObject().scene());
+    g.UpdateActiveInHierarchy(p ? p->gameObject().activeInHierarchy() : true);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : cur->children_)
+            if (c->gameObject().name == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path = path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(cur);
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &other) return true;
+    return false;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    auto& s = parent_->children_;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int i) {
+    if (!parent_) return;
+    auto& s = parent_->children_;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    i = std::clamp(i, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + i, this);
+}
+
+void Transform::DetachChildren() {
+    auto copy = children_;
+    for (Transform* c : copy) c->SetParent(nullptr, true);
+}
+
+uint64_t Transform::version() const {
+    uint64_t v = localVersion_;
+    for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->localVersion_);
+    return v;
+}
+
+}  // namespace hc

@@ -1,0 +1,106 @@
+#pragma once
+// Position, rotation and scale of a game object, in a parent-child hierarchy. Local values are
+// relative to the parent; world getters walk up the chain.
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/object/Component.h"
+
+namespace hc {
+
+class Transform final : public Component {
+    HC_TYPE(Transform)
+public:
+    // Local pose
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void SetLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        Touch();
+    }
+    void SetLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        Touch();
+    }
+    void SetLocalScale(const Vec3& s) {
+        localScale_ = s;
+        Touch();
+    }
+    Vec3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
+    void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(math::Euler(e)); }
+
+    // World pose
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void SetPosition(const Vec3& p);
+    void SetRotation(const Quat& q);
+    void SetPositionAndRotation(const Vec3& p, const Quat& q);
+    Vec3 eulerAngles() const { return math::EulerAngles(rotation()); }
+    void SetEulerAngles(const Vec3& e) { SetRotation(math::Euler(e)); }
+    Mat4 localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const;
+
+    Vec3 forward() const { return rotation() * math::kForward; }
+    Vec3 right() const { return rotation() * math::kRight; }
+    Vec3 up() const { return rotation() * math::kUp; }
+    // Turns the object so that +Z points along `f` (zero keeps the rotation).
+    void SetForward(const Vec3& f);
+
+    Vec3 TransformPoint(const Vec3& p) const;
+    Vec3 InverseTransformPoint(const Vec3& p) const;
+    Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
+    Vec3 InverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
+    Vec3 TransformVector(const Vec3& v) const;
+    Vec3 InverseTransformVector(const Vec3& v) const;
+
+    // Rotates by Euler degrees about local axes (relativeToWorld false) or world axes.
+    void Rotate(const Vec3& eulerDegrees, bool relativeToWorld = false);
+    void Rotate(const Vec3& axis, float degrees, bool relativeToWorld = false);
+    void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
+    void Translate(const Vec3& d, bool relativeToWorld = false);
+    void LookAt(const Vec3& worldPoint, const Vec3& worldUp = math::kUp);
+
+    // Hierarchy
+    Transform* parent() const { return parent_; }
+    // Reparents; with worldPositionStays the world pose is kept, otherwise the local pose.
+    void SetParent(Transform* p, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
+    const std::vector<Transform*>& children() const { return children_; }
+    // Child by name; "a/b" walks down several levels. Null when missing.
+    Transform* Find(std::string_view path) const;
+    Transform* root();
+    bool IsChildOf(const Transform& other) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int i);
+    void DetachChildren();
+
+    // Bumped on every change of this transform or an ancestor; lets caches (physics, render) skip
+    // unchanged objects cheaply.
+    uint64_t version() const;
+    bool hasChanged = false;  // set on change; cleared by whoever consumes it
+
+private:
+    friend class GameObject;
+    friend class World;
+    // Stamps come from one increasing counter, so the largest stamp along the parent chain changes
+    // whenever any transform of the chain does.
+    void Touch() {
+        localVersion_ = NextStamp();
+        hasChanged = true;
+    }
+    static uint64_t NextStamp() {
+        static uint64_t counter = 0;
+        return ++counter;
+    }
+    Vec3 localPosition_{0};
+    Quat localRotation_ = math::kIdentity;
+    Vec3 localScale_{1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    uint64_t localVersion_ = 0;
+};
+
+}  // namespace hc

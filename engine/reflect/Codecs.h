@@ -1,0 +1,316 @@
+#pragma once
+// How each kind of field is read from JSON, written to JSON and remapped after a template copy.
+// Included by TypeRegistry.h (include that instead); specialise Codec<T> for a new field kind.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/math/Curve.h"
+#include "engine/math/Math.h"
+#include "engine/object/Layers.h"
+#include "engine/reflect/Context.h"
+#include "engine/reflect/Event.h"
+
+namespace hc {
+
+class Transform;
+
+// Names of an enum's values for scenes and dumps; specialise with HC_ENUM_NAMES.
+template <class E>
+struct EnumNames;
+
+#define HC_ENUM_NAMES(E, ...)                                                        \
+    template <>                                                                      \
+    struct EnumNames<E> {                                                            \
+        static const std::vector<std::pair<std::string, int>>& values() {            \
+            static const std::vector<std::pair<std::string, int>> v = {__VA_ARGS__}; \
+            return v;                                                                \
+        }                                                                            \
+    };
+
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+
+namespace detail {
+enum class RefKind { Object, Transform, Component };
+// Picks what a reference names on `target`: the object, its transform, or a component (by the
+// given component type name, else the first that `cast` accepts). Returns an error text or "".
+std::string PickReference(GameObject* target, const std::string& component, RefKind kind,
+                          const std::function<Object*(Component*)>& cast, const char* wantName,
+                          ObjectHandle& out);
+// Path of an object or component's object for dumps ("/A/B"), or "" for none.
+std::string PathOf(const Object* o);
+json ReadEnumError(ReadContext& c, const std::vector<std::pair<std::string, int>>& names);
+const Layers& CurrentLayers();
+void ReadRefJson(const json& j, ReadContext& c, RefKind kind,
+                 std::function<Object*(Component*)> cast, const char* wantName,
+                 std::function<void(ObjectHandle)> set);
+std::string JsonTypeName(const json& j);
+void ReadEvent(const json& j, Event& e, ReadContext& c);
+json WriteEvent(const Event& e);
+void RemapEvent(Event& e, RemapContext& c);
+}  // namespace detail
+
+template <class T, class Enable = void>
+struct Codec {
+    static_assert(sizeof(T) == 0, "no codec for this field type");
+};
+
+template <>
+struct Codec<bool> {
+    static void Read(const json& j, bool& v, ReadContext& c) {
+        if (!j.is_boolean()) return c.Error("expected true or false, got " + detail::JsonTypeName(j));
+        v = j.get<bool>();
+    }
+    static json Write(bool v, WriteContext&) { return v; }
+    static void Remap(bool&, RemapContext&) {}
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static void Read(const json& j, T& v, ReadContext& c) {
+        if (j.is_number_integer()) {
+            v = static_cast<T>(j.get<long long>());
+        } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
+            v = static_cast<T>(j.get<double>());
+        } else {
+            c.Error("expected a whole number, got " + detail::JsonTypeName(j));
+        }
+    }
+    static json Write(T v, WriteContext&) { return v; }
+    static void Remap(T&, RemapContext&) {}
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static void Read(const json& j, T& v, ReadContext& c) {
+        if (!j.is_number()) return c.Error("expected a number, got " + detail::JsonTypeName(j));
+        v = static_cast<T>(j.get<double>());
+    }
+    static json Write(T v, WriteContext&) { return v; }
+    static void Remap(T&, RemapContext&) {}
+};
+
+template <>
+struct Codec<std::string> {
+    static void Read(const json& j, std::string& v, ReadContext& c) {
+        if (!j.is_string()) return c.Error("expected a string, got " + detail::JsonTypeName(j));
+        v = j.get<std::string>();
+    }
+    static json Write(const std::string& v, WriteContext&) { return v; }
+    static void Remap(std::string&, RemapContext&) {}
+};
+
+template <int N, class V>
+struct VecCodec {
+    static void Read(const json& j, V& v, ReadContext& c) {
+        if (!j.is_array() || j.size() != N)
+            return c.Error("expected an array of " + std::to_string(N) + " numbers, got " +
+                           detail::JsonTypeName(j));
+        for (int i = 0; i < N; ++i) {
+            if (!j[static_cast<size_t>(i)].is_number()) {
+                auto s = c.At(static_cast<size_t>(i));
+                return c.Error("expected a number, got " + detail::JsonTypeName(j[static_cast<size_t>(i)]));
+            }
+            v[i] = j[static_cast<size_t>(i)].template get<float>();
+        }
+    }
+    static json Write(const V& v, WriteContext&) {
+        json a = json::array();
+        for (int i = 0; i < N; ++i) a.push_back(v[i]);
+        return a;
+    }
+    static void Remap(V&, RemapContext&) {}
+};
+template <>
+struct Codec<Vec2> : VecCodec<2, Vec2> {};
+template <>
+struct Codec<Vec3> : VecCodec<3, Vec3> {};
+template <>
+struct Codec<Vec4> : VecCodec<4, Vec4> {};
+
+// Quaternions are written as Euler degrees; [x, y, z, w] is accepted too.
+template <>
+struct Codec<Quat> {
+    static void Read(const json& j, Quat& v, ReadContext& c);
+    static json Write(const Quat& v, WriteContext&);
+    static void Remap(Quat&, RemapContext&) {}
+};
+
+// [r, g, b], [r, g, b, a] (0..1) or "#rrggbb" / "#rrggbbaa".
+template <>
+struct Codec<Color> {
+    static void Read(const json& j, Color& v, ReadContext& c);
+    static json Write(const Color& v, WriteContext&);
+    static void Remap(Color&, RemapContext&) {}
+};
+
+// A list of layer names, or a number.
+template <>
+struct Codec<LayerMask> {
+    static void Read(const json& j, LayerMask& v, ReadContext& c);
+    static json Write(const LayerMask& v, WriteContext&);
+    static void Remap(LayerMask&, RemapContext&) {}
+};
+
+// [[time, value], ...] or [{ "time", "value", "in", "out" }, ...].
+template <>
+struct Codec<AnimationCurve> {
+    static void Read(const json& j, AnimationCurve& v, ReadContext& c);
+    static json Write(const AnimationCurve& v, WriteContext&);
+    static void Remap(AnimationCurve&, RemapContext&) {}
+};
+
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void Read(const json& j, E& v, ReadContext& c) {
+        const auto& names = EnumNames<E>::values();
+        if (j.is_number_integer()) {
+            int n = j.get<int>();
+            for (auto& [name, value] : names)
+                if (value == n) {
+                    v = static_cast<E>(n);
+                    return;
+                }
+        } else if (j.is_string()) {
+            for (auto& [name, value] : names)
+                if (name == j.get<std::string>()) {
+                    v = static_cast<E>(value);
+                    return;
+                }
+        }
+        detail::ReadEnumError(c, names);
+    }
+    static json Write(const E& v, WriteContext&) {
+        for (auto& [name, value] : EnumNames<E>::values())
+            if (value == static_cast<int>(v)) return name;
+        return static_cast<int>(v);
+    }
+    static void Remap(E&, RemapContext&) {}
+};
+
+template <class T>
+struct Codec<Ref<T>> {
+    static detail::RefKind Kind() {
+        if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Object>)
+            return detail::RefKind::Object;
+        else if constexpr (std::is_same_v<T, Transform>)
+            return detail::RefKind::Transform;
+        else
+            return detail::RefKind::Component;
+    }
+    static void Read(const json& j, Ref<T>& v, ReadContext& c) {
+        Ref<T>* target = &v;
+        detail::ReadRefJson(
+            j, c, Kind(),
+            [](Component* comp) -> Object* {
+                if constexpr (std::is_base_of_v<Component, T>)
+                    return dynamic_cast<T*>(comp);
+                else
+                    return nullptr;
+            },
+            WantName(), [target](ObjectHandle h) { *target = Ref<T>::FromHandleUnchecked(h); });
+    }
+    static const char* WantName() {
+        if constexpr (requires { T::kTypeName; })
+            return T::kTypeName.data();
+        else
+            return "object";
+    }
+    static json Write(const Ref<T>& v, WriteContext&) {
+        const T* p = v.get();
+        if (!p) return nullptr;
+        return detail::PathOf(p);
+    }
+    static void Remap(Ref<T>& v, RemapContext& c) {
+        if (Object* o = c.Find(v.get())) v = Ref<T>(dynamic_cast<T*>(o));
+    }
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+    static void Read(const json& j, std::vector<T>& v, ReadContext& c) {
+        if (!j.is_array()) return c.Error("expected a list, got " + detail::JsonTypeName(j));
+        v.clear();
+        v.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            auto s = c.At(i);
+            Codec<T>::Read(j[i], v[i], c);
+        }
+    }
+    static json Write(const std::vector<T>& v, WriteContext& c) {
+        json a = json::array();
+        for (const auto& e : v) a.push_back(Codec<T>::Write(e, c));
+        return a;
+    }
+    static void Remap(std::vector<T>& v, RemapContext& c) {
+        for (auto& e : v) Codec<T>::Remap(e, c);
+    }
+};
+
+template <>
+struct Codec<Event> {
+    static void Read(const json& j, Event& v, ReadContext& c) { detail::ReadEvent(j, v, c); }
+    static json Write(const Event& v, WriteContext&) { return detail::WriteEvent(v); }
+    static void Remap(Event& v, RemapContext& c) { detail::RemapEvent(v, c); }
+};
+
+// Assets: a type with `static std::shared_ptr<T> LoadAsset(const std::string& path, std::string&
+// error)` and a `std::string assetPath` member. Written { "asset": "clips/click.wav" }.
+template <class T>
+concept AssetType = requires(const std::string& p, std::string& e, const T& t) {
+    { T::LoadAsset(p, e) } -> std::convertible_to<std::shared_ptr<T>>;
+    t.assetPath;
+};
+
+template <AssetType T>
+struct Codec<std::shared_ptr<T>> {
+    static void Read(const json& j, std::shared_ptr<T>& v, ReadContext& c) {
+        if (j.is_null()) {
+            v.reset();
+            return;
+        }
+        std::string path;
+        if (j.is_string())
+            path = j.get<std::string>();
+        else if (j.is_object() && j.contains("asset") && j["asset"].is_string())
+            path = j["asset"].get<std::string>();
+        else
+            return c.Error("expected an asset reference { \"asset\": \"path\" }, got " +
+                           detail::JsonTypeName(j));
+        std::string err;
+        v = T::LoadAsset(path, err);
+        if (!v) c.Error("cannot load asset '" + path + "': " + err);
+    }
+    static json Write(const std::shared_ptr<T>& v, WriteContext&) {
+        if (!v) return nullptr;
+        return json{{"asset", v->assetPath}};
+    }
+    static void Remap(std::shared_ptr<T>&, RemapContext&) {}
+};
+
+// Plain records with their own Reflect (not components): a JSON object of their fields.
+template <class T>
+concept RecordType = HasReflect<T> && !std::is_base_of_v<Component, T>;
+
+namespace detail {
+void ReadRecord(const json& j, void* obj, const TypeInfo& type, ReadContext& c);
+json WriteRecord(const void* obj, const TypeInfo& type, WriteContext& c);
+void RemapRecord(void* obj, const TypeInfo& type, RemapContext& c);
+}  // namespace detail
+
+template <RecordType T>
+struct Codec<T> {
+    static void Read(const json& j, T& v, ReadContext& c) {
+        detail::ReadRecord(j, &v, *TypeRegistry::Get().Of<T>(), c);
+    }
+    static json Write(const T& v, WriteContext& c) {
+        return detail::WriteRecord(&v, *TypeRegistry::Get().Of<T>(), c);
+    }
+    static void Remap(T& v, RemapContext& c) { detail::RemapRecord(&v, *TypeRegistry::Get().Of<T>(), c); }
+};
+
+}  // namespace hc

@@ -1,0 +1,24 @@
+#pragma once
+// A loaded scene: a named set of root objects. A dormant scene (templates, a scene still loading)
+// gives its objects no lifecycle and hides them from lookups.
+#include <string>
+#include <vector>
+
+namespace hc {
+
+class GameObject;
+class World;
+
+class Scene {
+public:
+    std::string name;
+    std::string path;
+    int buildIndex = -1;
+    bool dormant = false;
+
+    // Root objects in creation order.
+    std::vector<GameObject*> GetRootGameObjects(const World& w) const;
+    bool isLoaded = false;
+};
+
+}  // namespace hc

@@ -1,0 +1,60 @@
+#pragma once
+// Builds the objects of a scene or template file (JSON) into a dormant scene, then resolves the
+// references between them. Errors name the file, the JSON path and what was expected; a file with
+// any error is not used at all (its objects are removed without a lifecycle).
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/reflect/Context.h"
+
+namespace hc {
+
+class World;
+class SceneManager;
+class Scene;
+class GameObject;
+class Transform;
+class Component;
+
+// Reads a JSON file; on failure returns false with "<file>: line L, column C: <what>".
+bool ReadJsonFile(const std::string& path, const std::string& displayName, nlohmann::json& out,
+                  std::string& error);
+
+class SceneReader {
+public:
+    SceneReader(World& world, Scene* target, std::string file);
+
+    // Checks the file's outer shape ({ "name", "objects": [...] }); false on error.
+    bool Begin(const nlohmann::json& root);
+    size_t total() const { return objects_ ? objects_->size() : 0; }
+    size_t built() const { return next_; }
+    bool done() const { return next_ >= total(); }
+    // Builds up to `maxRoots` more root objects.
+    void BuildSome(size_t maxRoots);
+    // Resolves references; on any error removes what was built. True when the file is usable.
+    bool Finish();
+
+    const std::vector<std::string>& errors() const { return ctx_.errors(); }
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    std::string sceneName;
+
+private:
+    GameObject* BuildNode(const nlohmann::json& node, Transform* parent);
+    void ReadComponents(const nlohmann::json& list, GameObject& g);
+    void ReadOverrides(const nlohmann::json& set, GameObject& g);
+    void ReadFields(const nlohmann::json& fields, Component& c, bool skipType);
+    GameObject* ResolvePath(const std::string& ref, GameObject* holder) const;
+    void Discard();
+
+    World& world_;
+    Scene* target_;
+    ReadContext ctx_;
+    const nlohmann::json* objects_ = nullptr;
+    nlohmann::json root_;
+    size_t next_ = 0;
+    std::vector<GameObject*> roots_;
+};
+
+}  // namespace hc

@@ -1,0 +1,40 @@
+#pragma once
+// The game's only source of randomness, seeded (--seed) so that runs repeat exactly.
+#include <cstdint>
+
+#include "engine/math/Math.h"
+
+namespace hc {
+
+class RandomGenerator {
+public:
+    explicit RandomGenerator(uint64_t seed = 1) { Seed(seed); }
+    void Seed(uint64_t seed);
+    uint64_t NextU64();
+    // [0, 1)
+    float Value();
+    // Integer in [minInclusive, maxExclusive); returns min when the range is empty.
+    int Range(int minInclusive, int maxExclusive);
+    // Float in [min, max].
+    float Range(float min, float max);
+    Vec3 InsideUnitSphere();
+    Vec3 OnUnitSphere();
+    Vec2 InsideUnitCircle();
+
+private:
+    uint64_t s_[4];
+};
+
+// Facade over the current world's generator.
+class Random {
+public:
+    static float value();
+    static int Range(int minInclusive, int maxExclusive);
+    static float Range(float min, float max);
+    static Vec3 insideUnitSphere();
+    static Vec3 onUnitSphere();
+    static Vec2 insideUnitCircle();
+    static void InitState(uint64_t seed);
+};
+
+}  // namespace hc

@@ -1,0 +1,467 @@
+#include "engine/world/World.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/log/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/MemorySettingsStore.h"
+#include "engine/store/SettingsStore.h"
+
+namespace hc {
+
+static World* gCurrent = nullptr;
+
+World* World::Current() { return gCurrent; }
+
+World::World() {
+    previous_ = gCurrent;
+    gCurrent = this;
+    scenes_ = std::make_unique<SceneManager>(*this);
+    store_ = std::make_unique<MemorySettingsStore>();
+    platform_ = std::make_unique<Platform>();
+}
+
+World::~World() {
+    // Everything goes without lifecycle calls except OnDisable/OnDestroy, as on quitting.
+    for (auto& g : objects_)
+        if (g && !g->transform().parent()) DestroyTree(*g);
+    for (auto& r : routines_) Routine::Destroy(r.handle);
+    routines_.clear();
+    objects_.clear();
+    systems_.clear();
+    if (store_) store_->Save();
+    if (gCurrent == this) gCurrent = previous_;
+}
+
+void World::SetStore(std::unique_ptr<SettingsStore> s) { store_ = std::move(s); }
+void World::SetPlatform(std::unique_ptr<Platform> p) { platform_ = std::move(p); }
+
+// ---------------------------------------------------------------- objects
+
+GameObject* World::CreateObject(std::string name, Transform* parent, Scene* scene) {
+    if (!scene) scene = parent ? parent->gameObject().scene() : scenes_->defaultScene();
+    auto g = std::unique_ptr<GameObject>(new GameObject(*this, scene, std::move(name)));
+    GameObject* raw = g.get();
+    objects_.push_back(std::move(g));
+    ++objectCount_;
+    if (parent) raw->transform().SetParent(parent, false);
+    raw->UpdateActiveInHierarchy(parent ? parent->gameObject().activeInHierarchy() : true);
+    return raw;
+}
+
+bool World::Findable(const GameObject& g, bool includeInactive) const {
+    if (!g.scene() || g.scene()->dormant) return false;
+    return includeInactive || g.activeInHierarchy();
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& g : objects_)
+        if (g && Findable(*g, false) && g->CompareTag(tag)) return g.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& g : objects_)
+        if (g && Findable(*g, false) && g->CompareTag(tag)) out.push_back(g.get());
+    return out;
+}
+
+GameObject* World::Find(std::string_view nameOrPath) const {
+    if (!nameOrPath.empty() && nameOrPath[0] == '/') {
+        for (const auto& g : objects_)
+            if (g && Findable(*g, false) && g->path() == nameOrPath) return g.get();
+        return nullptr;
+    }
+    for (const auto& g : objects_)
+        if (g && Findable(*g, false) && g->name == nameOrPath) return g.get();
+    return nullptr;
+}
+
+void World::AddObjectToScene(GameObject& g, Scene* s) {
+    g.scene_ = s;
+    for (Transform* c : g.transform().children()) AddObjectToScene(c->gameObject(), s);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void World::RefreshComponent(Component& c) {
+    GameObject& g = c.gameObject();
+    bool objectLive = g.activeInHierarchy() && g.scene() && !g.scene()->dormant && !c.destroyPending_;
+    if (objectLive && !c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    // Awake may have switched things off again.
+    objectLive = g.activeInHierarchy() && g.scene() && !g.scene()->dormant && !c.destroyPending_;
+    bool shouldLive = objectLive && c.enabledSelf();
+    if (shouldLive && !c.live_) {
+        c.live_ = true;
+        live_.push_back(&c);
+        if (!c.started_ && !c.startQueued_) {
+            c.startQueued_ = true;
+            pendingStart_.push_back(Ref<Component>(&c));
+        }
+        c.OnEnable();
+    } else if (!shouldLive && c.live_) {
+        c.live_ = false;
+        auto it = std::find(live_.begin(), live_.end(), &c);
+        if (it != live_.end()) {
+            *it = nullptr;
+            compactNeeded_ = true;
+        }
+        c.OnDisable();
+    }
+    if (!objectLive)
+        if (auto* b = dynamic_cast<Behaviour*>(&c)) StopAllRoutines(b);
+}
+
+void World::RefreshTree(GameObject& root) {
+    root.UpdateActiveInHierarchy(root.transform().parent()
+                                     ? root.transform().parent()->gameObject().activeInHierarchy()
+                                     : true);
+    // Components of objects whose state changed are refreshed by UpdateActiveInHierarchy; a
+    // scene going live needs every component looked at.
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        for (size_t i = 0; i < g->components_.size(); ++i) RefreshComponent(*g->components_[i]);
+        const auto& ch = g->transform().children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+}
+
+void World::RunPendingStarts() {
+    // Starts may enable more components; those start in this pass too.
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i].get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->live_) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStart_.clear();
+}
+
+void World::Destroy(Object* obj, float delay) {
+    if (!obj) return;
+    if (delay > 0) {
+        timedDestroy_.push_back({obj->handle(), time_.time + delay});
+        return;
+    }
+    if (obj->destroyPending_) return;
+    obj->destroyPending_ = true;
+    pendingDestroy_.push_back(obj->handle());
+}
+
+void World::DestroyImmediate(Object* obj) {
+    if (!obj) return;
+    DestroyNow(obj);
+}
+
+void World::DestroyNow(Object* obj) {
+    if (auto* g = dynamic_cast<GameObject*>(obj)) {
+        if (Transform* p = g->transform().parent()) {
+            auto& siblings = p->children_;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), &g->transform()), siblings.end());
+            g->transform().parent_ = nullptr;
+        }
+        DestroyTree(*g);
+        return;
+    }
+    if (auto* c = dynamic_cast<Component*>(obj)) {
+        if (dynamic_cast<Transform*>(c)) {
+            Log::Error("A Transform cannot be destroyed on its own (object '{}')", c->gameObject().name);
+            return;
+        }
+        c->destroyPending_ = true;
+        RefreshComponent(*c);
+        if (c->awoken_) c->OnDestroy();
+        c->gameObject().RemoveComponentNow(c);
+    }
+}
+
+void World::DestroyTree(GameObject& root) {
+    // Collect depth first, then switch everything off before anything is freed, so that
+    // OnDisable/OnDestroy of a parent can still look at its children.
+    std::vector<GameObject*> all;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        all.push_back(g);
+        for (Transform* c : g->transform().children()) stack.push_back(&c->gameObject());
+    }
+    for (GameObject* g : all) {
+        g->destroyPending_ = true;
+        for (auto& c : g->components_) {
+            c->destroyPending_ = true;
+            RefreshComponent(*c);
+        }
+    }
+    for (GameObject* g : all)
+        for (auto& c : g->components_)
+            if (c->awoken_) {
+                c->awoken_ = false;
+                c->OnDestroy();
+            }
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        GameObject* g = *it;
+        for (auto& o : objects_)
+            if (o.get() == g) {
+                o.reset();
+                --objectCount_;
+                compactNeeded_ = true;
+                break;
+            }
+    }
+}
+
+void World::DestroyObjectsOfScene(Scene* s) {
+    std::vector<GameObject*> roots;
+    for (auto& g : objects_)
+        if (g && g->scene() == s && !g->transform().parent()) roots.push_back(g.get());
+    for (GameObject* r : roots) DestroyNow(r);
+}
+
+void World::ProcessDestroys() {
+    if (!timedDestroy_.empty()) {
+        std::vector<TimedDestroy> due;
+        for (auto it = timedDestroy_.begin(); it != timedDestroy_.end();) {
+            if (time_.time + 1e-6 >= it->due) {
+                due.push_back(*it);
+                it = timedDestroy_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto& d : due)
+            if (Object* o = ObjectTable::Get().Resolve(d.h)) Destroy(o, 0);
+    }
+    // Destroy callbacks may destroy more; keep going until nothing is pending.
+    while (!pendingDestroy_.empty()) {
+        std::vector<ObjectHandle> batch;
+        batch.swap(pendingDestroy_);
+        for (ObjectHandle h : batch)
+            if (Object* o = ObjectTable::Get().Resolve(h)) DestroyNow(o);
+    }
+}
+
+void World::Compact() {
+    if (!compactNeeded_) return;
+    compactNeeded_ = false;
+    std::erase(live_, nullptr);
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g; });
+}
+
+// ---------------------------------------------------------------- instantiate
+
+static void CloneTree(World& w, const GameObject& src, Scene* scene, Transform* parent,
+                      RemapContext& map, std::vector<std::pair<const Component*, Component*>>& pairs,
+                      GameObject*& outRoot) {
+    GameObject* g = w.CreateObject(src.name, nullptr, scene);
+    g->SetTag(src.tag());
+    g->layer = src.layer;
+    if (parent) g->transform().SetParent(parent, false);
+    g->transform().SetLocalPosition(src.transform().localPosition());
+    g->transform().SetLocalRotation(src.transform().localRotation());
+    g->transform().SetLocalScale(src.transform().localScale());
+    map.Add(&src, g);
+    map.Add(&src.transform(), &g->transform());
+    if (!outRoot) outRoot = g;
+    for (auto& c : src.components()) {
+        if (dynamic_cast<const Transform*>(c.get())) continue;
+        const TypeInfo* t = c->type();
+        if (!t || !t->create) {
+            Log::Warning("Cannot copy a component without a registered type on '{}'", src.name);
+            continue;
+        }
+        Component* copy = g->AddComponent(t->create(), t);
+        map.Add(c.get(), copy);
+        pairs.push_back({c.get(), copy});
+    }
+    for (Transform* ch : src.transform().children())
+        CloneTree(w, ch->gameObject(), scene, &g->transform(), map, pairs, outRoot);
+    // Active flags are copied last so that children were attached under an inactive-safe parent.
+    g->SetActiveSelfSilently(src.activeSelf());
+}
+
+GameObject* World::CloneInto(const GameObject& original, Scene* scene, Transform* parent) {
+    RemapContext map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    GameObject* root = nullptr;
+    // Build dormant first so no lifecycle runs before the fields are copied.
+    Scene staging;
+    staging.dormant = true;
+    CloneTree(*this, original, &staging, nullptr, map, pairs, root);
+    for (auto& [src, dst] : pairs) {
+        src->type()->ForEachField([&](const TypeInfo& owner, const FieldInfo& f) {
+            if (!(f.flags & kDesigner)) return;
+            f.copy(owner.fromComponent(const_cast<Component*>(src)), owner.fromComponent(dst), map);
+        });
+    }
+    AddObjectToScene(*root, scene);
+    if (parent) root->transform().SetParent(parent, false);
+    return root;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    Scene* scene = parent ? parent->gameObject().scene() : scenes_->defaultScene();
+    GameObject* root = CloneInto(original, scene, parent);
+    RefreshTree(*root);
+    return root;
+}
+
+GameObject* World::Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                               Transform* parent) {
+    Scene* scene = parent ? parent->gameObject().scene() : scenes_->defaultScene();
+    GameObject* root = CloneInto(original, scene, parent);
+    root->transform().SetPositionAndRotation(position, rotation);
+    RefreshTree(*root);
+    return root;
+}
+
+// ---------------------------------------------------------------- routines
+
+RoutineHandle World::StartRoutine(Behaviour* owner, Routine r) {
+    if (!owner || !r.valid()) return {};
+    if (!owner->gameObject().activeInHierarchy()) {
+        Log::Warning("Routine not started: object '{}' is inactive", owner->gameObject().name);
+        return {};
+    }
+    Routine::Handle h = r.release();
+    uint64_t id = nextRoutineId_++;
+    // Registered before it runs so that it can stop itself.
+    routines_.push_back({id, Ref<Behaviour>(owner), h});
+    if (Routine::Begin(h)) {
+        auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& e) { return e.id == id; });
+        if (it != routines_.end()) {
+            Routine::Destroy(it->handle);
+            routines_.erase(it);
+        }
+        return {};
+    }
+    return {id};
+}
+
+void World::StopRoutine(RoutineHandle rh) {
+    for (auto& e : routines_)
+        if (e.id == rh.id && e.handle) {
+            // Destroying a running routine from inside itself is not possible: mark it instead.
+            e.owner.reset();
+        }
+}
+
+void World::StopAllRoutines(const Behaviour* owner) {
+    for (auto& e : routines_)
+        if (e.owner.get() == owner) e.owner.reset();
+}
+
+void World::StepRoutines() {
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineEntry e = routines_[i];
+        Behaviour* owner = e.owner.get();
+        if (!owner || !owner->gameObject().activeInHierarchy()) continue;
+        if (Routine::Step(e.handle)) routines_[i].owner.reset();
+    }
+    // Remove finished and stopped routines.
+    for (auto it = routines_.begin(); it != routines_.end();) {
+        Behaviour* owner = it->owner.get();
+        if (!owner || !owner->gameObject().activeInHierarchy() || it->handle.done()) {
+            Routine::Destroy(it->handle);
+            it = routines_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- frame
+
+template <class Fn>
+void World::ForLive(Fn&& fn) {
+    for (size_t i = 0; i < live_.size(); ++i) {
+        Component* c = live_[i];
+        if (c && c->started_) fn(*c);
+    }
+}
+
+void World::Frame(float dt) {
+    World* prev = gCurrent;
+    gCurrent = this;
+    TimeState& t = time_;
+    t.inFrame = true;
+    t.unscaledDeltaTime = dt;
+    float scaled = std::min(dt, t.maximumDeltaTime) * t.timeScale;
+    t.deltaTime = scaled;
+    if (t.frameCount > 0) {
+        t.time += scaled;
+        t.unscaledTime += dt;
+    }
+
+    for (auto& s : systems_) s->BeginFrame(*this);
+    RunPendingStarts();
+
+    t.accumulator += scaled;
+    while (t.timeScale > 0 && t.accumulator + 1e-7 >= t.fixedDeltaTime) {
+        t.accumulator -= t.fixedDeltaTime;
+        t.fixedTime += t.fixedDeltaTime;
+        t.inFixedStep = true;
+        t.deltaTime = t.fixedDeltaTime;
+        ForLive([](Component& c) { c.FixedUpdate(); });
+        for (auto& s : systems_) s->FixedStep(*this, t.fixedDeltaTime);
+        t.inFixedStep = false;
+        t.deltaTime = scaled;
+    }
+
+    ForLive([](Component& c) { c.Update(); });
+    StepRoutines();
+    for (auto& s : systems_) s->Animate(*this, scaled);
+    ForLive([](Component& c) { c.LateUpdate(); });
+    for (auto& s : systems_) s->Render(*this);
+    ForLive([](Component& c) { c.OnGUI(); });
+
+    ProcessDestroys();
+    for (auto& s : systems_) s->EndFrame(*this);
+    scenes_->EndFrame();
+    ProcessDestroys();
+    Compact();
+    store_->EndFrame();
+    ++t.frameCount;
+    t.inFrame = false;
+    gCurrent = prev ? prev : this;
+}
+
+// ---------------------------------------------------------------- Time, clocks
+
+static const TimeState& T() {
+    static TimeState none;
+    World* w = World::Current();
+    return w ? w->time() : none;
+}
+
+float Time::deltaTime() { return T().deltaTime; }
+float Time::unscaledDeltaTime() { return T().unscaledDeltaTime; }
+float Time::fixedDeltaTime() { return T().fixedDeltaTime; }
+float Time::timeScale() { return T().timeScale; }
+void Time::SetTimeScale(float s) {
+    if (World* w = World::Current()) w->time().timeScale = std::max(0.0f, s);
+}
+float Time::time() { return static_cast<float>(T().time); }
+float Time::unscaledTime() { return static_cast<float>(T().unscaledTime); }
+float Time::realtimeSinceStartup() { return static_cast<float>(T().unscaledTime); }
+float Time::timeSinceLevelLoad() { return static_cast<float>(T().time - T().levelLoadTime); }
+int64_t Time::frameCount() { return T().frameCount; }
+
+double RoutineClock::scaledNow() { return T().time; }
+double RoutineClock::realNow() { return T().unscaledTime; }
+// Between frames the count already names the next frame; a wait begun there belongs to the
+// frame that just ended, so that it resumes in the very next one.
+int64_t RoutineClock::frameNow() { return T().inFrame ? T().frameCount : T().frameCount - 1; }
+
+}  // namespace hc

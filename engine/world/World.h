@@ -1,0 +1,208 @@
+#pragma once
+// One world: the loaded scenes, their objects, the frame loop, time, randomness, the settings
+// store and the platform services. The most recently created world is World::Current(), the
+// engine's documented "current world" singleton that Time::, Random::, Find* and the scene
+// singletons read.
+//
+// A frame (World::Frame) always runs in this order:
+//   1. systems' BeginFrame (input)       2. Start of newly enabled behaviours
+//   3. fixed steps: FixedUpdate, systems' FixedStep (physics, trigger and collision callbacks)
+//   4. Update                            5. routines
+//   6. systems' Animate (animators, OnAnimatorMove, OnAnimatorIK)
+//   7. LateUpdate                        8. systems' Render, OnGUI
+//   9. end of frame: due and pending destroys, systems' EndFrame, scene loads, store commit
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/object/GameObject.h"
+#include "engine/object/Layers.h"
+#include "engine/routine/Routine.h"
+#include "engine/world/Random.h"
+#include "engine/world/Time.h"
+
+namespace hc {
+
+class Scene;
+class SceneManager;
+class SettingsStore;
+class Platform;
+
+// An engine subsystem hooked into the frame (physics, animation, input, rendering, audio).
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void BeginFrame(World&) {}
+    virtual void FixedStep(World&, float /*dt*/) {}
+    virtual void Animate(World&, float /*dt*/) {}
+    virtual void Render(World&) {}
+    virtual void EndFrame(World&) {}
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current();
+
+    // --- objects
+    // New root object (or child of `parent`) in `scene` (default: the active scene). Its
+    // components get their lifecycle when the scene is live.
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr, Scene* scene = nullptr);
+    // Destroys a game object (with its children) or a component at the end of the frame, or
+    // `delay` scaled seconds later.
+    void Destroy(Object* obj, float delay = 0);
+    // Destroys at once (OnDisable and OnDestroy run now).
+    void DestroyImmediate(Object* obj);
+    // Deep copy of `original` and its children with references inside the copy remapped to the
+    // copy. With no parent the copy is a root of the active scene.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                            Transform* parent = nullptr);
+    // Copy used while a scene loads: no lifecycle until the scene goes live.
+    GameObject* CloneInto(const GameObject& original, Scene* scene, Transform* parent);
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& g : objects_) {
+            if (!g || !Findable(*g, includeInactive)) continue;
+            for (auto& c : g->components())
+                if (auto* p = dynamic_cast<T*>(c.get()))
+                    if (includeInactive || c->enabledSelf()) return p;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& g : objects_) {
+            if (!g || !Findable(*g, includeInactive)) continue;
+            for (auto& c : g->components())
+                if (auto* p = dynamic_cast<T*>(c.get()))
+                    if (includeInactive || c->enabledSelf()) out.push_back(p);
+        }
+        return out;
+    }
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    GameObject* Find(std::string_view nameOrPath) const;
+    // Objects of the live scenes, in creation order (null entries are destroyed ones).
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    size_t objectCount() const { return objectCount_; }
+
+    // --- the frame
+    void Frame(float dt);
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    RandomGenerator& random() { return random_; }
+    Layers& layers() { return layers_; }
+    const Layers& layers() const { return layers_; }
+    SceneManager& scenes() { return *scenes_; }
+    SettingsStore& store() { return *store_; }
+    void SetStore(std::unique_ptr<SettingsStore> s);
+    Platform& platform() { return *platform_; }
+    void SetPlatform(std::unique_ptr<Platform> p);
+    bool headless = true;
+
+    // --- systems
+    template <class T>
+    T* GetSystem() const {
+        auto it = systemIndex_.find(std::type_index(typeid(T)));
+        return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <class T, class... A>
+    T& GetOrAddSystem(A&&... args) {
+        if (T* s = GetSystem<T>()) return *s;
+        auto p = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = p.get();
+        systemIndex_[std::type_index(typeid(T))] = raw;
+        systems_.push_back(std::move(p));
+        return *raw;
+    }
+
+    // --- routines
+    RoutineHandle StartRoutine(Behaviour* owner, Routine r);
+    void StopRoutine(RoutineHandle h);
+    void StopAllRoutines(const Behaviour* owner);
+    size_t routineCount() const { return routines_.size(); }
+
+    // --- lifecycle plumbing (used by GameObject, Behaviour and the scene loader)
+    void RefreshComponent(Component& c);
+    void RefreshTree(GameObject& root);
+    void AddObjectToScene(GameObject& g, Scene* s);
+    // Live behaviours called each frame, in enable order (null entries are switched off ones).
+    const std::vector<Component*>& liveComponents() const { return live_; }
+    void DestroyObjectsOfScene(Scene* s);
+    // Pending Start calls are run now (step 2 of the frame).
+    void RunPendingStarts();
+
+private:
+    bool Findable(const GameObject& g, bool includeInactive) const;
+    void DestroyNow(Object* obj);
+    void DestroyTree(GameObject& g);
+    void StepRoutines();
+    void ProcessDestroys();
+    void Compact();
+    template <class Fn>
+    void ForLive(Fn&& fn);
+
+    struct RoutineEntry {
+        uint64_t id;
+        Ref<Behaviour> owner;
+        Routine::Handle handle;
+    };
+
+    TimeState time_;
+    RandomGenerator random_;
+    Layers layers_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<Platform> platform_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    size_t objectCount_ = 0;
+    std::vector<Component*> live_;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<ObjectHandle> pendingDestroy_;
+    struct TimedDestroy {
+        ObjectHandle h;
+        double due;
+    };
+    std::vector<TimedDestroy> timedDestroy_;
+    std::vector<RoutineEntry> routines_;
+    uint64_t nextRoutineId_ = 1;
+    std::vector<std::unique_ptr<WorldSystem>> systems_;
+    std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
+    bool compactNeeded_ = false;
+    World* previous_ = nullptr;
+};
+
+// Shorthands for the current world.
+inline void Destroy(Object* obj, float delay = 0) {
+    if (World* w = World::Current()) w->Destroy(obj, delay);
+}
+inline GameObject* Instantiate(const GameObject& original, const Vec3& p, const Quat& r,
+                               Transform* parent = nullptr) {
+    return World::Current()->Instantiate(original, p, r, parent);
+}
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    World* w = World::Current();
+    return w ? w->FindObjectOfType<T>(includeInactive) : nullptr;
+}
+
+// Cached lookup of a scene singleton: returns the cached component, refinding the first active
+// one of its type in the loaded scenes when the cache is empty.
+template <class T>
+T* FindSingleton(Ref<T>& cache) {
+    if (T* p = cache.get()) return p;
+    cache = FindObjectOfType<T>();
+    return cache.get();
+}
+
+}  // namespace hc
