@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/object/GameObject.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/world/World.h"
 
 namespace hc {
@@ -27,6 +28,11 @@ json ReadEnumError(ReadContext& c, const std::vector<std::pair<std::string, int>
     for (auto& [n, v] : names) list += (list.empty() ? "" : ", ") + ("\"" + n + "\"");
     c.Error("expected one of " + list);
     return nullptr;
+}
+
+std::string ResolveAssetPath(const std::string& relative) {
+    World* w = World::Current();
+    return w ? w->scenes().ResolveAssetPath(relative) : "assets/" + relative;
 }
 
 const Layers& CurrentLayers() {

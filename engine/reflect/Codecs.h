@@ -1,6 +1,7 @@
 #pragma once
 // How each kind of field is read from JSON, written to JSON and remapped after a template copy.
 // Included by TypeRegistry.h (include that instead); specialise Codec<T> for a new field kind.
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -258,17 +259,46 @@ struct Codec<Event> {
     static void Remap(Event& v, RemapContext& c) { detail::RemapEvent(v, c); }
 };
 
-// Assets: a type with `static std::shared_ptr<T> LoadAsset(const std::string& path, std::string&
-// error)` and a `std::string assetPath` member. Written { "asset": "clips/click.wav" }.
+// Assets (audio clips, animator controllers, ...): specialise AssetTraits<T> with
+//   static std::shared_ptr<const T> Load(const std::string& fullPath, std::string& error);
+// A field of type std::shared_ptr<const T> is then written { "asset": "clips/click.wav" } with the
+// path relative to the assets folder; each file is loaded once per process.
 template <class T>
-concept AssetType = requires(const std::string& p, std::string& e, const T& t) {
-    { T::LoadAsset(p, e) } -> std::convertible_to<std::shared_ptr<T>>;
-    t.assetPath;
+struct AssetTraits;
+
+namespace detail {
+std::string ResolveAssetPath(const std::string& relative);
+}
+
+// Process-wide cache of loaded assets by path (an engine singleton per asset type).
+template <class T>
+class AssetCache {
+public:
+    static std::shared_ptr<const T> Get(const std::string& path, std::string& error) {
+        auto& m = Map();
+        auto it = m.find(path);
+        if (it != m.end()) return it->second;
+        auto a = AssetTraits<T>::Load(detail::ResolveAssetPath(path), error);
+        if (a) m[path] = a;
+        return a;
+    }
+    static std::string PathOf(const T* a) {
+        for (auto& [p, v] : Map())
+            if (v.get() == a) return p;
+        return "";
+    }
+
+private:
+    static std::map<std::string, std::shared_ptr<const T>>& Map() {
+        static std::map<std::string, std::shared_ptr<const T>> m;
+        return m;
+    }
 };
 
-template <AssetType T>
-struct Codec<std::shared_ptr<T>> {
-    static void Read(const json& j, std::shared_ptr<T>& v, ReadContext& c) {
+template <class T>
+    requires requires(const std::string& p, std::string& e) { AssetTraits<T>::Load(p, e); }
+struct Codec<std::shared_ptr<const T>> {
+    static void Read(const json& j, std::shared_ptr<const T>& v, ReadContext& c) {
         if (j.is_null()) {
             v.reset();
             return;
@@ -282,14 +312,14 @@ struct Codec<std::shared_ptr<T>> {
             return c.Error("expected an asset reference { \"asset\": \"path\" }, got " +
                            detail::JsonTypeName(j));
         std::string err;
-        v = T::LoadAsset(path, err);
+        v = AssetCache<T>::Get(path, err);
         if (!v) c.Error("cannot load asset '" + path + "': " + err);
     }
-    static json Write(const std::shared_ptr<T>& v, WriteContext&) {
+    static json Write(const std::shared_ptr<const T>& v, WriteContext&) {
         if (!v) return nullptr;
-        return json{{"asset", v->assetPath}};
+        return json{{"asset", AssetCache<T>::PathOf(v.get())}};
     }
-    static void Remap(std::shared_ptr<T>&, RemapContext&) {}
+    static void Remap(std::shared_ptr<const T>&, RemapContext&) {}
 };
 
 // Plain records with their own Reflect (not components): a JSON object of their fields.

@@ -1,0 +1,135 @@
+#include "app/Runner.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/input/InputMap.h"
+#include "engine/input/InputSystem.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/ProjectSettings.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/StateDump.h"
+#include "engine/store/DataDir.h"
+#include "engine/store/SqliteSettingsStore.h"
+#include "engine/world/World.h"
+
+namespace hc {
+
+namespace fs = std::filesystem;
+
+bool ParseScreenshot(const std::string& text, Screenshot& out) {
+    auto colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
+    try {
+        size_t used = 0;
+        out.frame = std::stoi(text.substr(0, colon), &used);
+        if (used != colon || out.frame < 0) return false;
+    } catch (...) {
+        return false;
+    }
+    out.file = text.substr(colon + 1);
+    return true;
+}
+
+std::string FindAssets(const std::string& option, const char* argv0) {
+    if (!option.empty()) return option;
+    if (const char* env = std::getenv("HEROCITY_ASSETS")) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0) exe = fs::absolute(argv0, ec);
+    // The build puts the program in build/app/; the source tree's assets/ is two levels up.
+    for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+        if (fs::exists(dir / "assets" / "project.json")) return (dir / "assets").string();
+    return "assets";
+}
+
+// Loads the first scene: a build number, a build-list name, or a scene file.
+static bool LoadFirstScene(World& w, const std::string& scene) {
+    SceneManager& sm = w.scenes();
+    std::string s = scene.empty() ? "0" : scene;
+    bool number = !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+    const BuildEntry* e = number ? sm.FindBuildEntry(std::stoi(s)) : sm.FindBuildEntry(s);
+    LoadResult r;
+    if (e) {
+        r = sm.LoadSceneNow(e->path, e->index, e->name);
+    } else if (s.size() > 5 && s.substr(s.size() - 5) == ".json") {
+        // A file outside the build list; relative paths are tried from here, then the assets folder.
+        std::string path = fs::exists(s) ? fs::absolute(s).string() : s;
+        r = sm.LoadSceneNow(path);
+    } else {
+        Log::Error("--scene: '{}' is neither a build number, a scene name of the build list nor a .json file", s);
+        return false;
+    }
+    return r.ok();
+}
+
+int Run(const RunOptions& o) {
+    if (!o.dataDir.empty()) SetDataDirOverride(o.dataDir);
+    Log::Init(DefaultLogFile().string());
+    if (o.quiet) Log::SetConsoleLevel(LogLevel::Warning);
+    RegisterAllComponents();
+
+    World world;
+    world.headless = o.headless;
+    PlatformOptions po;
+    po.headless = o.headless;
+    world.SetPlatform(std::make_unique<Platform>(po));
+    world.SetStore(std::make_unique<SqliteSettingsStore>(DefaultSettingsFile().string()));
+    world.random().Seed(o.seed);
+    world.scenes().SetAssetsRoot(o.assets);
+
+    ProjectSettings settings;
+    std::vector<std::string> errors;
+    std::string projectFile = (fs::path(o.assets) / "project.json").string();
+    if (!ProjectSettings::Load(projectFile, projectFile, settings, errors)) {
+        for (auto& e : errors) Log::Error("{}", e);
+        return 1;
+    }
+    settings.ApplyTo(world);
+    world.platform().SetTargetFrameRate(settings.targetFrameRate);
+
+    InputSystem& input = world.GetOrAddSystem<InputSystem>();
+    if (!settings.inputMap.empty()) {
+        std::string err;
+        auto map = InputMap::Load((fs::path(o.assets) / settings.inputMap).string(), &err);
+        if (!map) {
+            Log::Error("{}", err);
+            return 1;
+        }
+        input.input().SetMap(std::move(*map));
+    }
+    if (!o.input.empty()) {
+        std::string err;
+        auto script = InputScript::Load(o.input, &err);
+        if (!script) {
+            Log::Error("{}", err);
+            return 2;
+        }
+        input.SetScript(std::move(*script));
+    }
+
+    if (!LoadFirstScene(world, o.scene)) return 1;
+
+    if (!o.headless) {
+        Log::Error("This build has no window; run with --headless --frames N");
+        return 1;
+    }
+    int fps = world.platform().targetFrameRate() > 0 ? world.platform().targetFrameRate() : 20;
+    float dt = 1.0f / static_cast<float>(fps);
+    for (int i = 0; i < o.frames && !world.platform().quitRequested(); ++i) world.Frame(dt);
+
+    world.store().Save();
+    if (!o.dump.empty()) {
+        std::string err;
+        if (!WriteDump(world, o.dump, err)) {
+            Log::Error("{}", err);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace hc

@@ -1,0 +1,41 @@
+#pragma once
+// The game's runner: sets up a world from the project settings, loads the first scene and runs
+// frames, headless (fixed 1 / targetFrameRate per frame, scripted input, a state dump at the end)
+// or in a window.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hc {
+
+struct Screenshot {
+    int frame = 0;
+    std::string file;
+};
+
+struct RunOptions {
+    bool headless = false;
+    int frames = -1;               // -1: until quit (windowed) / required headless
+    std::string scene;             // build number, scene name or a .json file; empty = build 0
+    std::string input;             // input script file
+    uint64_t seed = 1;
+    std::string dataDir;           // settings store and log folder
+    std::string dump;              // state dump written after the last frame
+    std::string assets;            // assets folder; empty = found next to the program
+    std::vector<Screenshot> screenshots;
+    bool quiet = false;            // no console log lines below warnings
+};
+
+// Parses "FRAME:FILE"; false on a malformed value.
+bool ParseScreenshot(const std::string& text, Screenshot& out);
+// Finds the assets folder: the option, $HEROCITY_ASSETS, next to the program, or ./assets.
+std::string FindAssets(const std::string& option, const char* argv0);
+
+// Runs the game; returns the process exit code (0 = fine).
+int Run(const RunOptions& options);
+
+// Registers every component type of the engine and the game (scenes name them).
+void RegisterAllComponents();
+
+}  // namespace hc

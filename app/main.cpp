@@ -1,0 +1,46 @@
+// herocity: the game. With no options it opens the window at build number 0; --headless runs
+// without one for tests and benchmarks.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "app/Runner.h"
+
+int main(int argc, char** argv) {
+    hc::RunOptions o;
+    std::vector<std::string> shots;
+    CLI::App app{"Hero City: an open-city superhero action game."};
+    app.add_flag("--headless", o.headless, "Run without a window at a fixed 1/20 s per frame");
+    app.add_option("--frames", o.frames, "Number of frames to run (required with --headless)");
+    app.add_option("--scene", o.scene, "First scene: build number, scene name or a scene .json file (default: 0)");
+    app.add_option("--input", o.input, "Input script (JSON) of frame-stamped buttons, axes, keys and pointers");
+    app.add_option("--seed", o.seed, "Seed of the random numbers (default 1)");
+    app.add_option("--data-dir", o.dataDir, "Folder of the saved progress and the log (default: $XDG_DATA_HOME/herocity)");
+    app.add_option("--dump", o.dump, "Write a JSON dump of the state after the last frame");
+    app.add_option("--assets", o.assets, "Assets folder (default: next to the program)");
+    app.add_option("--screenshot", shots, "FRAME:FILE, write a PNG of that frame (windowed; repeatable)");
+    app.add_flag("--quiet", o.quiet, "Only warnings and errors on the console");
+    app.footer(
+        "Scenes: 0 Boot, 1 Splash, 2 MainMenu, 3 LevelSelection, 4 Environment, 5 City, 6 CityStory,\n"
+        "7 Loading, 8 LoadingStory, 9 SampleLevel, 10 Sandbox (assets/project.json).\n"
+        "Input script: { \"events\": [ { \"frame\": 0, \"axis\": \"Vertical\", \"value\": 1 }, ... ] }");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    for (const auto& s : shots) {
+        hc::Screenshot shot;
+        if (!hc::ParseScreenshot(s, shot)) {
+            std::cerr << "--screenshot: expected FRAME:FILE, got '" << s << "'\n";
+            return 2;
+        }
+        o.screenshots.push_back(shot);
+    }
+    if (o.headless && o.frames < 0) {
+        std::cerr << "--headless needs --frames N\n";
+        return 2;
+    }
+    o.assets = hc::FindAssets(o.assets, argv[0]);
+    return hc::Run(o);
+}

@@ -1,0 +1,38 @@
+#include "engine/physics/Collider.h"
+
+#include <algorithm>
+
+namespace hc {
+
+Rigidbody* Collider::attachedRigidbody() const { return nullptr; }
+
+// Bounds of a local box (centre, half extents) under a transform.
+static AABB TransformedBox(const Transform& t, const Vec3& center, const Vec3& half) {
+    Mat4 m = t.localToWorldMatrix();
+    Vec3 c = Vec3(m * Vec4(center, 1));
+    Vec3 e{0};
+    for (int i = 0; i < 3; ++i) {
+        Vec3 axis = Vec3(m[i]) * half[i];
+        e += glm::abs(axis);
+    }
+    return {c - e, c + e};
+}
+
+AABB BoxCollider::bounds() const { return TransformedBox(transform(), center, size * 0.5f); }
+
+AABB SphereCollider::bounds() const {
+    Vec3 s = glm::abs(transform().lossyScale());
+    float r = radius * std::max({s.x, s.y, s.z});
+    Vec3 c = transform().TransformPoint(center);
+    return {c - Vec3(r), c + Vec3(r)};
+}
+
+AABB CapsuleCollider::bounds() const {
+    Vec3 half{radius};
+    half[static_cast<int>(direction)] = std::max(radius, height * 0.5f);
+    return TransformedBox(transform(), center, half);
+}
+
+AABB MeshCollider::bounds() const { return TransformedBox(transform(), center, Vec3{0.5f}); }
+
+}  // namespace hc

@@ -1,0 +1,90 @@
+#pragma once
+// Collider components: the shape of a game object for physics, triggers and queries. Colliders on
+// an object with a Rigidbody, or on its children, move with that body.
+#include "engine/math/Math.h"
+#include "engine/object/GameObject.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace hc {
+
+class Rigidbody;
+
+enum class CapsuleAxis { X = 0, Y = 1, Z = 2 };
+HC_ENUM_NAMES(CapsuleAxis, {"X", 0}, {"Y", 1}, {"Z", 2})
+
+// World-space axis-aligned box.
+struct AABB {
+    Vec3 min{0}, max{0};
+    Vec3 center() const { return (min + max) * 0.5f; }
+    Vec3 size() const { return max - min; }
+    Vec3 extents() const { return (max - min) * 0.5f; }
+    bool Contains(const Vec3& p) const {
+        return p.x >= min.x && p.y >= min.y && p.z >= min.z && p.x <= max.x && p.y <= max.y && p.z <= max.z;
+    }
+    bool Intersects(const AABB& o) const {
+        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
+               min.z <= o.max.z && max.z >= o.min.z;
+    }
+};
+
+class Collider : public Behaviour {
+    HC_TYPE(Collider)
+public:
+    bool isTrigger = false;
+    Vec3 center{0};  // local offset of the shape
+
+    static void Reflect(TypeBuilder<Collider>& b) {
+        b.Base<Behaviour>().Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
+    }
+    // The body this collider moves with (on its object or a parent), or null for a static one.
+    Rigidbody* attachedRigidbody() const;
+    // World-space bounds of the shape.
+    virtual AABB bounds() const = 0;
+};
+
+class BoxCollider : public Collider {
+    HC_TYPE(BoxCollider)
+public:
+    Vec3 size{1};
+    static void Reflect(TypeBuilder<BoxCollider>& b) { b.Base<Collider>().Field("size", &BoxCollider::size); }
+    AABB bounds() const override;
+};
+
+class SphereCollider : public Collider {
+    HC_TYPE(SphereCollider)
+public:
+    float radius = 0.5f;
+    static void Reflect(TypeBuilder<SphereCollider>& b) {
+        b.Base<Collider>().Field("radius", &SphereCollider::radius);
+    }
+    AABB bounds() const override;
+};
+
+class CapsuleCollider : public Collider {
+    HC_TYPE(CapsuleCollider)
+public:
+    float radius = 0.5f;
+    float height = 2;
+    CapsuleAxis direction = CapsuleAxis::Y;
+    static void Reflect(TypeBuilder<CapsuleCollider>& b) {
+        b.Base<Collider>()
+            .Field("radius", &CapsuleCollider::radius)
+            .Field("height", &CapsuleCollider::height)
+            .Field("direction", &CapsuleCollider::direction);
+    }
+    AABB bounds() const override;
+};
+
+// Triangle mesh of the object's MeshRenderer (or an explicit mesh name); static or kinematic only.
+class MeshCollider : public Collider {
+    HC_TYPE(MeshCollider)
+public:
+    std::string mesh;  // built-in mesh name; empty = the object's MeshRenderer mesh
+    bool convex = false;
+    static void Reflect(TypeBuilder<MeshCollider>& b) {
+        b.Base<Collider>().Field("mesh", &MeshCollider::mesh).Field("convex", &MeshCollider::convex);
+    }
+    AABB bounds() const override;
+};
+
+}  // namespace hc

@@ -1,0 +1,34 @@
+#pragma once
+// Draws a mesh (a built-in shape or a generated one) with a material at the object's transform.
+#include <string>
+
+#include "engine/math/Math.h"
+#include "engine/object/GameObject.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace hc {
+
+struct Material {
+    Color color = Color::White();
+    Color emissive = Color::Black();
+    static void Reflect(TypeBuilder<Material>& b) {
+        b.Field("color", &Material::color).Field("emissive", &Material::emissive);
+    }
+};
+
+class MeshRenderer : public Behaviour {
+    HC_TYPE(MeshRenderer)
+public:
+    // "cube", "sphere", "capsule", "cylinder", "cone", "plane", "quad", or a generated mesh's name.
+    std::string mesh = "cube";
+    Material material;
+    bool castShadows = true;
+    static void Reflect(TypeBuilder<MeshRenderer>& b) {
+        b.Base<Behaviour>()
+            .Field("mesh", &MeshRenderer::mesh)
+            .Field("material", &MeshRenderer::material)
+            .Field("castShadows", &MeshRenderer::castShadows);
+    }
+};
+
+}  // namespace hc

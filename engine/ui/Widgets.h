@@ -1,0 +1,141 @@
+#pragma once
+// The retained UI widgets scenes bind to: images with a fill, texts, buttons, sliders and canvas
+// groups. They hold state only; drawing and pointer handling read them.
+#include <string>
+
+#include "engine/math/Math.h"
+#include "engine/object/GameObject.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace hc {
+
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+HC_ENUM_NAMES(FillMethod, {"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2})
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+HC_ENUM_NAMES(TextAnchor, {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},
+              {"MiddleCenter", 4}, {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8})
+
+// Something drawn on the canvas with a colour.
+class Graphic : public Behaviour {
+    HC_TYPE(Graphic)
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+    static void Reflect(TypeBuilder<Graphic>& b) {
+        b.Base<Behaviour>().Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
+    }
+};
+
+class Image : public Graphic {
+    HC_TYPE(Image)
+public:
+    // 0..1; values outside are clamped on write.
+    float fillAmount() const { return fillAmount_; }
+    void SetFillAmount(float f) { fillAmount_ = math::Clamp01(f); }
+    bool filled = false;  // draw only `fillAmount` of the image
+    FillMethod fillMethod = FillMethod::Horizontal;
+    std::string sprite;   // name of a built-in shape or texture; empty = plain rectangle
+    static void Reflect(TypeBuilder<Image>& b) {
+        b.Base<Graphic>()
+            .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
+            .Field("filled", &Image::filled)
+            .Field("fillMethod", &Image::fillMethod)
+            .Field("sprite", &Image::sprite);
+    }
+
+private:
+    float fillAmount_ = 1;
+};
+
+class Text : public Graphic {
+    HC_TYPE(Text)
+public:
+    std::string text;
+    int fontSize = 14;
+    bool bold = false;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    void SetText(std::string t) { text = std::move(t); }
+    static void Reflect(TypeBuilder<Text>& b) {
+        b.Base<Graphic>()
+            .Field("text", &Text::text)
+            .Field("fontSize", &Text::fontSize)
+            .Field("bold", &Text::bold)
+            .Field("alignment", &Text::alignment)
+            .Method("SetText", &Text::SetText);
+    }
+};
+
+class Button : public Behaviour {
+    HC_TYPE(Button)
+public:
+    bool interactable = true;
+    Event onClick;
+    // Presses the button as a click would: nothing when not interactable.
+    void Click() {
+        if (interactable && isActiveAndEnabled()) onClick.Invoke();
+    }
+    static void Reflect(TypeBuilder<Button>& b) {
+        b.Base<Behaviour>()
+            .Field("interactable", &Button::interactable)
+            .Field("onClick", &Button::onClick)
+            .Method("Click", &Button::Click);
+    }
+};
+
+class Slider : public Behaviour {
+    HC_TYPE(Slider)
+public:
+    float minValue = 0;
+    float maxValue = 1;
+    bool wholeNumbers = false;
+    bool interactable = true;
+    Event onValueChanged;
+    float value() const { return value_; }
+    // Clamped to [minValue, maxValue] (rounded when wholeNumbers); calls onValueChanged on change.
+    void SetValue(float v);
+    float normalizedValue() const {
+        return maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0.0f;
+    }
+    static void Reflect(TypeBuilder<Slider>& b) {
+        b.Base<Behaviour>()
+            .Field("minValue", &Slider::minValue)
+            .Field("maxValue", &Slider::maxValue)
+            .Field("wholeNumbers", &Slider::wholeNumbers)
+            .Field("interactable", &Slider::interactable)
+            .Property("value", &Slider::value, &Slider::SetValue)
+            .Field("onValueChanged", &Slider::onValueChanged);
+    }
+
+private:
+    float value_ = 0;
+};
+
+inline void Slider::SetValue(float v) {
+    float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+    v = math::Clamp(v, lo, hi);
+    if (wholeNumbers) v = std::round(v);
+    if (v == value_) return;
+    value_ = v;
+    onValueChanged.Invoke();
+}
+
+// Fades and locks a whole subtree of widgets.
+class CanvasGroup : public Behaviour {
+    HC_TYPE(CanvasGroup)
+public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    static void Reflect(TypeBuilder<CanvasGroup>& b) {
+        b.Base<Behaviour>()
+            .Field("alpha", &CanvasGroup::alpha)
+            .Field("interactable", &CanvasGroup::interactable)
+            .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    }
+};
+
+// Registers the widget types for scenes.
+void RegisterUiComponents();
+
+}  // namespace hc
