@@ -1,0 +1,436 @@
+#include "engine/nav/NavCrowd.h"
+
+#include "engine/nav/NavMesh.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace hc {
+
+namespace {
+
+constexpr float kArriveEpsilon = 0.05f;  // Detour stops pruning corners within ~0.01 m
+constexpr float kWarpJump = 2.0f;        // SetAgentPosition jumps beyond this are warps
+constexpr int kFullCorners = 256;
+
+Vec3 V(const float* p) {
+    return Vec3{p[0], p[1], p[2]};
+}
+
+bool Pending(unsigned char state) {
+    return state == DT_CROWDAGENT_TARGET_REQUESTING ||
+           state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+}  // namespace
+
+NavCrowd::NavCrowd(NavMesh& mesh, const NavCrowdSettings& settings)
+    : mesh_(mesh), settings_(settings) {
+    crowd_ = dtAllocCrowd();
+    query_ = dtAllocNavMeshQuery();
+    crowd_->init(std::max(1, settings_.maxAgents), settings_.maxAgentRadius, mesh_.DetourMesh());
+    query_->init(mesh_.DetourMesh(), 2048);
+    // One avoidance quality for everyone: adaptive sampling with 5 divisions, 2 rings, 2 levels
+    // keeps 300 agents well inside a frame.
+    dtObstacleAvoidanceParams p = *crowd_->getObstacleAvoidanceParams(0);
+    p.velBias = 0.5f;
+    p.adaptiveDivs = 5;
+    p.adaptiveRings = 2;
+    p.adaptiveDepth = 2;
+    crowd_->setObstacleAvoidanceParams(0, &p);
+    filterMasks_.push_back(nav::kAllAreas);
+    crowd_->getEditableFilter(0)->setIncludeFlags(0xFFFF);
+    meshRevision_ = mesh_.Revision();
+}
+
+NavCrowd::~NavCrowd() {
+    dtFreeNavMeshQuery(query_);
+    dtFreeCrowd(crowd_);
+}
+
+const NavCrowd::Agent* NavCrowd::Find(NavAgentId id) const {
+    auto it = agents_.find(id);
+    return it == agents_.end() ? nullptr : &it->second;
+}
+
+NavCrowd::Agent* NavCrowd::Find(NavAgentId id) {
+    auto it = agents_.find(id);
+    return it == agents_.end() ? nullptr : &it->second;
+}
+
+int NavCrowd::FilterFor(std::uint32_t areaMask) {
+    for (std::size_t i = 0; i < filterMasks_.size(); ++i)
+        if (filterMasks_[i] == areaMask) return static_cast<int>(i);
+    // Detour has 16 filter slots; masks beyond that share the first one.
+    if (filterMasks_.size() >= DT_CROWD_MAX_QUERY_FILTER_TYPE) return 0;
+    const int slot = static_cast<int>(filterMasks_.size());
+    filterMasks_.push_back(areaMask);
+    crowd_->getEditableFilter(slot)->setIncludeFlags(
+        static_cast<unsigned short>(areaMask & 0xFFFF));
+    return slot;
+}
+
+void NavCrowd::FillParams(const Agent& a, void* detourParams) const {
+    auto& p = *static_cast<dtCrowdAgentParams*>(detourParams);
+    p = dtCrowdAgentParams{};
+    p.radius = std::clamp(a.params.radius, 0.01f, settings_.maxAgentRadius);
+    p.height = std::max(0.01f, a.params.height);
+    p.maxAcceleration = std::max(0.0f, a.params.acceleration);
+    p.maxSpeed = std::max(0.0f, a.params.speed);
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.separationWeight = 2.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = 0;
+    p.queryFilterType = static_cast<unsigned char>(a.filter);
+    if (a.obstacle) {
+        // Never accelerates, so the velocity set by MoveAvoidanceObstacle stays as given.
+        p.maxAcceleration = 0;
+        p.maxSpeed = 0;
+        p.separationWeight = 0;
+        p.updateFlags = 0;
+    }
+}
+
+NavAgentId NavCrowd::AddAvoidanceObstacle(const Vec3& position, float radius, float height) {
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z) ||
+        !(radius > 0) || !(height > 0))
+        return -1;
+    Agent a;
+    a.obstacle = true;
+    a.params.radius = radius;
+    a.params.height = height;
+    a.params.updatePosition = false;
+    a.params.updateRotation = false;
+    dtCrowdAgentParams dp;
+    FillParams(a, &dp);
+    a.index = crowd_->addAgent(&position.x, &dp);
+    if (a.index < 0) return -1;
+    a.held = V(crowd_->getAgent(a.index)->npos);
+    const NavAgentId id = nextId_++;
+    agents_.emplace(id, a);
+    return id;
+}
+
+bool NavCrowd::MoveAvoidanceObstacle(NavAgentId id, const Vec3& position, const Vec3& velocity) {
+    Agent* a = Find(id);
+    if (!a || !a->obstacle || !SetAgentPosition(id, position)) return false;
+    a = Find(id);  // SetAgentPosition may have re-added it
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a->index);
+    const Vec3 v = std::isfinite(velocity.x + velocity.y + velocity.z) ? velocity : Vec3{0, 0, 0};
+    dtVcopy(ag->vel, &v.x);
+    return true;
+}
+
+NavAgentId NavCrowd::AddAgent(const Vec3& position, const NavAgentParams& params) {
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+        return -1;
+    Agent a;
+    a.params = params;
+    a.filter = FilterFor(params.areaMask);
+    dtCrowdAgentParams dp;
+    FillParams(a, &dp);
+    a.index = crowd_->addAgent(&position.x, &dp);
+    if (a.index < 0) return -1;
+    a.held = V(crowd_->getAgent(a.index)->npos);
+    const NavAgentId id = nextId_++;
+    agents_.emplace(id, a);
+    return id;
+}
+
+bool NavCrowd::RemoveAgent(NavAgentId id) {
+    auto it = agents_.find(id);
+    if (it == agents_.end()) return false;
+    crowd_->removeAgent(it->second.index);
+    agents_.erase(it);
+    return true;
+}
+
+bool NavCrowd::SetParams(NavAgentId id, const NavAgentParams& params) {
+    Agent* a = Find(id);
+    if (!a) return false;
+    const bool filterChanged = params.areaMask != a->params.areaMask;
+    a->params = params;
+    a->filter = FilterFor(params.areaMask);
+    dtCrowdAgentParams dp;
+    FillParams(*a, &dp);
+    crowd_->updateAgentParameters(a->index, &dp);
+    if (filterChanged && a->hasDestination && !a->stopped && !a->arrived) RequestTarget(*a);
+    return true;
+}
+
+NavAgentParams NavCrowd::Params(NavAgentId id) const {
+    const Agent* a = Find(id);
+    return a ? a->params : NavAgentParams{};
+}
+
+void NavCrowd::RequestTarget(Agent& a) {
+    // Looked up again each time: carving replaces tiles, which invalidates old polygon refs.
+    const dtQueryFilter* filter = crowd_->getFilter(a.filter);
+    dtPolyRef ref = 0;
+    float nearest[3];
+    query_->findNearestPoly(&a.destination.x, &settings_.destinationSearch.x, filter, &ref,
+                            nearest);
+    if (ref) crowd_->requestMoveTarget(a.index, ref, nearest);
+}
+
+void NavCrowd::Brake(Agent& a) {
+    const float zero[3] = {0, 0, 0};
+    crowd_->requestMoveVelocity(a.index, zero);
+}
+
+bool NavCrowd::SetDestination(NavAgentId id, const Vec3& target) {
+    Agent* a = Find(id);
+    if (!a || a->obstacle || !IsOnMesh(id)) return false;
+    if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z))
+        return false;
+    dtPolyRef ref = 0;
+    float nearest[3];
+    query_->findNearestPoly(&target.x, &settings_.destinationSearch.x, crowd_->getFilter(a->filter),
+                            &ref, nearest);
+    if (!ref) return false;
+    a->destination = V(nearest);
+    a->hasDestination = true;
+    a->arrived = false;
+    a->partial = false;
+    if (!a->stopped) crowd_->requestMoveTarget(a->index, ref, nearest);
+    return true;
+}
+
+bool NavCrowd::ResetPath(NavAgentId id) {
+    Agent* a = Find(id);
+    if (!a) return false;
+    a->hasDestination = false;
+    a->arrived = false;
+    Brake(*a);
+    return true;
+}
+
+bool NavCrowd::Warp(NavAgentId id, const Vec3& position) {
+    Agent* a = Find(id);
+    if (!a) return false;
+    dtPolyRef ref = 0;
+    float nearest[3];
+    query_->findNearestPoly(&position.x, crowd_->getQueryHalfExtents(),
+                            crowd_->getFilter(a->filter), &ref, nearest);
+    if (!ref) return false;
+    // Re-adding resets the corridor, neighbours and velocity in one go.
+    crowd_->removeAgent(a->index);
+    dtCrowdAgentParams dp;
+    FillParams(*a, &dp);
+    a->index = crowd_->addAgent(nearest, &dp);
+    a->held = V(nearest);
+    a->arrived = false;
+    if (a->hasDestination && !a->stopped) RequestTarget(*a);
+    return true;
+}
+
+bool NavCrowd::Stop(NavAgentId id) {
+    Agent* a = Find(id);
+    if (!a) return false;
+    a->stopped = true;
+    Brake(*a);
+    return true;
+}
+
+bool NavCrowd::Resume(NavAgentId id) {
+    Agent* a = Find(id);
+    if (!a) return false;
+    if (a->stopped && a->hasDestination && !a->arrived) RequestTarget(*a);
+    a->stopped = false;
+    return true;
+}
+
+bool NavCrowd::IsStopped(NavAgentId id) const {
+    const Agent* a = Find(id);
+    return a && a->stopped;
+}
+
+bool NavCrowd::SetAgentPosition(NavAgentId id, const Vec3& position) {
+    Agent* a = Find(id);
+    if (!a) return false;
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+        return false;
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a->index);
+    if (ag->state != DT_CROWDAGENT_STATE_WALKING || glm::length(position - V(ag->npos)) > kWarpJump)
+        return Warp(id, position);
+    ag->corridor.movePosition(&position.x, query_, crowd_->getFilter(a->filter));
+    dtVcopy(ag->npos, ag->corridor.getPos());
+    a->held = V(ag->npos);
+    return true;
+}
+
+bool NavCrowd::SetRotation(NavAgentId id, const Quat& rotation) {
+    Agent* a = Find(id);
+    if (!a) return false;
+    a->yaw = math::Yaw(rotation * math::kForward);
+    return true;
+}
+
+float NavCrowd::PathDistance(const Agent& a) const {
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a.index);
+    float verts[kFullCorners * 3];
+    unsigned char flags[kFullCorners];
+    dtPolyRef polys[kFullCorners];
+    const int n = ag->corridor.findCorners(verts, flags, polys, kFullCorners, query_,
+                                           crowd_->getFilter(a.filter));
+    float len = 0;
+    Vec3 prev = V(ag->npos);
+    for (int i = 0; i < n; ++i) {
+        const Vec3 c = V(&verts[i * 3]);
+        len += glm::length(c - prev);
+        prev = c;
+    }
+    // Corners ran out before the end: the rest is at least the straight line to the target.
+    if (n > 0 && !(flags[n - 1] & DT_STRAIGHTPATH_END))
+        len += glm::length(V(ag->corridor.getTarget()) - prev);
+    return len;
+}
+
+void NavCrowd::Update(float dt) {
+    if (!(dt > 0) || !std::isfinite(dt)) return;
+    mesh_.UpdateObstacles();
+    for (auto& [id, a] : agents_)
+        if (!a.params.updatePosition) a.held = V(crowd_->getAgent(a.index)->npos);
+    crowd_->update(dt, nullptr);
+    for (auto& [id, a] : agents_) AfterStep(a, dt);
+}
+
+void NavCrowd::AfterStep(Agent& a, float dt) {
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a.index);
+    if (ag->state != DT_CROWDAGENT_STATE_WALKING) return;
+    if (!a.params.updatePosition) {
+        // The caller owns the body: undo the crowd's move, keep its steering.
+        ag->corridor.movePosition(&a.held.x, query_, crowd_->getFilter(a.filter));
+        dtVcopy(ag->npos, ag->corridor.getPos());
+    }
+    if (a.obstacle) return;
+    if (a.hasDestination && !a.stopped) {
+        if (!a.arrived && ag->targetState == DT_CROWDAGENT_TARGET_VALID) a.partial = ag->partial;
+        // The end of a partial path moves as Detour replans toward the unreachable goal, so the
+        // agent settles within its radius there instead of hovering.
+        const float stop =
+            std::max(a.params.stoppingDistance, a.partial ? a.params.radius : kArriveEpsilon);
+        if (!a.arrived && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+            // The crowd's own few corners give a lower bound; only near the goal is the full
+            // path measured.
+            float bound = 0;
+            Vec3 prev = V(ag->npos);
+            for (int i = 0; i < ag->ncorners; ++i) {
+                bound += glm::length(V(&ag->cornerVerts[i * 3]) - prev);
+                prev = V(&ag->cornerVerts[i * 3]);
+            }
+            const bool endSeen =
+                ag->ncorners == 0 || (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
+            // Brake ahead so the agent comes to rest at the stopping distance, not past it.
+            const float speed = a.params.speed, accel = std::max(a.params.acceleration, 0.01f);
+            if (bound <= stop + speed * speed / (2 * accel) + speed * dt) {
+                const float remaining = endSeen ? bound : PathDistance(a);
+                if (remaining <= stop) {
+                    a.arrived = true;
+                    a.reached = V(ag->corridor.getTarget());
+                    Brake(a);
+                } else {
+                    const float allowed = std::sqrt(2 * accel * (remaining - stop));
+                    for (float* v : {ag->vel, ag->nvel}) {
+                        const float len = dtVlen(v);
+                        if (len > allowed) dtVscale(v, v, allowed / len);
+                    }
+                }
+            }
+        } else if (a.arrived) {
+            // Pushed away from the goal (by other agents or the caller): walk back.
+            const float margin = std::max(0.1f, a.params.radius * 0.5f);
+            if (glm::length(V(ag->npos) - a.reached) > stop + margin) {
+                a.arrived = false;
+                RequestTarget(a);
+            }
+        }
+    }
+    if (a.params.updateRotation) {
+        const Vec3 v{ag->vel[0], 0, ag->vel[2]};
+        if (glm::length(v) > 0.1f)
+            a.yaw = math::MoveTowardsAngle(a.yaw, math::Yaw(v), a.params.angularSpeed * dt);
+    }
+}
+
+Vec3 NavCrowd::Position(NavAgentId id) const {
+    const Agent* a = Find(id);
+    return a ? V(crowd_->getAgent(a->index)->npos) : Vec3{0, 0, 0};
+}
+
+Quat NavCrowd::Rotation(NavAgentId id) const {
+    const Agent* a = Find(id);
+    return a ? math::Euler(0, a->yaw, 0) : math::kIdentity;
+}
+
+Vec3 NavCrowd::Velocity(NavAgentId id) const {
+    const Agent* a = Find(id);
+    return a ? V(crowd_->getAgent(a->index)->vel) : Vec3{0, 0, 0};
+}
+
+Vec3 NavCrowd::DesiredVelocity(NavAgentId id) const {
+    const Agent* a = Find(id);
+    if (!a || a->arrived || a->stopped || !a->hasDestination) return Vec3{0, 0, 0};
+    return V(crowd_->getAgent(a->index)->nvel);
+}
+
+Vec3 NavCrowd::Destination(NavAgentId id) const {
+    const Agent* a = Find(id);
+    return a && a->hasDestination ? a->destination : Position(id);
+}
+
+bool NavCrowd::HasDestination(NavAgentId id) const {
+    const Agent* a = Find(id);
+    return a && a->hasDestination;
+}
+
+float NavCrowd::RemainingDistance(NavAgentId id) const {
+    const Agent* a = Find(id);
+    if (!a || !a->hasDestination) return 0;
+    const dtCrowdAgent* ag = crowd_->getAgent(a->index);
+    if (a->arrived) return glm::length(V(ag->npos) - a->reached);
+    if (a->stopped) {
+        const NavPath path = mesh_.FindPath(V(ag->npos), a->destination, a->params.areaMask);
+        return path.corners.empty() ? math::kInfinity : path.Length();
+    }
+    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return math::kInfinity;
+    return PathDistance(*a);
+}
+
+bool NavCrowd::PathPending(NavAgentId id) const {
+    const Agent* a = Find(id);
+    return a && a->hasDestination && !a->stopped && !a->arrived &&
+           Pending(crowd_->getAgent(a->index)->targetState);
+}
+
+bool NavCrowd::HasPath(NavAgentId id) const {
+    const Agent* a = Find(id);
+    if (!a || !a->hasDestination) return false;
+    if (a->arrived || a->stopped) return true;
+    return crowd_->getAgent(a->index)->targetState == DT_CROWDAGENT_TARGET_VALID;
+}
+
+NavPathStatus NavCrowd::PathStatus(NavAgentId id) const {
+    const Agent* a = Find(id);
+    if (!a || !a->hasDestination) return NavPathStatus::Invalid;
+    const dtCrowdAgent* ag = crowd_->getAgent(a->index);
+    if (a->arrived || a->stopped)
+        return a->partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return NavPathStatus::Invalid;
+    return ag->partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+}
+
+bool NavCrowd::IsOnMesh(NavAgentId id) const {
+    const Agent* a = Find(id);
+    return a && crowd_->getAgent(a->index)->state == DT_CROWDAGENT_STATE_WALKING;
+}
+
+}  // namespace hc
