@@ -2,6 +2,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Widgets.h"
 
@@ -27,6 +28,9 @@ void RegisterAllComponents() {
     r.Of<CapsuleCollider>();
     r.Of<MeshCollider>();
     r.Of<MeshRenderer>();
+    r.Of<Camera>();
+    r.Of<Light>();
+    r.Of<RenderSettings>();
     RegisterUiComponents();
 #if HC_HAS_CORE
     RegisterCoreComponents();

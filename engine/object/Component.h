@@ -56,6 +56,9 @@ public:
     virtual void OnCollisionStay(const Collision&) {}
     virtual void OnCollisionExit(const Collision&) {}
     virtual void OnAnimatorMove() {}
+    // A component that moves the body itself from the animator's root motion returns true; the
+    // animator then leaves the transform alone and only calls OnAnimatorMove.
+    virtual bool HandlesAnimatorMove() const { return false; }
     virtual void OnAnimatorIK(int /*layer*/) {}
     virtual void OnGUI() {}
 
