@@ -80,6 +80,7 @@ private:
     bool started_ = false;
     bool live_ = false;  // OnEnable delivered, OnDisable not yet
     bool startQueued_ = false;
+    size_t liveIndex_ = 0;  // slot in the world's live list while live
 };
 
 class Behaviour : public Component {

@@ -122,6 +122,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
+    size_t worldIndex_ = 0;  // slot in the world's object list
 };
 
 template <class Fn>

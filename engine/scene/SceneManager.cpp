@@ -189,7 +189,7 @@ void SceneManager::Activate(std::unique_ptr<Scene> scene) {
     world_.time().levelLoadTime = world_.time().time;
     loaded_.push_back(std::move(scene));
     for (GameObject* r : active_->GetRootGameObjects(world_)) world_.RefreshTree(*r);
-    Log::Info("Scene '{}' loaded (build index {})", active_->name, active_->buildIndex);
+    Log::Info("Scene '{}' (build index {}) loaded at {:.2f} s", active_->name, active_->buildIndex, world_.time().time);
 }
 
 LoadResult SceneManager::LoadSceneFromJson(const json& j, const std::string& file, int buildIndex) {

@@ -45,6 +45,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent, Scene* scen
     if (!scene) scene = parent ? parent->gameObject().scene() : scenes_->defaultScene();
     auto g = std::unique_ptr<GameObject>(new GameObject(*this, scene, std::move(name)));
     GameObject* raw = g.get();
+    raw->worldIndex_ = objects_.size();
     objects_.push_back(std::move(g));
     ++objectCount_;
     if (parent) raw->transform().SetParent(parent, false);
@@ -100,6 +101,7 @@ void World::RefreshComponent(Component& c) {
     bool shouldLive = objectLive && c.enabledSelf();
     if (shouldLive && !c.live_) {
         c.live_ = true;
+        c.liveIndex_ = live_.size();
         live_.push_back(&c);
         if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
@@ -108,9 +110,8 @@ void World::RefreshComponent(Component& c) {
         c.OnEnable();
     } else if (!shouldLive && c.live_) {
         c.live_ = false;
-        auto it = std::find(live_.begin(), live_.end(), &c);
-        if (it != live_.end()) {
-            *it = nullptr;
+        if (c.liveIndex_ < live_.size() && live_[c.liveIndex_] == &c) {
+            live_[c.liveIndex_] = nullptr;
             compactNeeded_ = true;
         }
         c.OnDisable();
@@ -212,13 +213,12 @@ void World::DestroyTree(GameObject& root) {
             }
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         GameObject* g = *it;
-        for (auto& o : objects_)
-            if (o.get() == g) {
-                o.reset();
-                --objectCount_;
-                compactNeeded_ = true;
-                break;
-            }
+        size_t i = g->worldIndex_;
+        if (i < objects_.size() && objects_[i].get() == g) {
+            objects_[i].reset();
+            --objectCount_;
+            compactNeeded_ = true;
+        }
     }
 }
 
@@ -256,7 +256,9 @@ void World::Compact() {
     if (!compactNeeded_) return;
     compactNeeded_ = false;
     std::erase(live_, nullptr);
+    for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g; });
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
 }
 
 // ---------------------------------------------------------------- instantiate

@@ -1,0 +1,218 @@
+// Ray, sphere-overlap and sphere-sweep queries of PhysicsWorld.
+#include <algorithm>
+#include <set>
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace hc {
+
+namespace {
+
+// Longest ray we hand to Bullet; "infinite" queries are clamped to this.
+constexpr float kMaxQueryDistance = 20000.0f;
+// Rays shorter than this (m) use the precise GJK cast.
+constexpr float kShortRay = 0.5f;
+
+struct QueryFilter {
+    const PhysicsWorld::Impl& w;
+    uint32_t layerMask;
+    bool hitTriggers;
+    BodyId ignoreBody;
+
+    bool Object(const btBroadphaseProxy* proxy) const {
+        if (!(static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask)) return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (ignoreBody != kNoId && o->getUserIndex2() == static_cast<int>(ignoreBody)) return false;
+        if (!hitTriggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+            return false;
+        return true;
+    }
+    // The collider behind a hit if it passes the filter.
+    const ColliderRec* Hit(const btCollisionObject* o, int childIndex) const {
+        const ColliderRec* c = w.Resolve(o, childIndex);
+        if (!c || !(layerMask >> c->desc.layer & 1u)) return nullptr;
+        if (!hitTriggers && c->desc.isTrigger) return nullptr;
+        return c;
+    }
+    void Fill(RaycastHit& h, const ColliderRec& c) const {
+        h.collider = c.id;
+        h.colliderUser = c.desc.user;
+        h.body = c.body;
+        const BodyRec* b = w.Body(c.body);
+        h.bodyUser = b ? b->desc.user : 0;
+    }
+};
+
+int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) {
+    return info ? info->m_triangleIndex : -1;
+}
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    RayCallback(const QueryFilter& f, const btVector3& from, const btVector3& to, float length,
+                std::vector<RaycastHit>* all)
+        : filter(f), from(from), to(to), length(length), all(all) {
+        // Bullet's default sub-simplex cast loses short rays against large boxes in single
+        // precision; the GJK cast does not, but costs about a third more, so only short rays
+        // take it.
+        if (length < kShortRay) m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        const ColliderRec* c = filter.Hit(r.m_collisionObject, ChildIndex(r.m_localShapeInfo));
+        if (!c) return m_closestHitFraction;
+        RaycastHit h;
+        filter.Fill(h, *c);
+        h.point = FromBt(from.lerp(to, r.m_hitFraction));
+        h.normal = FromBt(normalInWorld ? r.m_hitNormalLocal
+                                        : r.m_collisionObject->getWorldTransform().getBasis() *
+                                              r.m_hitNormalLocal);
+        h.distance = r.m_hitFraction * length;
+        m_collisionObject = r.m_collisionObject;
+        if (all) {
+            all->push_back(h);
+            return m_closestHitFraction;
+        }
+        best = h;
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+
+    const QueryFilter& filter;
+    btVector3 from, to;
+    float length;
+    std::vector<RaycastHit>* all;
+    RaycastHit best;
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    OverlapCallback(const QueryFilter& f, const btCollisionObject* self) : filter(f), self(self) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                             const btCollisionObjectWrapper* w1, int, int i1) override {
+        if (cp.getDistance() > 0) return 0;
+        const bool selfFirst = w0->getCollisionObject() == self;
+        const ColliderRec* c = selfFirst ? filter.Hit(w1->getCollisionObject(), i1)
+                                         : filter.Hit(w0->getCollisionObject(), i0);
+        if (c) found.insert(c->id);
+        return 0;
+    }
+
+    const QueryFilter& filter;
+    const btCollisionObject* self;
+    std::set<ColliderId> found;
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+    explicit SweepCallback(const QueryFilter& f) : filter(f) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        if (r.m_hitFraction <= 0) return m_closestHitFraction;  // started inside it
+        const ColliderRec* c = filter.Hit(r.m_hitCollisionObject, ChildIndex(r.m_localShapeInfo));
+        if (!c) return m_closestHitFraction;
+        filter.Fill(best, *c);
+        best.point = FromBt(r.m_hitPointLocal);
+        best.normal =
+            FromBt(normalInWorld ? r.m_hitNormalLocal
+                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                       r.m_hitNormalLocal);
+        fraction = r.m_hitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        return r.m_hitFraction;
+    }
+
+    const QueryFilter& filter;
+    RaycastHit best;
+    float fraction = -1.0f;
+};
+
+bool PrepareRay(const Vec3& direction, float& maxDistance, Vec3& unit) {
+    unit = math::Normalize(direction);
+    if (unit == Vec3(0.0f) || !(maxDistance > 0.0f)) return false;
+    maxDistance = std::min(maxDistance, kMaxQueryDistance);
+    return true;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                           RaycastHit* hit, uint32_t layerMask, QueryTriggers triggers,
+                           BodyId ignoreBody) const {
+    Vec3 dir;
+    if (!PrepareRay(direction, maxDistance, dir)) return false;
+    const QueryFilter f{*impl_, layerMask, triggers == QueryTriggers::Collide, ignoreBody};
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+    RayCallback cb(f, from, to, maxDistance, nullptr);
+    impl_->world->rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    if (hit) *hit = cb.best;
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction,
+                                                 float maxDistance, uint32_t layerMask,
+                                                 QueryTriggers triggers) const {
+    std::vector<RaycastHit> out;
+    Vec3 dir;
+    if (!PrepareRay(direction, maxDistance, dir)) return out;
+    const QueryFilter f{*impl_, layerMask, triggers == QueryTriggers::Collide, kNoId};
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+    RayCallback cb(f, from, to, maxDistance, &out);
+    impl_->world->rayTest(from, to, cb);
+    std::sort(out.begin(), out.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return out;
+}
+
+bool PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, RaycastHit* hit, uint32_t layerMask,
+                            QueryTriggers triggers) const {
+    return Raycast(from, to - from, glm::length(to - from), hit, layerMask, triggers);
+}
+
+std::vector<ColliderId> PhysicsWorld::OverlapSphere(const Vec3& center, float radius,
+                                                    uint32_t layerMask,
+                                                    QueryTriggers triggers) const {
+    if (!(radius > 0.0f)) return {};
+    const QueryFilter f{*impl_, layerMask, triggers == QueryTriggers::Collide, kNoId};
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    OverlapCallback cb(f, &probe);
+    impl_->world->contactTest(&probe, cb);
+    return {cb.found.begin(), cb.found.end()};
+}
+
+bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, uint32_t layerMask,
+                               QueryTriggers triggers) const {
+    return !OverlapSphere(center, radius, layerMask, triggers).empty();
+}
+
+bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                              float maxDistance, RaycastHit* hit, uint32_t layerMask,
+                              QueryTriggers triggers) const {
+    Vec3 dir;
+    if (!PrepareRay(direction, maxDistance, dir) || !(radius > 0.0f)) return false;
+    const QueryFilter f{*impl_, layerMask, triggers == QueryTriggers::Collide, kNoId};
+    btSphereShape sphere(radius);
+    const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+    const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * maxDistance));
+    SweepCallback cb(f);
+    impl_->world->convexSweepTest(&sphere, from, to, cb);
+    if (cb.fraction < 0) return false;
+    if (hit) {
+        *hit = cb.best;
+        hit->distance = cb.fraction * maxDistance;
+    }
+    return true;
+}
+
+}  // namespace hc

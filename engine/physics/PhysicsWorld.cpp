@@ -1,0 +1,461 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace hc {
+
+namespace {
+
+constexpr float kTouchDistance = 0.01f;  // contact points closer than this count as touching
+bool IsDynamicObject(const btCollisionObject* o) {
+    return o->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+           !o->isStaticOrKinematicObject();
+}
+
+}  // namespace
+
+// Pair filter: layer matrix, no pairs inside one body, solid pairs need a dynamic body and pairs
+// with a trigger need at least one body (as static-only pairs never raise events).
+class LayerFilter : public btOverlapFilterCallback {
+  public:
+    explicit LayerFilter(const PhysicsWorld::Impl& w) : w_(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (!o0 || !o1) return false;
+        const int body0 = o0->getUserIndex2(), body1 = o1->getUserIndex2();
+        if (body0 != 0 && body0 == body1) return false;
+        const bool trig = (o0->getCollisionFlags() & kObjectIsTrigger) ||
+                          (o1->getCollisionFlags() & kObjectIsTrigger);
+        if (trig) {
+            if (body0 == 0 && body1 == 0) return false;
+        } else if (!IsDynamicObject(o0) && !IsDynamicObject(o1)) {
+            return false;
+        }
+        if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) return false;
+        return w_.LayersCollideBits(static_cast<uint32_t>(p0->m_collisionFilterGroup),
+                                    static_cast<uint32_t>(p1->m_collisionFilterGroup));
+    }
+
+  private:
+    const PhysicsWorld::Impl& w_;
+};
+
+PhysicsWorld::Impl::Impl() {
+    layerMatrix.fill(kAllLayers);
+    config = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                      solver.get(), config.get());
+    filter = std::make_unique<LayerFilter>(*this);
+    world->getPairCache()->setOverlapFilterCallback(filter.get());
+    world->setGravity(btVector3(0, -9.81f, 0));
+    bodies.emplace_back();
+    colliders.emplace_back();
+    wheels.emplace_back();
+    joints.emplace_back();
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (auto& j : joints)
+        if (j) world->removeConstraint(j->constraint.get());
+    for (auto& c : colliders)
+        if (c) RemoveObject(*c);
+    for (auto& b : bodies)
+        if (b && b->rb) world->removeRigidBody(b->rb.get());
+}
+
+bool PhysicsWorld::Impl::LayersCollideBits(uint32_t bitsA, uint32_t bitsB) const {
+    while (bitsA) {
+        const int layer = __builtin_ctz(bitsA);
+        if (layerMatrix[layer] & bitsB) return true;
+        bitsA &= bitsA - 1;
+    }
+    return false;
+}
+
+ColliderRec* PhysicsWorld::Impl::Resolve(const btCollisionObject* obj, int childIndex) const {
+    if (!obj) return nullptr;
+    if (obj->getUserIndex() > 0) return Collider(static_cast<ColliderId>(obj->getUserIndex()));
+    const BodyRec* b = Body(static_cast<BodyId>(obj->getUserIndex2()));
+    if (!b || childIndex < 0 || childIndex >= static_cast<int>(b->children.size())) return nullptr;
+    return Collider(b->children[childIndex]);
+}
+
+std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeShape(ColliderRec& c) {
+    const ColliderDesc& d = c.desc;
+    switch (d.shape) {
+        case ColliderShape::Box:
+            return std::make_unique<btBoxShape>(ToBt(glm::max(d.size * 0.5f, Vec3(1e-3f))));
+        case ColliderShape::Sphere:
+            return std::make_unique<btSphereShape>(std::max(d.radius, 1e-3f));
+        case ColliderShape::Capsule: {
+            const float r = std::max(d.radius, 1e-3f);
+            const float h = std::max(d.height - 2.0f * r, 0.0f);
+            switch (d.direction) {
+                case CapsuleDirection::X:
+                    return std::make_unique<btCapsuleShapeX>(r, h);
+                case CapsuleDirection::Z:
+                    return std::make_unique<btCapsuleShapeZ>(r, h);
+                case CapsuleDirection::Y:
+                    break;
+            }
+            return std::make_unique<btCapsuleShape>(r, h);
+        }
+        case ColliderShape::Mesh: {
+            c.mesh = std::make_unique<btTriangleMesh>();
+            const auto& m = *d.mesh;
+            for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+                c.mesh->addTriangle(ToBt(m.vertices[m.indices[i]]),
+                                    ToBt(m.vertices[m.indices[i + 1]]),
+                                    ToBt(m.vertices[m.indices[i + 2]]));
+            return std::make_unique<btBvhTriangleMeshShape>(c.mesh.get(), true);
+        }
+    }
+    return nullptr;
+}
+
+btTransform PhysicsWorld::Impl::BodyOrigin(const BodyRec& b) const {
+    return b.rb->getWorldTransform() * Offset(-b.centerOfMass);
+}
+
+void PhysicsWorld::Impl::SyncFollowers(BodyRec& b, const btTransform& origin) {
+    for (ColliderId id : b.colliders) {
+        ColliderRec* c = Collider(id);
+        if (!c || !c->object) continue;
+        c->object->setWorldTransform(origin * ToBt(Pose{c->desc.center, c->desc.rotation}));
+    }
+}
+
+void PhysicsWorld::Impl::RemoveObject(ColliderRec& c) {
+    if (c.object && c.objectInWorld) world->removeCollisionObject(c.object.get());
+    c.objectInWorld = false;
+}
+
+void PhysicsWorld::Impl::AddStaticObject(ColliderRec& c) {
+    if (!c.object) {
+        c.object = std::make_unique<btCollisionObject>();
+        c.object->setWorldTransform(ToBt(Pose{c.desc.center, c.desc.rotation}));
+    }
+    c.object->setCollisionShape(c.shape.get());
+    c.object->setUserIndex(static_cast<int>(c.id));
+    c.object->setUserIndex2(0);
+    c.object->setFriction(c.desc.friction);
+    c.object->setRestitution(c.desc.restitution);
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (c.desc.isTrigger) flags |= kObjectIsTrigger;
+    c.object->setCollisionFlags(flags);
+    if (c.desc.enabled) {
+        world->addCollisionObject(c.object.get(), static_cast<int>(1u << c.desc.layer), -1);
+        c.objectInWorld = true;
+    }
+}
+
+void PhysicsWorld::Impl::DetachBody(BodyRec& b) {
+    world->removeRigidBody(b.rb.get());
+    for (ColliderId id : b.colliders)
+        if (ColliderRec* c = Collider(id)) {
+            RemoveObject(*c);
+            c->childIndex = -1;
+        }
+}
+
+// Rebuilds the compound and the follower objects of a body and puts it back in the world. Any
+// change of a body's colliders, kinematic state or centre of mass goes through here.
+void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
+    const btTransform origin = BodyOrigin(b);
+    const btVector3 v = b.rb->getLinearVelocity(), w = b.rb->getAngularVelocity();
+    DetachBody(b);
+
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.colliders.size()));
+    b.children.clear();
+    uint32_t bits = 0;
+    for (ColliderId id : b.colliders) {
+        ColliderRec* c = Collider(id);
+        if (!c || !c->desc.enabled) continue;
+        const btTransform local = ToBt(Pose{c->desc.center, c->desc.rotation});
+        if (c->desc.isTrigger || c->desc.shape == ColliderShape::Mesh) {
+            // Triggers and meshes follow the body as kinematic objects of their own, so a trigger
+            // never gets a contact response and a mesh never needs a mass.
+            if (!c->object) {
+                c->object = std::make_unique<btRigidBody>(
+                    btRigidBody::btRigidBodyConstructionInfo(0, nullptr, c->shape.get()));
+            }
+            auto* rb = static_cast<btRigidBody*>(c->object.get());
+            rb->setCollisionShape(c->shape.get());
+            int flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+            if (c->desc.isTrigger) flags |= kObjectIsTrigger;
+            rb->setCollisionFlags(flags);
+            rb->setActivationState(DISABLE_DEACTIVATION);
+            rb->setUserIndex(static_cast<int>(id));
+            rb->setUserIndex2(static_cast<int>(b.id));
+            rb->setFriction(c->desc.friction);
+            rb->setRestitution(c->desc.restitution);
+            rb->setWorldTransform(origin * local);
+            rb->setInterpolationWorldTransform(origin * local);
+            world->addRigidBody(rb, static_cast<int>(1u << c->desc.layer), -1);
+            c->objectInWorld = true;
+        } else {
+            c->childIndex = compound->getNumChildShapes();
+            compound->addChildShape(Offset(-b.centerOfMass) * local, c->shape.get());
+            b.children.push_back(id);
+            bits |= 1u << c->desc.layer;
+        }
+    }
+    b.rb->setCollisionShape(compound.get());
+    b.compound = std::move(compound);
+    if (!b.children.empty()) {
+        ColliderRec* first = Collider(b.children.front());
+        b.rb->setFriction(first->desc.friction);
+        b.rb->setRestitution(first->desc.restitution);
+    }
+
+    int flags = b.rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (b.desc.isKinematic) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        b.rb->setMassProps(0, btVector3(0, 0, 0));
+        b.rb->setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        const float mass = std::max(b.desc.mass, 1e-4f);
+        btVector3 inertia(0, 0, 0);
+        if (!b.children.empty()) b.compound->calculateLocalInertia(mass, inertia);
+        if (inertia.isZero()) inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);
+        b.rb->setMassProps(mass, inertia);
+        b.rb->forceActivationState(ACTIVE_TAG);
+        b.rb->setDeactivationTime(0);
+    }
+    b.rb->setCollisionFlags(flags);
+    b.rb->updateInertiaTensor();
+
+    const btTransform com = origin * Offset(b.centerOfMass);
+    b.rb->setWorldTransform(com);
+    b.rb->setInterpolationWorldTransform(com);
+    world->addRigidBody(b.rb.get(), static_cast<int>(bits), -1);
+
+    if (b.desc.useGravity) {
+        b.rb->setFlags(b.rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        b.rb->setGravity(world->getGravity());
+    } else {
+        b.rb->setFlags(b.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        b.rb->setGravity(btVector3(0, 0, 0));
+    }
+    const uint32_t c = b.desc.constraints;
+    b.rb->setLinearFactor(btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1,
+                                    c & kFreezePositionZ ? 0 : 1));
+    b.rb->setAngularFactor(btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1,
+                                     c & kFreezeRotationZ ? 0 : 1));
+    b.rb->setDamping(0, 0);
+    if (!b.desc.isKinematic) {
+        b.rb->setLinearVelocity(v);
+        b.rb->setAngularVelocity(w);
+    } else {
+        b.rb->setLinearVelocity(btVector3(0, 0, 0));
+        b.rb->setAngularVelocity(btVector3(0, 0, 0));
+    }
+}
+
+void PhysicsWorld::Impl::RefreshAllPairs() {
+    // Existing broadphase pairs are never filtered again, so every object goes out of the world
+    // and back in, which rebuilds its pairs under the new rules.
+    auto& objs = world->getCollisionObjectArray();
+    std::vector<std::pair<btCollisionObject*, std::pair<int, int>>> all;
+    for (int i = 0; i < objs.size(); ++i) {
+        btBroadphaseProxy* p = objs[i]->getBroadphaseHandle();
+        all.push_back({objs[i], {p->m_collisionFilterGroup, p->m_collisionFilterMask}});
+    }
+    for (auto& [o, filter] : all) world->removeCollisionObject(o);
+    for (auto& [o, filter] : all) {
+        if (auto* rb = btRigidBody::upcast(o)) {
+            const btVector3 g = rb->getGravity();
+            world->addRigidBody(rb, filter.first, filter.second);
+            rb->setGravity(g);
+        } else {
+            world->addCollisionObject(o, filter.first, filter.second);
+        }
+    }
+}
+
+void PhysicsWorld::Impl::ExitPairsOf(ColliderId id) {
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        if (it->first.a != id && it->first.b != id) {
+            ++it;
+            continue;
+        }
+        ContactEvent e;
+        e.type =
+            it->second.trigger ? ContactEventType::TriggerExit : ContactEventType::CollisionExit;
+        e.a = it->first.a;
+        e.b = it->first.b;
+        e.bodyA = it->second.bodyA;
+        e.bodyB = it->second.bodyB;
+        e.userA = it->second.userA;
+        e.userB = it->second.userB;
+        pending.push_back(std::move(e));
+        it = pairs.erase(it);
+    }
+}
+
+Vec3 PhysicsWorld::Impl::PreVelocityAt(BodyId id, const Vec3& p) const {
+    const BodyRec* b = Body(id);
+    if (!b) return Vec3(0.0f);
+    const Vec3 com = FromBt(b->rb->getCenterOfMassPosition());
+    return b->preVelocity + glm::cross(b->preAngular, p - com);
+}
+
+void PhysicsWorld::Impl::CollectEvents() {
+    struct Touch {
+        PairState state;
+        std::vector<ContactPoint> points;
+    };
+    std::map<PairKey, Touch> now;
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() > kTouchDistance) continue;
+            ColliderRec* c0 = Resolve(m->getBody0(), pt.m_index0);
+            ColliderRec* c1 = Resolve(m->getBody1(), pt.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            // Normal on B points from B toward A; keep that with a < b.
+            ContactPoint cp{FromBt(pt.getPositionWorldOnB()), FromBt(pt.m_normalWorldOnB),
+                            pt.getDistance()};
+            if (c0->id > c1->id) {
+                std::swap(c0, c1);
+                cp.point = FromBt(pt.getPositionWorldOnA());
+                cp.normal = -cp.normal;
+            }
+            Touch& t = now[PairKey{c0->id, c1->id}];
+            t.state.trigger = c0->desc.isTrigger || c1->desc.isTrigger;
+            t.state.userA = c0->desc.user;
+            t.state.userB = c1->desc.user;
+            t.state.bodyA = c0->body;
+            t.state.bodyB = c1->body;
+            if (!t.state.trigger) t.points.push_back(cp);
+        }
+    }
+
+    for (auto& [key, t] : now) {
+        auto old = pairs.find(key);
+        const bool wasTouching = old != pairs.end() && old->second.trigger == t.state.trigger;
+        if (old != pairs.end() && !wasTouching) {
+            // The pair changed between trigger and solid: end the old kind first.
+            ContactEvent e;
+            e.type = old->second.trigger ? ContactEventType::TriggerExit
+                                         : ContactEventType::CollisionExit;
+            e.a = key.a, e.b = key.b, e.bodyA = t.state.bodyA, e.bodyB = t.state.bodyB;
+            e.userA = t.state.userA, e.userB = t.state.userB;
+            events.push_back(std::move(e));
+        }
+        ContactEvent e;
+        if (t.state.trigger)
+            e.type = wasTouching ? ContactEventType::TriggerStay : ContactEventType::TriggerEnter;
+        else
+            e.type =
+                wasTouching ? ContactEventType::CollisionStay : ContactEventType::CollisionEnter;
+        e.a = key.a, e.b = key.b, e.bodyA = t.state.bodyA, e.bodyB = t.state.bodyB;
+        e.userA = t.state.userA, e.userB = t.state.userB;
+        if (!t.state.trigger) {
+            const Vec3 at = t.points.empty() ? Vec3(0.0f) : t.points.front().point;
+            e.relativeVelocity = PreVelocityAt(e.bodyB, at) - PreVelocityAt(e.bodyA, at);
+            e.contacts = std::move(t.points);
+        }
+        events.push_back(std::move(e));
+    }
+    for (auto& [key, st] : pairs) {
+        if (now.count(key)) continue;
+        ContactEvent e;
+        e.type = st.trigger ? ContactEventType::TriggerExit : ContactEventType::CollisionExit;
+        e.a = key.a, e.b = key.b, e.bodyA = st.bodyA, e.bodyB = st.bodyB;
+        e.userA = st.userA, e.userB = st.userB;
+        events.push_back(std::move(e));
+    }
+    pairs.clear();
+    for (auto& [key, t] : now) pairs.emplace(key, t.state);
+}
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::SetGravity(const Vec3& g) {
+    impl_->world->setGravity(ToBt(g));
+}
+Vec3 PhysicsWorld::Gravity() const {
+    return FromBt(impl_->world->getGravity());
+}
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    if (!ValidLayer(a) || !ValidLayer(b)) return;
+    auto set = [&](int x, int y) {
+        if (collide)
+            impl_->layerMatrix[x] |= 1u << y;
+        else
+            impl_->layerMatrix[x] &= ~(1u << y);
+    };
+    set(a, b);
+    set(b, a);
+    impl_->RefreshAllPairs();
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    return ValidLayer(a) && ValidLayer(b) && (impl_->layerMatrix[a] >> b & 1u);
+}
+
+void PhysicsWorld::Step(float dt) {
+    Impl& w = *impl_;
+    w.events = std::move(w.pending);
+    w.pending.clear();
+    if (!(dt > 0.0f)) return;
+
+    // Wheels push their bodies first, using the poses and velocities at the step start.
+    std::vector<int> wheelCount(w.bodies.size(), 0);
+    for (auto& wh : w.wheels)
+        if (wh && wh->enabled) ++wheelCount[wh->Body()];
+    for (auto& wh : w.wheels)
+        if (wh && wh->enabled) wh->Update(*this, dt, wheelCount[wh->Body()]);
+
+    for (auto& bp : w.bodies) {
+        if (!bp) continue;
+        BodyRec& b = *bp;
+        btRigidBody& rb = *b.rb;
+        if (b.desc.isKinematic) {
+            const btTransform from = w.BodyOrigin(b);
+            const btTransform to = b.hasTarget ? ToBt(b.target) : from;
+            b.hasTarget = false;
+            // Bullet derives the kinematic velocity from the previous to the new transform.
+            rb.setWorldTransform(to * Offset(b.centerOfMass));
+            b.preVelocity = FromBt(to.getOrigin() - from.getOrigin()) / dt;
+            btVector3 lin, ang;
+            btTransformUtil::calculateVelocity(from, to, dt, lin, ang);
+            b.preAngular = FromBt(ang);
+            w.SyncFollowers(b, to);
+        } else {
+            if (b.desc.drag > 0)
+                rb.setLinearVelocity(rb.getLinearVelocity() *
+                                     std::max(0.0f, 1.0f - b.desc.drag * dt));
+            if (b.desc.angularDrag > 0)
+                rb.setAngularVelocity(rb.getAngularVelocity() *
+                                      std::max(0.0f, 1.0f - b.desc.angularDrag * dt));
+            b.preVelocity = FromBt(rb.getLinearVelocity());
+            b.preAngular = FromBt(rb.getAngularVelocity());
+            w.SyncFollowers(b, w.BodyOrigin(b));
+        }
+    }
+
+    w.world->stepSimulation(dt, 0, dt);
+
+    for (auto& bp : w.bodies)
+        if (bp && !bp->desc.isKinematic) w.SyncFollowers(*bp, w.BodyOrigin(*bp));
+    w.CollectEvents();
+}
+
+const std::vector<ContactEvent>& PhysicsWorld::Events() const {
+    return impl_->events;
+}
+
+}  // namespace hc

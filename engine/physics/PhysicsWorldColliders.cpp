@@ -1,0 +1,268 @@
+// PhysicsWorld: colliders, ground tiles, wheels and joints.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace hc {
+
+// ---- Colliders ----
+
+ColliderId PhysicsWorld::AddCollider(BodyId body, const ColliderDesc& desc) {
+    Impl& w = *impl_;
+    BodyRec* b = nullptr;
+    if (body != kNoId && !(b = w.Body(body))) return kNoId;
+    if (!ValidLayer(desc.layer)) return kNoId;
+    if (desc.shape == ColliderShape::Mesh) {
+        if (!desc.mesh || desc.mesh->indices.size() < 3) return kNoId;
+        for (uint32_t i : desc.mesh->indices)
+            if (i >= desc.mesh->vertices.size()) return kNoId;
+    }
+    auto c = std::make_unique<ColliderRec>();
+    c->id = static_cast<ColliderId>(w.colliders.size());
+    c->body = body;
+    c->desc = desc;
+    c->desc.rotation = glm::normalize(desc.rotation);
+    c->shape = w.MakeShape(*c);
+    ColliderRec& ref = *c;
+    w.colliders.push_back(std::move(c));
+    if (b) {
+        b->colliders.push_back(ref.id);
+        w.RebuildBody(*b);
+    } else {
+        w.AddStaticObject(ref);
+    }
+    return ref.id;
+}
+
+void PhysicsWorld::RemoveCollider(ColliderId id) {
+    Impl& w = *impl_;
+    ColliderRec* c = w.Collider(id);
+    if (!c) return;
+    w.ExitPairsOf(id);
+    w.RemoveObject(*c);
+    BodyRec* b = w.Body(c->body);
+    if (b) {
+        b->colliders.erase(std::remove(b->colliders.begin(), b->colliders.end(), id),
+                           b->colliders.end());
+        // Rebuild before freeing the shape: the compound still points at it.
+        std::unique_ptr<ColliderRec> keep = std::move(w.colliders[id]);
+        w.RebuildBody(*b);
+        return;
+    }
+    w.colliders[id].reset();
+}
+
+bool PhysicsWorld::HasCollider(ColliderId id) const {
+    return impl_->Collider(id) != nullptr;
+}
+
+const ColliderDesc* PhysicsWorld::GetCollider(ColliderId id) const {
+    const ColliderRec* c = impl_->Collider(id);
+    return c ? &c->desc : nullptr;
+}
+
+BodyId PhysicsWorld::ColliderBody(ColliderId id) const {
+    const ColliderRec* c = impl_->Collider(id);
+    return c ? c->body : kNoId;
+}
+
+// Applies a changed description: new shape, then back into the world.
+static void ApplyColliderChange(PhysicsWorld::Impl& w, ColliderRec& c, bool shapeChanged) {
+    std::unique_ptr<btCollisionShape> oldShape;
+    std::unique_ptr<btTriangleMesh> oldMesh;
+    BodyRec* b = w.Body(c.body);
+    if (b)
+        w.DetachBody(*b);
+    else
+        w.RemoveObject(c);
+    if (shapeChanged) {
+        oldShape = std::move(c.shape);
+        oldMesh = std::move(c.mesh);
+        c.shape = w.MakeShape(c);
+    }
+    if (b) {
+        if (c.object && (c.desc.shape != ColliderShape::Mesh && !c.desc.isTrigger))
+            c.object.reset();  // became a compound child
+        w.RebuildBody(*b);
+    } else {
+        w.AddStaticObject(c);
+    }
+}
+
+void PhysicsWorld::SetColliderEnabled(ColliderId id, bool enabled) {
+    ColliderRec* c = impl_->Collider(id);
+    if (!c || c->desc.enabled == enabled) return;
+    if (!enabled) impl_->ExitPairsOf(id);
+    c->desc.enabled = enabled;
+    ApplyColliderChange(*impl_, *c, false);
+}
+
+void PhysicsWorld::SetColliderTrigger(ColliderId id, bool isTrigger) {
+    ColliderRec* c = impl_->Collider(id);
+    if (!c || c->desc.isTrigger == isTrigger) return;
+    c->desc.isTrigger = isTrigger;
+    ApplyColliderChange(*impl_, *c, false);
+}
+
+void PhysicsWorld::SetColliderLayer(ColliderId id, int layer) {
+    ColliderRec* c = impl_->Collider(id);
+    if (!c || !ValidLayer(layer) || c->desc.layer == layer) return;
+    c->desc.layer = layer;
+    ApplyColliderChange(*impl_, *c, false);
+}
+
+void PhysicsWorld::SetCapsuleDirection(ColliderId id, CapsuleDirection dir) {
+    ColliderRec* c = impl_->Collider(id);
+    if (!c || c->desc.direction == dir) return;
+    c->desc.direction = dir;
+    if (c->desc.shape == ColliderShape::Capsule) ApplyColliderChange(*impl_, *c, true);
+}
+
+void PhysicsWorld::SetColliderShape(ColliderId id, const ColliderDesc& desc) {
+    ColliderRec* c = impl_->Collider(id);
+    if (!c) return;
+    if (desc.shape == ColliderShape::Mesh && (!desc.mesh || desc.mesh->indices.size() < 3)) return;
+    if (desc.shape == ColliderShape::Mesh)
+        for (uint32_t i : desc.mesh->indices)
+            if (i >= desc.mesh->vertices.size()) return;
+    c->desc.shape = desc.shape;
+    c->desc.center = desc.center;
+    c->desc.rotation = glm::normalize(desc.rotation);
+    c->desc.size = desc.size;
+    c->desc.radius = desc.radius;
+    c->desc.height = desc.height;
+    c->desc.direction = desc.direction;
+    c->desc.mesh = desc.mesh;
+    if (!c->body && c->object)
+        c->object->setWorldTransform(ToBt(Pose{c->desc.center, c->desc.rotation}));
+    ApplyColliderChange(*impl_, *c, true);
+}
+
+void PhysicsWorld::SetStaticPose(ColliderId id, const Pose& pose) {
+    ColliderRec* c = impl_->Collider(id);
+    if (!c || c->body != kNoId) return;
+    c->desc.center = pose.position;
+    c->desc.rotation = glm::normalize(pose.rotation);
+    c->object->setWorldTransform(ToBt(Pose{c->desc.center, c->desc.rotation}));
+    if (c->objectInWorld) impl_->world->updateSingleAabb(c->object.get());
+}
+
+Bounds PhysicsWorld::ColliderBounds(ColliderId id) const {
+    const Impl& w = *impl_;
+    const ColliderRec* c = w.Collider(id);
+    if (!c || !c->desc.enabled) return {};
+    btTransform t;
+    if (c->object) {
+        t = c->object->getWorldTransform();
+    } else if (const BodyRec* b = w.Body(c->body); b && c->childIndex >= 0) {
+        t = b->rb->getWorldTransform() * b->compound->getChildTransform(c->childIndex);
+    } else {
+        return {};
+    }
+    btVector3 lo, hi;
+    c->shape->getAabb(t, lo, hi);
+    return {FromBt(lo), FromBt(hi)};
+}
+
+std::vector<ColliderId> PhysicsWorld::AddTiledGround(const Vec3& center, float sizeX, float sizeZ,
+                                                     float tile, float thickness, int layer,
+                                                     uint64_t user) {
+    std::vector<ColliderId> out;
+    if (!(sizeX > 0) || !(sizeZ > 0) || !(tile > 0) || !(thickness > 0)) return out;
+    const int nx = std::max(1, static_cast<int>(std::ceil(sizeX / tile)));
+    const int nz = std::max(1, static_cast<int>(std::ceil(sizeZ / tile)));
+    const float tx = sizeX / nx, tz = sizeZ / nz;
+    ColliderDesc d;
+    d.shape = ColliderShape::Box;
+    d.size = Vec3(tx, thickness, tz);
+    d.layer = layer;
+    d.user = user;
+    for (int i = 0; i < nx; ++i)
+        for (int k = 0; k < nz; ++k) {
+            d.center = Vec3(center.x - sizeX * 0.5f + tx * (i + 0.5f), center.y - thickness * 0.5f,
+                            center.z - sizeZ * 0.5f + tz * (k + 0.5f));
+            out.push_back(AddCollider(kNoId, d));
+        }
+    return out;
+}
+
+// ---- Wheels ----
+
+WheelId PhysicsWorld::AddWheel(BodyId body, const WheelDesc& desc) {
+    if (!impl_->Body(body)) return kNoId;
+    impl_->wheels.push_back(std::make_unique<WheelCollider>(body, desc));
+    return static_cast<WheelId>(impl_->wheels.size() - 1);
+}
+void PhysicsWorld::RemoveWheel(WheelId id) {
+    if (id < impl_->wheels.size()) impl_->wheels[id].reset();
+}
+WheelCollider* PhysicsWorld::Wheel(WheelId id) {
+    return id < impl_->wheels.size() ? impl_->wheels[id].get() : nullptr;
+}
+const WheelCollider* PhysicsWorld::Wheel(WheelId id) const {
+    return id < impl_->wheels.size() ? impl_->wheels[id].get() : nullptr;
+}
+
+// ---- Joints ----
+
+namespace {
+btTransform FrameIn(const btRigidBody& rb, const btTransform& world) {
+    return rb.getCenterOfMassTransform().inverse() * world;
+}
+}  // namespace
+
+JointId PhysicsWorld::AddHingeJoint(BodyId a, BodyId b, const Vec3& pivot, const Vec3& axis,
+                                    float minAngle, float maxAngle) {
+    BodyRec* ra = impl_->Body(a);
+    BodyRec* rb = impl_->Body(b);
+    const Vec3 ax = math::Normalize(axis);
+    if (!ra || !rb || ra == rb || ax == Vec3(0.0f)) return kNoId;
+    // The hinge axis is the frame's Z.
+    const btTransform world(ToBt(math::FromToRotation(math::kForward, ax)), ToBt(pivot));
+    auto hinge = std::make_unique<btHingeConstraint>(*ra->rb, *rb->rb, FrameIn(*ra->rb, world),
+                                                     FrameIn(*rb->rb, world));
+    if (minAngle <= maxAngle) hinge->setLimit(minAngle * math::kDeg2Rad, maxAngle * math::kDeg2Rad);
+    impl_->world->addConstraint(hinge.get(), true);
+    auto j = std::make_unique<JointRec>();
+    j->a = a;
+    j->b = b;
+    j->constraint = std::move(hinge);
+    impl_->joints.push_back(std::move(j));
+    return static_cast<JointId>(impl_->joints.size() - 1);
+}
+
+JointId PhysicsWorld::AddConeTwistJoint(BodyId a, BodyId b, const Vec3& pivot,
+                                        const Vec3& twistAxis, float swingSpan1, float swingSpan2,
+                                        float twistSpan) {
+    BodyRec* ra = impl_->Body(a);
+    BodyRec* rb = impl_->Body(b);
+    const Vec3 ax = math::Normalize(twistAxis);
+    if (!ra || !rb || ra == rb || ax == Vec3(0.0f)) return kNoId;
+    // The cone's twist axis is the frame's X.
+    const btTransform world(ToBt(math::FromToRotation(math::kRight, ax)), ToBt(pivot));
+    auto cone = std::make_unique<btConeTwistConstraint>(*ra->rb, *rb->rb, FrameIn(*ra->rb, world),
+                                                        FrameIn(*rb->rb, world));
+    cone->setLimit(swingSpan1 * math::kDeg2Rad, swingSpan2 * math::kDeg2Rad,
+                   twistSpan * math::kDeg2Rad);
+    impl_->world->addConstraint(cone.get(), true);
+    auto j = std::make_unique<JointRec>();
+    j->a = a;
+    j->b = b;
+    j->constraint = std::move(cone);
+    impl_->joints.push_back(std::move(j));
+    return static_cast<JointId>(impl_->joints.size() - 1);
+}
+
+void PhysicsWorld::RemoveJoint(JointId id) {
+    if (id >= impl_->joints.size() || !impl_->joints[id]) return;
+    impl_->world->removeConstraint(impl_->joints[id]->constraint.get());
+    impl_->joints[id].reset();
+}
+
+bool PhysicsWorld::HasJoint(JointId id) const {
+    return id < impl_->joints.size() && impl_->joints[id] != nullptr;
+}
+
+}  // namespace hc

@@ -1,0 +1,132 @@
+#pragma once
+// Internal state of PhysicsWorld, shared by its source files. Not part of the public API.
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace hc {
+
+inline btVector3 ToBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat FromBt(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform ToBt(const Pose& p) {
+    return btTransform(ToBt(p.rotation), ToBt(p.position));
+}
+inline Pose FromBt(const btTransform& t) {
+    return {FromBt(t.getOrigin()), FromBt(t.getRotation())};
+}
+inline btTransform Offset(const Vec3& p) {
+    return btTransform(btQuaternion::getIdentity(), ToBt(p));
+}
+inline bool ValidLayer(int layer) {
+    return layer >= 0 && layer < 32;
+}
+// Trigger objects never get a contact response.
+inline constexpr int kObjectIsTrigger = btCollisionObject::CF_NO_CONTACT_RESPONSE;
+
+// Collision objects carry: user index = collider id when the object holds exactly one collider
+// (static colliders, triggers and meshes on bodies), 0 for a body's compound; user index 2 = the
+// body id (0 for static colliders).
+struct ColliderRec {
+    ColliderId id = kNoId;
+    BodyId body = kNoId;
+    ColliderDesc desc;
+    std::unique_ptr<btTriangleMesh> mesh;
+    std::unique_ptr<btCollisionShape> shape;
+    // Own object: static colliders and, on a body, triggers and meshes (kinematic followers).
+    std::unique_ptr<btCollisionObject> object;
+    bool objectInWorld = false;
+    int childIndex = -1;  // index in the body's compound, or -1
+};
+
+struct BodyRec {
+    BodyId id = kNoId;
+    BodyDesc desc;
+    Vec3 centerOfMass{0.0f};
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rb;
+    std::vector<ColliderId> colliders;  // all colliders of the body, in order added
+    std::vector<ColliderId> children;   // compound child index -> collider
+    bool hasTarget = false;             // kinematic move pending
+    Pose target;
+    Vec3 preVelocity{0.0f};  // linear velocity at the start of the step
+    Vec3 preAngular{0.0f};
+};
+
+struct JointRec {
+    BodyId a = kNoId, b = kNoId;
+    std::unique_ptr<btTypedConstraint> constraint;
+};
+
+struct PairKey {
+    ColliderId a, b;  // a < b
+    bool operator<(const PairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+};
+
+struct PairState {
+    bool trigger = false;
+    uint64_t userA = 0, userB = 0;
+    BodyId bodyA = kNoId, bodyB = kNoId;
+};
+
+class LayerFilter;
+
+struct PhysicsWorld::Impl {
+    Impl();
+    ~Impl();
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<LayerFilter> filter;
+
+    std::array<uint32_t, 32> layerMatrix;  // bit b of [a]: layers a and b collide
+
+    // Indexed by id; null once removed. Slot 0 is unused.
+    std::vector<std::unique_ptr<BodyRec>> bodies;
+    std::vector<std::unique_ptr<ColliderRec>> colliders;
+    std::vector<std::unique_ptr<WheelCollider>> wheels;
+    std::vector<std::unique_ptr<JointRec>> joints;
+
+    std::map<PairKey, PairState> pairs;  // touching pairs after the last step
+    std::vector<ContactEvent> pending;   // exits caused by removals since the last step
+    std::vector<ContactEvent> events;
+
+    BodyRec* Body(BodyId id) const { return id < bodies.size() ? bodies[id].get() : nullptr; }
+    ColliderRec* Collider(ColliderId id) const {
+        return id < colliders.size() ? colliders[id].get() : nullptr;
+    }
+    // Collider behind a hit on `obj` (child index for compounds), or null.
+    ColliderRec* Resolve(const btCollisionObject* obj, int childIndex) const;
+    bool LayersCollideBits(uint32_t bitsA, uint32_t bitsB) const;
+
+    std::unique_ptr<btCollisionShape> MakeShape(ColliderRec& c);
+    void RebuildBody(BodyRec& b);
+    void DetachBody(BodyRec& b);
+    void SyncFollowers(BodyRec& b, const btTransform& bodyOrigin);
+    btTransform BodyOrigin(const BodyRec& b) const;  // pose of the body's origin
+    void AddStaticObject(ColliderRec& c);
+    void RemoveObject(ColliderRec& c);
+    void ExitPairsOf(ColliderId id);
+    void RefreshAllPairs();
+    void CollectEvents();
+    Vec3 PreVelocityAt(BodyId id, const Vec3& p) const;
+};
+
+}  // namespace hc

@@ -1,0 +1,74 @@
+#pragma once
+// The game window and its OpenGL 3.3 core context (SDL2). Works on a desktop, under Xvfb and with
+// SDL's offscreen video driver (SDL_VIDEODRIVER=offscreen, EGL, no X server).
+#include "engine/render/PngWriter.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace hc {
+
+class RenderDevice {
+public:
+    RenderDevice() = default;
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+    ~RenderDevice();
+
+    // Opens the window (pixels) and its GL context; a hidden window when `hidden` (tests, tools).
+    // Returns false and sets Error() when SDL or GL is unavailable; safe to call Close() after.
+    bool Open(const std::string& title, int width = 960, int height = 540, bool resizable = true,
+              bool hidden = false);
+    // Destroys the context and window; Open may be called again.
+    void Close();
+    bool IsOpen() const { return window_ != nullptr; }
+    // Why the last Open failed.
+    const std::string& Error() const { return error_; }
+
+    // Handles every pending SDL event (resize, focus, close, F11 / Alt+Enter fullscreen) and hands
+    // each one to `handler` (may be empty) afterwards, so the input layer sees them all.
+    void PollEvents(const std::function<void(const SDL_Event&)>& handler = {});
+    // True once the window was asked to close (or SDL_QUIT arrived).
+    bool QuitRequested() const { return quit_; }
+    void RequestQuit() { quit_ = true; }
+    // True while the window has lost keyboard focus or is minimised; the game should not step.
+    bool Paused() const { return paused_; }
+
+    // Shows the frame, then sleeps so that frames are at least 1 / TargetFrameRate apart.
+    void Present();
+    // Frames per second Present() caps to; 0 or less: no cap. Default 60.
+    void SetTargetFrameRate(int fps) { targetFps_ = fps; }
+    int TargetFrameRate() const { return targetFps_; }
+
+    void SetFullscreen(bool on);
+    bool Fullscreen() const { return fullscreen_; }
+    void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+
+    // Size of the drawable area in pixels (follows resizes).
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // The default framebuffer's pixels as they appear on screen (rows top to bottom).
+    ImageRgba ReadPixels() const;
+    // ReadPixels() written as a PNG; false with `error` set when the file cannot be written.
+    bool SavePng(const std::string& path, std::string* error = nullptr) const;
+
+    // Name of the GL renderer, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
+    std::string GlRenderer() const;
+
+private:
+    void UpdateSize();
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::string error_;
+    int width_ = 0, height_ = 0;
+    int targetFps_ = 60;
+    bool quit_ = false, paused_ = false, fullscreen_ = false, initedVideo_ = false;
+    std::uint64_t lastPresent_ = 0;
+};
+
+}  // namespace hc

@@ -1,0 +1,664 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/Gl.h"
+#include "engine/render/RendererShaders.h"
+#include "engine/render/ShaderProgram.h"
+
+namespace hc {
+
+namespace {
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec4 colour;
+    float copy;  // which of the mesh's stored copies this vertex belongs to
+};
+
+// How many copies of a mesh one GL instance draws: small meshes many, big ones one.
+constexpr int kCopyVertexBudget = 4096;
+constexpr int kMaxCopies = 256;
+
+// One drawn copy of a mesh, as the GPU reads it.
+struct InstanceGpu {
+    Mat4 model;
+    Vec4 colour;
+    Vec4 emissive;  // rgb light, a: window spacing (0: plain)
+};
+
+struct EffectVertex {
+    Vec3 position;
+    Vec2 uv;
+    Vec4 colour;
+    Vec2 params;  // kind, seed
+};
+
+struct DebugVertex {
+    Vec3 position;
+    Vec4 colour;
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GLsizei indexCount = 0;  // of one copy
+    int copies = 1;
+    Vec3 centre{0};   // bounding sphere in mesh space
+    float radius = 0;
+};
+
+// The six planes of a view volume (a x + b y + c z + d >= 0 inside), from a view-projection.
+struct Frustum {
+    std::array<Vec4, 6> planes;
+    explicit Frustum(const Mat4& m) {
+        const Vec4 row0{m[0][0], m[1][0], m[2][0], m[3][0]}, row1{m[0][1], m[1][1], m[2][1], m[3][1]},
+            row2{m[0][2], m[1][2], m[2][2], m[3][2]}, row3{m[0][3], m[1][3], m[2][3], m[3][3]};
+        planes = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+        for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-12f);
+    }
+    bool Sphere(const Vec3& c, float r) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+struct Batch {
+    MeshId mesh;
+    int first, count;
+    bool transparent;
+};
+
+// A camera-facing primitive awaiting sorting: its vertices and its distance key.
+struct EffectPrimitive {
+    float distance;
+    std::array<EffectVertex, 6> quad;  // two triangles
+};
+
+enum EffectKind { kLineEffect = 0, kBeamEffect = 1, kBillboardBase = 2 };
+
+struct LineRequest {
+    std::vector<Vec3> points;
+    float width;
+    Color colour;
+    int kind;
+};
+
+struct BillboardRequest {
+    Vec3 position;
+    float size;
+    Color colour;
+    BillboardKind kind;
+    float rotation;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+    ShaderProgram mesh, shadow, sky, effect, debug;
+    std::vector<GpuMesh> meshes;
+    std::array<MeshId, kBuiltinMeshCount> builtins{};
+    GLuint instanceBuffer = 0, instanceTexture = 0, effectVao = 0, effectBuffer = 0, debugVao = 0, debugBuffer = 0,
+           emptyVao = 0;
+    GLuint shadowMap = 0, shadowFramebuffer = 0;
+    int shadowSize = 0;
+
+    int width = 960, height = 540;
+    std::vector<std::vector<InstanceGpu>> opaque;  // per mesh
+    std::vector<std::pair<MeshId, InstanceGpu>> transparent;
+    std::vector<LineRequest> lines;
+    std::vector<BillboardRequest> billboards;
+    std::vector<DebugVertex> debugLines;
+    bool transparentDirty = true;
+    std::vector<InstanceGpu> staging;
+    std::vector<Batch> batches;
+    std::vector<EffectPrimitive> primitives;
+    std::vector<EffectVertex> effectVertices;
+
+    ~Impl() {
+        for (GpuMesh& m : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vertices);
+            glDeleteBuffers(1, &m.indices);
+        }
+        const GLuint buffers[] = {instanceBuffer, effectBuffer, debugBuffer};
+        glDeleteBuffers(3, buffers);
+        const GLuint arrays[] = {effectVao, debugVao, emptyVao};
+        glDeleteVertexArrays(3, arrays);
+        if (shadowMap) glDeleteTextures(1, &shadowMap);
+        if (instanceTexture) glDeleteTextures(1, &instanceTexture);
+        if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
+    }
+
+    void UploadInstances(const Mat4& viewProjection, const Vec3& eye, float minSize, bool sort);
+    void DrawBatches(bool transparentPass, ShaderProgram& program, RenderStats& stats);
+    Mat4 LightMatrix(const CameraView& camera, const Environment& env) const;
+    void BuildEffects(const CameraView& camera);
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+bool Renderer::Init(int shadowMapSize) {
+    Impl& r = *impl_;
+    if (!r.mesh.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) ||
+        !r.shadow.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment) ||
+        !r.sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
+        !r.effect.Build("effect", shaders::kEffectVertex, shaders::kEffectFragment) ||
+        !r.debug.Build("debug", shaders::kDebugVertex, shaders::kDebugFragment)) {
+        for (ShaderProgram* p : {&r.mesh, &r.shadow, &r.sky, &r.effect, &r.debug})
+            if (!p->Error().empty()) error_ = p->Error();
+        return false;
+    }
+    glGenBuffers(1, &r.instanceBuffer);
+    glBindBuffer(GL_TEXTURE_BUFFER, r.instanceBuffer);
+    glBufferData(GL_TEXTURE_BUFFER, sizeof(InstanceGpu), nullptr, GL_STREAM_DRAW);
+    glGenTextures(1, &r.instanceTexture);
+    glBindTexture(GL_TEXTURE_BUFFER, r.instanceTexture);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, r.instanceBuffer);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    glGenVertexArrays(1, &r.emptyVao);
+
+    glGenVertexArrays(1, &r.effectVao);
+    glGenBuffers(1, &r.effectBuffer);
+    glBindVertexArray(r.effectVao);
+    glBindBuffer(GL_ARRAY_BUFFER, r.effectBuffer);
+    const GLsizei es = sizeof(EffectVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, es, (void*)offsetof(EffectVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, es, (void*)offsetof(EffectVertex, uv));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, es, (void*)offsetof(EffectVertex, colour));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, es, (void*)offsetof(EffectVertex, params));
+
+    glGenVertexArrays(1, &r.debugVao);
+    glGenBuffers(1, &r.debugBuffer);
+    glBindVertexArray(r.debugVao);
+    glBindBuffer(GL_ARRAY_BUFFER, r.debugBuffer);
+    const GLsizei ds = sizeof(DebugVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, ds, (void*)offsetof(DebugVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, ds, (void*)offsetof(DebugVertex, colour));
+    glBindVertexArray(0);
+
+    if (shadowMapSize > 0) {
+        r.shadowSize = shadowMapSize;
+        glGenTextures(1, &r.shadowMap);
+        glBindTexture(GL_TEXTURE_2D, r.shadowMap);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &r.shadowFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowMap, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // Shadows are optional: go on without them.
+            glDeleteFramebuffers(1, &r.shadowFramebuffer);
+            glDeleteTextures(1, &r.shadowMap);
+            r.shadowFramebuffer = r.shadowMap = 0;
+            r.shadowSize = 0;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    for (int i = 0; i < kBuiltinMeshCount; ++i) {
+        r.builtins[i] = UploadMesh(MakeBuiltinMesh(static_cast<BuiltinMesh>(i), 20));
+        if (r.builtins[i] == kNoMesh) return false;
+    }
+    return true;
+}
+
+MeshId Renderer::Builtin(BuiltinMesh kind) const { return impl_->builtins[static_cast<int>(kind)]; }
+
+MeshId Renderer::UploadMesh(const std::vector<Vec3>& positions, const std::vector<Vec3>& normals,
+                            const std::vector<Color>& colours,
+                            const std::vector<std::uint32_t>& indices) {
+    MeshData data{positions, normals, colours, indices};
+    return UploadMesh(data);
+}
+
+MeshId Renderer::UploadMesh(const MeshData& data) {
+    if (std::string why = data.Validate(); !why.empty()) {
+        error_ = "UploadMesh: " + why;
+        return kNoMesh;
+    }
+    Impl& r = *impl_;
+    GpuMesh m;
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    Vec3 lo{std::numeric_limits<float>::max()}, hi{-std::numeric_limits<float>::max()};
+    for (const Vec3& p : data.positions) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    m.centre = (lo + hi) * 0.5f;
+    for (const Vec3& p : data.positions) m.radius = std::max(m.radius, glm::length(p - m.centre));
+    const std::size_t count = data.positions.size();
+    m.copies = static_cast<int>(
+        std::clamp<std::size_t>(kCopyVertexBudget / count, 1, static_cast<std::size_t>(kMaxCopies)));
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    vertices.reserve(count * m.copies);
+    indices.reserve(data.indices.size() * m.copies);
+    for (int copy = 0; copy < m.copies; ++copy) {
+        const std::uint32_t base = static_cast<std::uint32_t>(vertices.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const Color c = data.colours.empty() ? Color::White() : data.colours[i];
+            vertices.push_back({data.positions[i], data.normals[i], {c.r, c.g, c.b, c.a},
+                                static_cast<float>(copy)});
+        }
+        for (std::uint32_t index : data.indices) indices.push_back(base + index);
+    }
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vertices);
+    glGenBuffers(1, &m.indices);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(MeshVertex), vertices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei vs = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(MeshVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(MeshVertex, normal));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(MeshVertex, colour));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, vs, (void*)offsetof(MeshVertex, copy));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(std::uint32_t), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    r.meshes.push_back(m);
+    r.opaque.emplace_back();
+    return static_cast<MeshId>(r.meshes.size() - 1);
+}
+
+void Renderer::BeginFrame(int width, int height) {
+    Impl& r = *impl_;
+    r.width = std::max(width, 1);
+    r.height = std::max(height, 1);
+    for (auto& list : r.opaque) list.clear();
+    r.transparent.clear();
+    r.lines.clear();
+    r.billboards.clear();
+    r.debugLines.clear();
+    r.transparentDirty = true;
+    frame_ = {};
+    last_ = {};
+}
+
+void Renderer::Submit(MeshId mesh, const Mat4& model, const Material& m) {
+    Impl& r = *impl_;
+    if (mesh < 0 || mesh >= static_cast<MeshId>(r.meshes.size())) return;
+    InstanceGpu instance{model, Rgba(m.colour), Vec4(Rgb(m.emissive), std::max(m.windows, 0.0f))};
+    if (m.colour.a < 0.999f)
+        r.transparent.emplace_back(mesh, instance);
+    else
+        r.opaque[mesh].push_back(instance);
+    r.transparentDirty = true;
+}
+
+void Renderer::SubmitLine(const std::vector<Vec3>& points, float width, const Color& colour) {
+    if (points.size() < 2 || !(width > 0)) return;
+    impl_->lines.push_back({points, width, colour, kLineEffect});
+}
+
+void Renderer::SubmitBeam(const Vec3& from, const Vec3& to, float width, const Color& colour,
+                          float maxLength) {
+    Vec3 end = to;
+    const float length = math::Distance(from, to);
+    if (length < 1e-4f || !(width > 0)) return;
+    if (maxLength >= 0 && length > maxLength) end = from + (to - from) * (maxLength / length);
+    // The glow is wider than the core the caller asked for.
+    impl_->lines.push_back({{from, end}, width * 3.0f, colour, kBeamEffect});
+    impl_->billboards.push_back({from, width * 5.0f, colour, BillboardKind::Flash, 0});
+    impl_->billboards.push_back({end, width * 4.0f, colour, BillboardKind::Spark, 0});
+}
+
+void Renderer::SubmitBillboard(const Vec3& position, float size, const Color& colour,
+                               BillboardKind kind, float rotation) {
+    if (!(size > 0)) return;
+    impl_->billboards.push_back({position, size, colour, kind, rotation});
+}
+
+void Renderer::SubmitWireBox(const Vec3& centre, const Vec3& size, const Quat& rotation,
+                             const Color& colour) {
+    std::array<Vec3, 8> corners;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 local{(i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f};
+        corners[i] = centre + rotation * (local * size);
+    }
+    static constexpr int kEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                          {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    for (const auto& e : kEdges) SubmitDebugLine(corners[e[0]], corners[e[1]], colour);
+}
+
+void Renderer::SubmitDebugLine(const Vec3& from, const Vec3& to, const Color& colour) {
+    impl_->debugLines.push_back({from, Rgba(colour)});
+    impl_->debugLines.push_back({to, Rgba(colour)});
+}
+
+void Renderer::Impl::UploadInstances(const Mat4& viewProjection, const Vec3& eye, float minSize,
+                                     bool sort) {
+    // Only what the view volume can see goes to the GPU: a street-level camera sees a small
+    // part of a city, and llvmpipe pays for every vertex.
+    const Frustum frustum(viewProjection);
+    auto visible = [&](MeshId m, const InstanceGpu& instance) {
+        const Mat4& model = instance.model;
+        const float scale = std::sqrt(std::max({glm::dot(Vec3(model[0]), Vec3(model[0])),
+                                                glm::dot(Vec3(model[1]), Vec3(model[1])),
+                                                glm::dot(Vec3(model[2]), Vec3(model[2]))}));
+        const Vec3 centre = Vec3(model * Vec4(meshes[m].centre, 1));
+        const float radius = meshes[m].radius * scale;
+        // Too small to matter from here: under minSize of the view height (see SetDetailCulling).
+        if (radius * radius < minSize * minSize * math::SqrMagnitude(centre - eye)) return false;
+        return frustum.Sphere(centre, radius);
+    };
+    staging.clear();
+    batches.clear();
+    for (MeshId m = 0; m < static_cast<MeshId>(opaque.size()); ++m) {
+        const int first = static_cast<int>(staging.size());
+        for (const InstanceGpu& instance : opaque[m])
+            if (visible(m, instance)) staging.push_back(instance);
+        const int count = static_cast<int>(staging.size()) - first;
+        if (count == 0) continue;
+        if (sort) {
+            // Near first, so the depth test rejects hidden fragments before they are shaded.
+            const Vec3 e = eye;
+            std::sort(staging.begin() + first, staging.end(),
+                      [e](const InstanceGpu& a, const InstanceGpu& b) {
+                          return math::SqrMagnitude(Vec3(a.model[3]) - e) <
+                                 math::SqrMagnitude(Vec3(b.model[3]) - e);
+                      });
+        }
+        batches.push_back({m, first, count, false});
+    }
+    if (transparentDirty) {
+        std::stable_sort(transparent.begin(), transparent.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        transparentDirty = false;
+    }
+    for (const auto& [m, instance] : transparent) {
+        if (!visible(m, instance)) continue;
+        if (batches.empty() || !batches.back().transparent || batches.back().mesh != m)
+            batches.push_back({m, static_cast<int>(staging.size()), 0, true});
+        ++batches.back().count;
+        staging.push_back(instance);
+    }
+    glBindBuffer(GL_TEXTURE_BUFFER, instanceBuffer);
+    glBufferData(GL_TEXTURE_BUFFER, std::max<std::size_t>(staging.size(), 1) * sizeof(InstanceGpu),
+                 staging.empty() ? nullptr : staging.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+}
+
+void Renderer::Impl::DrawBatches(bool transparentPass, ShaderProgram& program,
+                                 RenderStats& stats) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_BUFFER, instanceTexture);
+    glActiveTexture(GL_TEXTURE0);
+    program.Set("uInstances", 1);
+    for (const Batch& b : batches) {
+        if (b.transparent != transparentPass) continue;
+        const GpuMesh& m = meshes[b.mesh];
+        glBindVertexArray(m.vao);
+        program.Set("uCopies", m.copies);
+        const int groups = b.count / m.copies, rest = b.count % m.copies;
+        if (groups > 0) {
+            program.Set("uFirst", b.first);
+            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount * m.copies, GL_UNSIGNED_INT,
+                                    nullptr, groups);
+            stats.drawCalls += 1;
+        }
+        if (rest > 0) {
+            program.Set("uFirst", b.first + groups * m.copies);
+            glDrawElements(GL_TRIANGLES, m.indexCount * rest, GL_UNSIGNED_INT, nullptr);
+            stats.drawCalls += 1;
+        }
+        stats.instances += b.count;
+        stats.triangles += m.indexCount / 3 * b.count;
+    }
+}
+
+Mat4 Renderer::Impl::LightMatrix(const CameraView& camera, const Environment& env) const {
+    const Vec3 dir = math::Normalize(env.sunDirection) == Vec3{0}
+                         ? Vec3{0, -1, 0}
+                         : math::Normalize(env.sunDirection);
+    const float radius = std::max(env.shadowDistance, 10.0f) * 0.6f;
+    Vec3 centre = camera.position + camera.Forward() * (radius * 0.8f);
+    centre.y = env.groundHeight;
+    const Vec3 up = std::fabs(dir.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+    const Mat4 turn = glm::lookAtLH(Vec3{0}, dir, up);
+    // Snap the centre to whole texels so that shadows do not crawl as the camera moves.
+    Vec3 c = Vec3(turn * Vec4(centre, 1));
+    const float texel = 2 * radius / static_cast<float>(std::max(shadowSize, 1));
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const float depth = 500;
+    const Mat4 view = glm::translate(Mat4(1), -Vec3{c.x, c.y, c.z - depth}) * turn;
+    return glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, depth * 2) * view;
+}
+
+void Renderer::Impl::BuildEffects(const CameraView& camera) {
+    primitives.clear();
+    const Vec3 eye = camera.position;
+    const Vec3 viewForward = camera.Forward();
+    auto distanceTo = [&](const Vec3& p) {
+        return camera.orthographic ? glm::dot(p - eye, viewForward) : math::Distance(p, eye);
+    };
+    int seed = 0;
+    for (const LineRequest& line : lines) {
+        const float half = line.width * 0.5f;
+        const Vec4 colour = Rgba(line.colour);
+        const Vec2 params{static_cast<float>(line.kind), 0};
+        auto side = [&](std::size_t i) {
+            const std::size_t a = i == 0 ? 0 : i - 1;
+            const std::size_t b = std::min(i + 1, line.points.size() - 1);
+            const Vec3 tangent = line.points[b] - line.points[a];
+            const Vec3 toEye = camera.orthographic ? -viewForward : eye - line.points[i];
+            Vec3 s = math::Normalize(glm::cross(tangent, toEye));
+            if (s == Vec3{0}) s = camera.Right();
+            return s * half;
+        };
+        Vec3 previousSide = side(0);
+        for (std::size_t i = 0; i + 1 < line.points.size(); ++i) {
+            const Vec3 nextSide = side(i + 1);
+            const Vec3 &p0 = line.points[i], &p1 = line.points[i + 1];
+            EffectPrimitive prim;
+            prim.distance = distanceTo((p0 + p1) * 0.5f);
+            const EffectVertex a{p0 - previousSide, {0, -1}, colour, params},
+                b{p0 + previousSide, {0, 1}, colour, params},
+                c{p1 + nextSide, {1, 1}, colour, params},
+                d{p1 - nextSide, {1, -1}, colour, params};
+            prim.quad = {a, b, c, a, c, d};
+            primitives.push_back(prim);
+            previousSide = nextSide;
+        }
+    }
+    const Vec3 right = camera.Right(), up = camera.Up();
+    for (const BillboardRequest& bb : billboards) {
+        const float angle = bb.rotation * math::kDeg2Rad;
+        const float half = bb.size * 0.5f;
+        const Vec3 r = (right * std::cos(angle) + up * std::sin(angle)) * half;
+        const Vec3 u = (up * std::cos(angle) - right * std::sin(angle)) * half;
+        const Vec4 colour = Rgba(bb.colour);
+        const Vec2 params{static_cast<float>(kBillboardBase + static_cast<int>(bb.kind)),
+                          static_cast<float>(seed++ % 97) * 0.173f};
+        EffectPrimitive prim;
+        prim.distance = distanceTo(bb.position);
+        const Vec3& p = bb.position;
+        const EffectVertex a{p - r - u, {-1, -1}, colour, params},
+            b{p + r - u, {1, -1}, colour, params}, c{p + r + u, {1, 1}, colour, params},
+            d{p - r + u, {-1, 1}, colour, params};
+        prim.quad = {a, b, c, a, c, d};
+        primitives.push_back(prim);
+    }
+    // Back to front, so blended puffs and strips layer correctly.
+    std::sort(primitives.begin(), primitives.end(),
+              [](const EffectPrimitive& a, const EffectPrimitive& b) {
+                  return a.distance > b.distance;
+              });
+    effectVertices.clear();
+    effectVertices.reserve(primitives.size() * 6);
+    for (const EffectPrimitive& prim : primitives)
+        effectVertices.insert(effectVertices.end(), prim.quad.begin(), prim.quad.end());
+}
+
+void Renderer::Render(const CameraView& camera, const Environment& env,
+                      const RenderTarget* target) {
+    Impl& r = *impl_;
+    last_ = {};
+    if (!r.mesh.Valid()) return;
+    const int targetW = target ? target->Width() : r.width;
+    const int targetH = target ? target->Height() : r.height;
+    const int vx = static_cast<int>(std::lround(camera.viewport.x * targetW));
+    const int vy = static_cast<int>(std::lround(camera.viewport.y * targetH));
+    const int vw = std::max(1, static_cast<int>(std::lround(camera.viewport.width * targetW)));
+    const int vh = std::max(1, static_cast<int>(std::lround(camera.viewport.height * targetH)));
+    const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
+    const Mat4 viewProjection = camera.ViewProjection(aspect);
+    // Radius / distance below which an object covers less than detailCulling of the view height.
+    const float minSize =
+        camera.orthographic
+            ? 0.0f
+            : detailCulling_ * std::tan(math::Clamp(camera.fieldOfView, 1.0f, 179.0f) * 0.5f *
+                                        math::kDeg2Rad);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);  // outward triangles wind clockwise on screen in our left-handed view
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+
+    const bool shadows = env.shadows && r.shadowSize > 0 && env.sunIntensity > 0 &&
+                         (env.sunColour.r + env.sunColour.g + env.sunColour.b) > 0;
+    Mat4 lightMatrix(1);
+    if (shadows) {
+        lightMatrix = r.LightMatrix(camera, env);
+        glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFramebuffer);
+        glViewport(0, 0, r.shadowSize, r.shadowSize);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glCullFace(GL_FRONT);  // back faces cast: less acne on lit walls
+        // Small casters far away leave shadows nobody sees; skip them sooner than in the view.
+        r.UploadInstances(lightMatrix, camera.position, minSize * 2.5f, false);
+        r.shadow.Use();
+        r.shadow.Set("uLightViewProjection", lightMatrix);
+        r.DrawBatches(false, r.shadow, last_);
+        glCullFace(GL_BACK);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, target ? target->Framebuffer() : 0);
+    glViewport(vx, vy, vw, vh);
+    glScissor(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    if (camera.clear == ClearMode::SolidColor) {
+        glClearColor(camera.background.r, camera.background.g, camera.background.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (camera.clear == ClearMode::Sky || camera.clear == ClearMode::DepthOnly) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    const Vec3 toSun = -math::Normalize(env.sunDirection);
+    const Vec3 sunLight = Rgb(env.sunColour) * std::max(env.sunIntensity, 0.0f);
+    r.UploadInstances(viewProjection, camera.position, minSize, true);
+    r.mesh.Use();
+    r.mesh.Set("uViewProjection", viewProjection);
+    r.mesh.Set("uLightViewProjection", lightMatrix);
+    r.mesh.Set("uToSun", toSun);
+    r.mesh.Set("uSunColour", sunLight);
+    r.mesh.Set("uAmbient", Rgb(env.ambient));
+    r.mesh.Set("uFogColour", Rgb(env.fogColour));
+    r.mesh.Set("uFogDensity", std::max(env.fogDensity, 0.0f));
+    r.mesh.Set("uCameraPosition", camera.position);
+    r.mesh.Set("uLightsOn", math::Clamp01(env.lightsOn));
+    r.mesh.Set("uGround", env.groundHeight);
+    r.mesh.Set("uUseShadows", shadows ? 1 : 0);
+    r.mesh.Set("uShadowTexel", 1.0f / static_cast<float>(std::max(r.shadowSize, 1)));
+    r.mesh.Set("uShadowMap", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, r.shadowMap);
+    r.DrawBatches(false, r.mesh, last_);
+
+    if (camera.clear == ClearMode::Sky) {
+        // The sky fills what the opaque pass left empty: drawn at the far plane after it, so
+        // covered pixels are not shaded twice.
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        r.sky.Use();
+        r.sky.Set("uInverseViewProjection", glm::inverse(viewProjection));
+        r.sky.Set("uSkyTop", Rgb(env.skyTop));
+        r.sky.Set("uSkyHorizon", Rgb(env.skyHorizon));
+        r.sky.Set("uFogColour", Rgb(env.fogColour));
+        r.sky.Set("uToSun", toSun);
+        r.sky.Set("uSunColour", sunLight);
+        glBindVertexArray(r.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        last_.drawCalls += 1;
+        glEnable(GL_CULL_FACE);
+    }
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    r.DrawBatches(true, r.mesh, last_);
+
+    if (!r.lines.empty() || !r.billboards.empty()) {
+        r.BuildEffects(camera);
+        glDisable(GL_CULL_FACE);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        r.effect.Use();
+        r.effect.Set("uViewProjection", viewProjection);
+        r.effect.Set("uCameraPosition", camera.position);
+        r.effect.Set("uFogColour", Rgb(env.fogColour));
+        r.effect.Set("uFogDensity", std::max(env.fogDensity, 0.0f));
+        glBindVertexArray(r.effectVao);
+        glBindBuffer(GL_ARRAY_BUFFER, r.effectBuffer);
+        glBufferData(GL_ARRAY_BUFFER, r.effectVertices.size() * sizeof(EffectVertex),
+                     r.effectVertices.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(r.effectVertices.size()));
+        last_.drawCalls += 1;
+        last_.triangles += static_cast<int>(r.effectVertices.size() / 3);
+    }
+
+    if (!r.debugLines.empty()) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        r.debug.Use();
+        r.debug.Set("uViewProjection", viewProjection);
+        glBindVertexArray(r.debugVao);
+        glBindBuffer(GL_ARRAY_BUFFER, r.debugBuffer);
+        glBufferData(GL_ARRAY_BUFFER, r.debugLines.size() * sizeof(DebugVertex),
+                     r.debugLines.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(r.debugLines.size()));
+        last_.drawCalls += 1;
+    }
+
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_CULL_FACE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, r.width, r.height);
+    frame_.drawCalls += last_.drawCalls;
+    frame_.instances += last_.instances;
+    frame_.triangles += last_.triangles;
+}
+
+}  // namespace hc

@@ -1,0 +1,104 @@
+#pragma once
+// The 3D renderer: a per-frame draw list of meshes, lines, beams, particles and debug shapes,
+// drawn with instancing (one draw per mesh and blend state). Each pass (camera, sun shadow)
+// uploads the instances inside its view volume in one buffer upload.
+// Needs a current GL 3.3 core context (RenderDevice) for everything except construction.
+//
+// Per frame: BeginFrame(w, h); Submit...; Render(camera, env[, target]) once per camera (the
+// list stays valid until the next BeginFrame); then the UI.
+#include "engine/math/Math.h"
+#include "engine/render/CameraView.h"
+#include "engine/render/Environment.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/RenderTarget.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hc {
+
+using MeshId = int;
+inline constexpr MeshId kNoMesh = -1;
+
+struct Material {
+    Color colour = Color::White();  // base colour; alpha < 1 draws blended after opaque meshes
+    Color emissive = Color::Black();  // light the surface gives off (rgb, may exceed 1)
+    float windows = 0;  // > 0: the sides show a facade of windows this many metres apart
+};
+
+enum class BillboardKind {
+    Flash,      // bright additive burst (muzzle flash)
+    Spark,      // small hot additive point
+    Fire,       // additive flame, hot core
+    Smoke,      // soft blended puff
+    Dust,       // soft blended puff, faint
+    Explosion,  // large additive fireball
+};
+
+// Counters of the last Render call (summed over the frame in FrameStats).
+struct RenderStats {
+    int drawCalls = 0;
+    int instances = 0;
+    int triangles = 0;
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Compiles shaders and uploads the built-in meshes; false with Error() set on failure.
+    // `shadowMapSize` in texels (0: no sun shadows); 1024 keeps llvmpipe above 60 fps.
+    bool Init(int shadowMapSize = 1024);
+    const std::string& Error() const { return error_; }
+
+    // Id of a built-in shape (valid after Init).
+    MeshId Builtin(BuiltinMesh kind) const;
+    // Uploads a mesh for the lifetime of the renderer; kNoMesh (and Error() set) when malformed.
+    MeshId UploadMesh(const MeshData& mesh);
+    MeshId UploadMesh(const std::vector<Vec3>& positions, const std::vector<Vec3>& normals,
+                      const std::vector<Color>& colours, const std::vector<std::uint32_t>& indices);
+
+    // Starts a frame for a window of `width` x `height` pixels: empties the draw list.
+    void BeginFrame(int width, int height);
+    // Draws `mesh` with the model matrix (mesh to world) and material. Unknown ids are ignored.
+    void Submit(MeshId mesh, const Mat4& model, const Material& material);
+    // A camera-facing strip through `points` (world), `width` metres wide (a rope).
+    void SubmitLine(const std::vector<Vec3>& points, float width, const Color& colour);
+    // A glowing thick line from `from` toward `to`, cut at `maxLength` metres (a laser).
+    void SubmitBeam(const Vec3& from, const Vec3& to, float width, const Color& colour,
+                    float maxLength = math::kInfinity);
+    // A camera-facing particle `size` metres across, turned by `rotation` degrees.
+    void SubmitBillboard(const Vec3& position, float size, const Color& colour,
+                         BillboardKind kind, float rotation = 0);
+    // Debug view: a box outline (centre, full size, rotation) and a line, 1 pixel wide.
+    void SubmitWireBox(const Vec3& centre, const Vec3& size, const Quat& rotation,
+                       const Color& colour);
+    void SubmitDebugLine(const Vec3& from, const Vec3& to, const Color& colour);
+
+    // Draws the frame's list as seen by `camera` into `target` (null: the window), clearing as
+    // the camera says, within its viewport rectangle.
+    void Render(const CameraView& camera, const Environment& environment,
+                const RenderTarget* target = nullptr);
+
+    // Perspective cameras skip objects whose bounding sphere spans less than `fraction` of the
+    // view height (default 0.01: about 5 pixels at 540). 0 draws everything in view.
+    void SetDetailCulling(float fraction) { detailCulling_ = std::max(fraction, 0.0f); }
+
+    // Counters of the last Render call and totals since BeginFrame.
+    const RenderStats& LastStats() const { return last_; }
+    const RenderStats& FrameStats() const { return frame_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::string error_;
+    RenderStats last_, frame_;
+    float detailCulling_ = 0.01f;
+};
+
+}  // namespace hc

@@ -1,0 +1,40 @@
+#pragma once
+// The UI reference canvas (960 x 540, (0,0) top-left, y down) and its placement in the window.
+// The canvas keeps its aspect: it is scaled uniformly by the smaller of width / 960 and
+// height / 540 and centred, so the whole canvas is always visible (letterbox).
+#include "engine/math/Math.h"
+
+namespace hc {
+
+inline constexpr float kCanvasWidth = 960.0f;
+inline constexpr float kCanvasHeight = 540.0f;
+
+// A rectangle: position of the top-left corner and size, in the units of its context.
+struct UiRect {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const UiRect&) const = default;
+};
+
+class UiCanvas {
+public:
+    // Places the canvas in a window of `windowWidth` x `windowHeight` pixels.
+    UiCanvas(int windowWidth = 960, int windowHeight = 540);
+
+    // Window pixels per canvas unit.
+    float Scale() const { return scale_; }
+    // The canvas area in window pixels (top-left origin).
+    UiRect Area() const { return {offset_.x, offset_.y, kCanvasWidth * scale_, kCanvasHeight * scale_}; }
+    // Canvas point to window pixel (top-left origin) and back.
+    Vec2 ToWindow(Vec2 canvasPoint) const { return offset_ + canvasPoint * scale_; }
+    Vec2 ToCanvas(Vec2 windowPoint) const { return (windowPoint - offset_) / scale_; }
+    UiRect ToWindow(const UiRect& r) const;
+    int WindowWidth() const { return width_; }
+    int WindowHeight() const { return height_; }
+
+private:
+    int width_, height_;
+    float scale_;
+    Vec2 offset_;
+};
+
+}  // namespace hc
