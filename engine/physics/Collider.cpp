@@ -2,9 +2,29 @@
 
 #include <algorithm>
 
+#include "engine/physics/Physics.h"
+
 namespace hc {
 
-Rigidbody* Collider::attachedRigidbody() const { return nullptr; }
+Rigidbody* Collider::attachedRigidbody() const {
+    for (const Transform* t = &transform(); t; t = t->parent())
+        if (auto* rb = t->gameObject().GetComponent<Rigidbody>()) return rb->isActiveAndEnabled() ? rb : nullptr;
+    return nullptr;
+}
+
+void Collider::OnEnable() { PhysicsSystem::Of(world()).AddCollider(*this); }
+void Collider::OnDisable() { PhysicsSystem::Of(world()).RemoveCollider(*this); }
+
+bool Collider::FieldsChanged() {
+    Vec4 p = ShapeParams();
+    int layer = gameObject().layer;
+    if (p == lastParams_ && center == lastCenter_ && isTrigger == lastTrigger_ && layer == lastLayer_) return false;
+    lastParams_ = p;
+    lastCenter_ = center;
+    lastTrigger_ = isTrigger;
+    lastLayer_ = layer;
+    return true;
+}
 
 // Bounds of a local box (centre, half extents) under a transform.
 static AABB TransformedBox(const Transform& t, const Vec3& center, const Vec3& half) {

@@ -3,6 +3,7 @@
 // an object with a Rigidbody, or on its children, move with that body.
 #include "engine/math/Math.h"
 #include "engine/object/GameObject.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
@@ -40,6 +41,26 @@ public:
     Rigidbody* attachedRigidbody() const;
     // World-space bounds of the shape.
     virtual AABB bounds() const = 0;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    // Size numbers of the shape (for noticing changes made by game code between steps).
+    virtual Vec4 ShapeParams() const = 0;
+
+private:
+    friend class PhysicsSystem;
+    // True when a field that shapes the collider changed since the last call.
+    bool FieldsChanged();
+    ColliderId id_ = kNoId;
+    BodyId body_ = kNoId;
+    ColliderDesc desc_;
+    uint64_t version_ = 0;
+    Vec4 lastParams_{-1};
+    Vec3 lastCenter_{0};
+    bool lastTrigger_ = false;
+    int lastLayer_ = -1;
 };
 
 class BoxCollider : public Collider {
@@ -48,6 +69,9 @@ public:
     Vec3 size{1};
     static void Reflect(TypeBuilder<BoxCollider>& b) { b.Base<Collider>().Field("size", &BoxCollider::size); }
     AABB bounds() const override;
+
+protected:
+    Vec4 ShapeParams() const override { return {size, 0}; }
 };
 
 class SphereCollider : public Collider {
@@ -58,6 +82,9 @@ public:
         b.Base<Collider>().Field("radius", &SphereCollider::radius);
     }
     AABB bounds() const override;
+
+protected:
+    Vec4 ShapeParams() const override { return {radius, 0, 0, 0}; }
 };
 
 class CapsuleCollider : public Collider {
@@ -73,6 +100,9 @@ public:
             .Field("direction", &CapsuleCollider::direction);
     }
     AABB bounds() const override;
+
+protected:
+    Vec4 ShapeParams() const override { return {radius, height, static_cast<float>(direction), 0}; }
 };
 
 // Triangle mesh of the object's MeshRenderer (or an explicit mesh name); static or kinematic only.
@@ -85,6 +115,9 @@ public:
         b.Base<Collider>().Field("mesh", &MeshCollider::mesh).Field("convex", &MeshCollider::convex);
     }
     AABB bounds() const override;
+
+protected:
+    Vec4 ShapeParams() const override { return {convex ? 1.0f : 0.0f, 0, 0, 0}; }
 };
 
 }  // namespace hc

@@ -37,7 +37,7 @@ struct QueryFilter {
         if (!hitTriggers && c->desc.isTrigger) return nullptr;
         return c;
     }
-    void Fill(RaycastHit& h, const ColliderRec& c) const {
+    void Fill(PhysicsHit& h, const ColliderRec& c) const {
         h.collider = c.id;
         h.colliderUser = c.desc.user;
         h.body = c.body;
@@ -52,7 +52,7 @@ int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) {
 
 struct RayCallback : btCollisionWorld::RayResultCallback {
     RayCallback(const QueryFilter& f, const btVector3& from, const btVector3& to, float length,
-                std::vector<RaycastHit>* all)
+                std::vector<PhysicsHit>* all)
         : filter(f), from(from), to(to), length(length), all(all) {
         // Bullet's default sub-simplex cast loses short rays against large boxes in single
         // precision; the GJK cast does not, but costs about a third more, so only short rays
@@ -65,7 +65,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         const ColliderRec* c = filter.Hit(r.m_collisionObject, ChildIndex(r.m_localShapeInfo));
         if (!c) return m_closestHitFraction;
-        RaycastHit h;
+        PhysicsHit h;
         filter.Fill(h, *c);
         h.point = FromBt(from.lerp(to, r.m_hitFraction));
         h.normal = FromBt(normalInWorld ? r.m_hitNormalLocal
@@ -85,8 +85,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     const QueryFilter& filter;
     btVector3 from, to;
     float length;
-    std::vector<RaycastHit>* all;
-    RaycastHit best;
+    std::vector<PhysicsHit>* all;
+    PhysicsHit best;
 };
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
@@ -130,13 +130,14 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     }
 
     const QueryFilter& filter;
-    RaycastHit best;
+    PhysicsHit best;
     float fraction = -1.0f;
 };
 
-bool PrepareRay(const Vec3& direction, float& maxDistance, Vec3& unit) {
+bool PrepareRay(const Vec3& origin, const Vec3& direction, float& maxDistance, Vec3& unit) {
     unit = math::Normalize(direction);
-    if (unit == Vec3(0.0f) || !(maxDistance > 0.0f)) return false;
+    if (!IsFinite(origin) || !IsFinite(unit) || unit == Vec3(0.0f) || !(maxDistance > 0.0f))
+        return false;
     maxDistance = std::min(maxDistance, kMaxQueryDistance);
     return true;
 }
@@ -144,10 +145,10 @@ bool PrepareRay(const Vec3& direction, float& maxDistance, Vec3& unit) {
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                           RaycastHit* hit, uint32_t layerMask, QueryTriggers triggers,
+                           PhysicsHit* hit, uint32_t layerMask, QueryTriggers triggers,
                            BodyId ignoreBody) const {
     Vec3 dir;
-    if (!PrepareRay(direction, maxDistance, dir)) return false;
+    if (!PrepareRay(origin, direction, maxDistance, dir)) return false;
     const QueryFilter f{*impl_, layerMask, triggers == QueryTriggers::Collide, ignoreBody};
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
     RayCallback cb(f, from, to, maxDistance, nullptr);
@@ -157,22 +158,22 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     return true;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction,
+std::vector<PhysicsHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction,
                                                  float maxDistance, uint32_t layerMask,
                                                  QueryTriggers triggers) const {
-    std::vector<RaycastHit> out;
+    std::vector<PhysicsHit> out;
     Vec3 dir;
-    if (!PrepareRay(direction, maxDistance, dir)) return out;
+    if (!PrepareRay(origin, direction, maxDistance, dir)) return out;
     const QueryFilter f{*impl_, layerMask, triggers == QueryTriggers::Collide, kNoId};
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
     RayCallback cb(f, from, to, maxDistance, &out);
     impl_->world->rayTest(from, to, cb);
     std::sort(out.begin(), out.end(),
-              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+              [](const PhysicsHit& a, const PhysicsHit& b) { return a.distance < b.distance; });
     return out;
 }
 
-bool PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, RaycastHit* hit, uint32_t layerMask,
+bool PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, PhysicsHit* hit, uint32_t layerMask,
                             QueryTriggers triggers) const {
     return Raycast(from, to - from, glm::length(to - from), hit, layerMask, triggers);
 }
@@ -180,7 +181,7 @@ bool PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, RaycastHit* hit, u
 std::vector<ColliderId> PhysicsWorld::OverlapSphere(const Vec3& center, float radius,
                                                     uint32_t layerMask,
                                                     QueryTriggers triggers) const {
-    if (!(radius > 0.0f)) return {};
+    if (!(radius > 0.0f) || !std::isfinite(radius) || !IsFinite(center)) return {};
     const QueryFilter f{*impl_, layerMask, triggers == QueryTriggers::Collide, kNoId};
     btSphereShape sphere(radius);
     btCollisionObject probe;
@@ -197,10 +198,10 @@ bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, uint32_t layerM
 }
 
 bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction,
-                              float maxDistance, RaycastHit* hit, uint32_t layerMask,
+                              float maxDistance, PhysicsHit* hit, uint32_t layerMask,
                               QueryTriggers triggers) const {
     Vec3 dir;
-    if (!PrepareRay(direction, maxDistance, dir) || !(radius > 0.0f)) return false;
+    if (!PrepareRay(origin, direction, maxDistance, dir) || !(radius > 0.0f)) return false;
     const QueryFilter f{*impl_, layerMask, triggers == QueryTriggers::Collide, kNoId};
     btSphereShape sphere(radius);
     const btTransform from(btQuaternion::getIdentity(), ToBt(origin));

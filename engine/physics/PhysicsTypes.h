@@ -96,7 +96,7 @@ struct BodyDesc {
 };
 
 // One query hit. `distance` is from the query origin along its direction.
-struct RaycastHit {
+struct PhysicsHit {
     Vec3 point{0.0f};
     Vec3 normal{0.0f};
     float distance = 0.0f;

@@ -124,11 +124,15 @@ btTransform PhysicsWorld::Impl::BodyOrigin(const BodyRec& b) const {
     return b.rb->getWorldTransform() * Offset(-b.centerOfMass);
 }
 
-void PhysicsWorld::Impl::SyncFollowers(BodyRec& b, const btTransform& origin) {
+void PhysicsWorld::Impl::SyncFollowers(BodyRec& b, const btTransform& origin, bool teleport) {
     for (ColliderId id : b.colliders) {
         ColliderRec* c = Collider(id);
         if (!c || !c->object) continue;
-        c->object->setWorldTransform(origin * ToBt(Pose{c->desc.center, c->desc.rotation}));
+        const btTransform t = origin * ToBt(Pose{c->desc.center, c->desc.rotation});
+        c->object->setWorldTransform(t);
+        // A jump must not turn into a follower velocity that flings what it touches.
+        if (teleport) c->object->setInterpolationWorldTransform(t);
+        if (c->objectInWorld) world->updateSingleAabb(c->object.get());
     }
 }
 
@@ -362,7 +366,7 @@ void PhysicsWorld::Impl::CollectEvents() {
         e.userA = t.state.userA, e.userB = t.state.userB;
         if (!t.state.trigger) {
             const Vec3 at = t.points.empty() ? Vec3(0.0f) : t.points.front().point;
-            e.relativeVelocity = PreVelocityAt(e.bodyB, at) - PreVelocityAt(e.bodyA, at);
+            e.relativeVelocity = PreVelocityAt(e.bodyA, at) - PreVelocityAt(e.bodyB, at);
             e.contacts = std::move(t.points);
         }
         events.push_back(std::move(e));

@@ -2,11 +2,10 @@
 // One Bullet world per loaded scene set: rigid bodies, colliders (static or on a body), queries,
 // wheels, joints and the per-step trigger/collision event list. Not thread-safe.
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "engine/physics/PhysicsTypes.h"
-#include "engine/physics/WheelCollider.h"
+#include "engine/physics/WheelModel.h"
 
 namespace hc {
 
@@ -36,7 +35,8 @@ class PhysicsWorld {
     void DestroyBody(BodyId id);
     bool HasBody(BodyId id) const;
     uint64_t BodyUser(BodyId id) const;
-    // Pose of the body's origin (not its centre of mass).
+    // Pose of the body's origin (not its centre of mass); for a kinematic body with a pending
+    // MovePose, that target.
     Pose GetPose(BodyId id) const;
     // Teleport: no velocity results, also for kinematic bodies.
     void SetPose(BodyId id, const Pose& pose);
@@ -112,15 +112,15 @@ class PhysicsWorld {
                                            int layer = 0, uint64_t user = 0);
 
     // ---- Queries ---- (directions need not be unit; distances in metres)
-    bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit* hit,
+    bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, PhysicsHit* hit,
                  uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide,
                  BodyId ignoreBody = kNoId) const;
     // All hits along the ray, nearest first.
-    std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+    std::vector<PhysicsHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                        uint32_t layerMask = kAllLayers,
                                        QueryTriggers triggers = QueryTriggers::Collide) const;
     // Nearest hit on the segment from -> to.
-    bool Linecast(const Vec3& from, const Vec3& to, RaycastHit* hit,
+    bool Linecast(const Vec3& from, const Vec3& to, PhysicsHit* hit,
                   uint32_t layerMask = kAllLayers,
                   QueryTriggers triggers = QueryTriggers::Collide) const;
     // Colliders touching or inside the sphere, each once, in id order.
@@ -131,15 +131,15 @@ class PhysicsWorld {
                      QueryTriggers triggers = QueryTriggers::Collide) const;
     // Sweeps a sphere; colliders already overlapping the start sphere are not reported.
     bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
-                    RaycastHit* hit, uint32_t layerMask = kAllLayers,
+                    PhysicsHit* hit, uint32_t layerMask = kAllLayers,
                     QueryTriggers triggers = QueryTriggers::Collide) const;
 
     // ---- Wheels ----
     WheelId AddWheel(BodyId body, const WheelDesc& desc);
     void RemoveWheel(WheelId id);
     // nullptr for an unknown id. The pointer stays valid until the wheel is removed.
-    WheelCollider* Wheel(WheelId id);
-    const WheelCollider* Wheel(WheelId id) const;
+    WheelModel* Wheel(WheelId id);
+    const WheelModel* Wheel(WheelId id) const;
 
     // ---- Joints ---- (pivots and axes in world space at creation; angles in degrees)
     // Hinge about `axis` through `pivot`, limited to [minAngle, maxAngle] (no limit if min > max).

@@ -16,10 +16,12 @@ BodyId PhysicsWorld::CreateBody(const BodyDesc& desc) {
     auto b = std::make_unique<BodyRec>();
     b->id = static_cast<BodyId>(w.bodies.size());
     b->desc = desc;
-    b->desc.pose.rotation = glm::normalize(desc.pose.rotation);
+    // Bad numbers would poison the whole world: fall back to safe values instead.
+    const Pose& p = desc.pose;
+    b->desc.pose = IsUsable(p) ? Pose{p.position, glm::normalize(p.rotation)} : Pose{};
+    if (!(desc.mass > 0.0f) || !std::isfinite(desc.mass)) b->desc.mass = 1.0f;
     b->compound = std::make_unique<btCompoundShape>();
-    btRigidBody::btRigidBodyConstructionInfo info(std::max(desc.mass, 1e-4f), nullptr,
-                                                  b->compound.get());
+    btRigidBody::btRigidBodyConstructionInfo info(b->desc.mass, nullptr, b->compound.get());
     b->rb = std::make_unique<btRigidBody>(info);
     b->rb->setUserIndex(0);
     b->rb->setUserIndex2(static_cast<int>(b->id));
@@ -68,20 +70,20 @@ Pose PhysicsWorld::GetPose(BodyId id) const {
 
 void PhysicsWorld::SetPose(BodyId id, const Pose& pose) {
     BodyRec* b = impl_->Body(id);
-    if (!b) return;
+    if (!b || !IsUsable(pose)) return;
     const Pose p{pose.position, glm::normalize(pose.rotation)};
     const btTransform t = ToBt(p) * Offset(b->centerOfMass);
     b->rb->setWorldTransform(t);
     b->rb->setInterpolationWorldTransform(t);
     b->hasTarget = false;
-    impl_->SyncFollowers(*b, ToBt(p));
+    impl_->SyncFollowers(*b, ToBt(p), true);
     impl_->world->updateSingleAabb(b->rb.get());
     b->rb->activate(true);
 }
 
 void PhysicsWorld::MovePose(BodyId id, const Pose& pose) {
     BodyRec* b = impl_->Body(id);
-    if (!b) return;
+    if (!b || !IsUsable(pose)) return;
     if (!b->desc.isKinematic) {
         const btVector3 v = b->rb->getLinearVelocity(), av = b->rb->getAngularVelocity();
         SetPose(id, pose);
@@ -188,7 +190,7 @@ Vec3 PhysicsWorld::WorldCenterOfMass(BodyId id) const {
 
 void PhysicsWorld::SetVelocity(BodyId id, const Vec3& v) {
     BodyRec* b = impl_->Body(id);
-    if (!b || b->desc.isKinematic) return;
+    if (!b || b->desc.isKinematic || !IsFinite(v)) return;
     b->rb->setLinearVelocity(ToBt(v) * b->rb->getLinearFactor());
     b->rb->activate(true);
 }
@@ -198,7 +200,7 @@ Vec3 PhysicsWorld::Velocity(BodyId id) const {
 }
 void PhysicsWorld::SetAngularVelocity(BodyId id, const Vec3& w) {
     BodyRec* b = impl_->Body(id);
-    if (!b || b->desc.isKinematic) return;
+    if (!b || b->desc.isKinematic || !IsFinite(w)) return;
     b->rb->setAngularVelocity(ToBt(w) * b->rb->getAngularFactor());
     b->rb->activate(true);
 }
@@ -232,7 +234,7 @@ void PhysicsWorld::WakeUp(BodyId id) {
 
 void PhysicsWorld::AddForce(BodyId id, const Vec3& f, ForceMode mode) {
     BodyRec* b = impl_->Body(id);
-    if (!b || b->desc.isKinematic) return;
+    if (!b || b->desc.isKinematic || !IsFinite(f)) return;
     btRigidBody& rb = *b->rb;
     const btVector3 v = ToBt(f);
     const float m = b->desc.mass;
@@ -255,7 +257,7 @@ void PhysicsWorld::AddForce(BodyId id, const Vec3& f, ForceMode mode) {
 
 void PhysicsWorld::AddForceAtPosition(BodyId id, const Vec3& f, const Vec3& p, ForceMode mode) {
     BodyRec* b = impl_->Body(id);
-    if (!b || b->desc.isKinematic) return;
+    if (!b || b->desc.isKinematic || !IsFinite(f) || !IsFinite(p)) return;
     btRigidBody& rb = *b->rb;
     const btVector3 rel = ToBt(p) - rb.getCenterOfMassPosition();
     const btVector3 v = ToBt(f);
@@ -279,7 +281,7 @@ void PhysicsWorld::AddForceAtPosition(BodyId id, const Vec3& f, const Vec3& p, F
 
 void PhysicsWorld::AddTorque(BodyId id, const Vec3& t, ForceMode mode) {
     BodyRec* b = impl_->Body(id);
-    if (!b || b->desc.isKinematic) return;
+    if (!b || b->desc.isKinematic || !IsFinite(t)) return;
     btRigidBody& rb = *b->rb;
     btVector3 v = ToBt(t);
     // Acceleration and velocity change ignore the inertia, as their linear versions ignore mass.
@@ -304,7 +306,9 @@ void PhysicsWorld::AddTorque(BodyId id, const Vec3& t, ForceMode mode) {
 void PhysicsWorld::AddExplosionForce(BodyId id, float force, const Vec3& position, float radius,
                                      float upwardsModifier, ForceMode mode) {
     BodyRec* b = impl_->Body(id);
-    if (!b || b->desc.isKinematic || !(radius > 0.0f)) return;
+    if (!b || b->desc.isKinematic || !(radius > 0.0f) || !std::isfinite(force) ||
+        !IsFinite(position) || !std::isfinite(upwardsModifier))
+        return;
     const Vec3 com = FromBt(b->rb->getCenterOfMassPosition());
     float distance = glm::length(com - position);
     if (!b->children.empty()) {

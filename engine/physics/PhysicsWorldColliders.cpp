@@ -9,16 +9,31 @@ namespace hc {
 
 // ---- Colliders ----
 
+namespace {
+
+// Rejects what would put NaNs into the broadphase or read outside a mesh.
+bool ValidShape(const ColliderDesc& d) {
+    if (!IsFinite(d.center) || !IsFinite(d.size) || !std::isfinite(d.radius) ||
+        !std::isfinite(d.height) || !std::isfinite(d.rotation.w) ||
+        !IsFinite(Vec3(d.rotation.x, d.rotation.y, d.rotation.z)) ||
+        glm::length(d.rotation) < 1e-6f)
+        return false;
+    if (d.shape != ColliderShape::Mesh) return true;
+    if (!d.mesh || d.mesh->indices.size() < 3) return false;
+    for (uint32_t i : d.mesh->indices)
+        if (i >= d.mesh->vertices.size()) return false;
+    for (const Vec3& v : d.mesh->vertices)
+        if (!IsFinite(v)) return false;
+    return true;
+}
+
+}  // namespace
+
 ColliderId PhysicsWorld::AddCollider(BodyId body, const ColliderDesc& desc) {
     Impl& w = *impl_;
     BodyRec* b = nullptr;
     if (body != kNoId && !(b = w.Body(body))) return kNoId;
-    if (!ValidLayer(desc.layer)) return kNoId;
-    if (desc.shape == ColliderShape::Mesh) {
-        if (!desc.mesh || desc.mesh->indices.size() < 3) return kNoId;
-        for (uint32_t i : desc.mesh->indices)
-            if (i >= desc.mesh->vertices.size()) return kNoId;
-    }
+    if (!ValidLayer(desc.layer) || !ValidShape(desc)) return kNoId;
     auto c = std::make_unique<ColliderRec>();
     c->id = static_cast<ColliderId>(w.colliders.size());
     c->body = body;
@@ -123,10 +138,7 @@ void PhysicsWorld::SetCapsuleDirection(ColliderId id, CapsuleDirection dir) {
 void PhysicsWorld::SetColliderShape(ColliderId id, const ColliderDesc& desc) {
     ColliderRec* c = impl_->Collider(id);
     if (!c) return;
-    if (desc.shape == ColliderShape::Mesh && (!desc.mesh || desc.mesh->indices.size() < 3)) return;
-    if (desc.shape == ColliderShape::Mesh)
-        for (uint32_t i : desc.mesh->indices)
-            if (i >= desc.mesh->vertices.size()) return;
+    if (!ValidShape(desc)) return;
     c->desc.shape = desc.shape;
     c->desc.center = desc.center;
     c->desc.rotation = glm::normalize(desc.rotation);
@@ -142,7 +154,7 @@ void PhysicsWorld::SetColliderShape(ColliderId id, const ColliderDesc& desc) {
 
 void PhysicsWorld::SetStaticPose(ColliderId id, const Pose& pose) {
     ColliderRec* c = impl_->Collider(id);
-    if (!c || c->body != kNoId) return;
+    if (!c || c->body != kNoId || !IsUsable(pose)) return;
     c->desc.center = pose.position;
     c->desc.rotation = glm::normalize(pose.rotation);
     c->object->setWorldTransform(ToBt(Pose{c->desc.center, c->desc.rotation}));
@@ -192,16 +204,16 @@ std::vector<ColliderId> PhysicsWorld::AddTiledGround(const Vec3& center, float s
 
 WheelId PhysicsWorld::AddWheel(BodyId body, const WheelDesc& desc) {
     if (!impl_->Body(body)) return kNoId;
-    impl_->wheels.push_back(std::make_unique<WheelCollider>(body, desc));
+    impl_->wheels.push_back(std::make_unique<WheelModel>(body, desc));
     return static_cast<WheelId>(impl_->wheels.size() - 1);
 }
 void PhysicsWorld::RemoveWheel(WheelId id) {
     if (id < impl_->wheels.size()) impl_->wheels[id].reset();
 }
-WheelCollider* PhysicsWorld::Wheel(WheelId id) {
+WheelModel* PhysicsWorld::Wheel(WheelId id) {
     return id < impl_->wheels.size() ? impl_->wheels[id].get() : nullptr;
 }
-const WheelCollider* PhysicsWorld::Wheel(WheelId id) const {
+const WheelModel* PhysicsWorld::Wheel(WheelId id) const {
     return id < impl_->wheels.size() ? impl_->wheels[id].get() : nullptr;
 }
 

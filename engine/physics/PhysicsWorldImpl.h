@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -34,6 +35,14 @@ inline btTransform Offset(const Vec3& p) {
 }
 inline bool ValidLayer(int layer) {
     return layer >= 0 && layer < 32;
+}
+inline bool IsFinite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+// A usable pose: finite numbers and a rotation that can be normalised.
+inline bool IsUsable(const Pose& p) {
+    const Vec4 q(p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w);
+    return IsFinite(p.position) && std::isfinite(glm::dot(q, q)) && glm::dot(q, q) > 1e-12f;
 }
 // Trigger objects never get a contact response.
 inline constexpr int kObjectIsTrigger = btCollisionObject::CF_NO_CONTACT_RESPONSE;
@@ -101,7 +110,7 @@ struct PhysicsWorld::Impl {
     // Indexed by id; null once removed. Slot 0 is unused.
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::vector<std::unique_ptr<ColliderRec>> colliders;
-    std::vector<std::unique_ptr<WheelCollider>> wheels;
+    std::vector<std::unique_ptr<WheelModel>> wheels;
     std::vector<std::unique_ptr<JointRec>> joints;
 
     std::map<PairKey, PairState> pairs;  // touching pairs after the last step
@@ -119,7 +128,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btCollisionShape> MakeShape(ColliderRec& c);
     void RebuildBody(BodyRec& b);
     void DetachBody(BodyRec& b);
-    void SyncFollowers(BodyRec& b, const btTransform& bodyOrigin);
+    void SyncFollowers(BodyRec& b, const btTransform& bodyOrigin, bool teleport = false);
     btTransform BodyOrigin(const BodyRec& b) const;  // pose of the body's origin
     void AddStaticObject(ColliderRec& c);
     void RemoveObject(ColliderRec& c);

@@ -1,0 +1,374 @@
+#include "engine/physics/Physics.h"
+
+#include <algorithm>
+
+#include "engine/log/Log.h"
+#include "engine/physics/WheelCollider.h"
+
+namespace hc {
+
+static uint64_t PackUser(const Object& o) {
+    ObjectHandle h = o.handle();
+    return (static_cast<uint64_t>(h.slot) << 32) | h.gen;
+}
+
+static ObjectHandle UnpackUser(uint64_t u) {
+    return {static_cast<uint32_t>(u >> 32), static_cast<uint32_t>(u & 0xffffffffu)};
+}
+
+PhysicsSystem::PhysicsSystem() : phys_(std::make_unique<PhysicsWorld>()) {}
+PhysicsSystem::~PhysicsSystem() = default;
+
+Collider* PhysicsSystem::FromUser(uint64_t user) const {
+    return dynamic_cast<Collider*>(ObjectTable::Get().Resolve(UnpackUser(user)));
+}
+
+// Shape of a collider in world metres, posed relative to its body (or the world when static).
+ColliderDesc PhysicsSystem::DescOf(const Collider& c, const Rigidbody* body) const {
+    ColliderDesc d;
+    const Transform& t = c.transform();
+    Vec3 s = glm::abs(t.lossyScale());
+    Vec3 worldCenter = t.TransformPoint(c.center);
+    Quat worldRot = t.rotation();
+    if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+        d.shape = ColliderShape::Box;
+        d.size = b->size * s;
+    } else if (auto* sp = dynamic_cast<const SphereCollider*>(&c)) {
+        d.shape = ColliderShape::Sphere;
+        d.radius = sp->radius * std::max({s.x, s.y, s.z});
+    } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
+        d.shape = ColliderShape::Capsule;
+        int axis = static_cast<int>(cap->direction);
+        float across = 0;
+        for (int i = 0; i < 3; ++i)
+            if (i != axis) across = std::max(across, s[i]);
+        d.radius = cap->radius * across;
+        d.height = std::max(cap->height * s[axis], 2 * d.radius);
+        d.direction = static_cast<CapsuleDirection>(axis);
+    } else {
+        // Mesh colliders stand for the unit shape of the object's renderer: a box of its scale.
+        d.shape = ColliderShape::Box;
+        d.size = s;
+    }
+    d.isTrigger = c.isTrigger;
+    d.layer = c.gameObject().layer;
+    d.user = PackUser(c);
+    if (body) {
+        Vec3 bp = body->transform().position();
+        Quat br = body->transform().rotation();
+        Quat inv = glm::inverse(br);
+        d.center = inv * (worldCenter - bp);
+        d.rotation = inv * worldRot;
+    } else {
+        d.center = worldCenter;
+        d.rotation = worldRot;
+    }
+    return d;
+}
+
+static bool SameDesc(const ColliderDesc& a, const ColliderDesc& b) {
+    return a.shape == b.shape && a.center == b.center && a.rotation == b.rotation && a.size == b.size &&
+           a.radius == b.radius && a.height == b.height && a.direction == b.direction &&
+           a.isTrigger == b.isTrigger && a.layer == b.layer;
+}
+
+void PhysicsSystem::AddCollider(Collider& c) {
+    if (c.id_ != kNoId) RemoveCollider(c);
+    Rigidbody* rb = c.attachedRigidbody();
+    BodyId body = rb ? rb->body_ : kNoId;
+    ColliderDesc d = DescOf(c, body ? rb : nullptr);
+    c.id_ = phys_->AddCollider(body, d);
+    c.body_ = body;
+    c.desc_ = d;
+    c.version_ = c.transform().version();
+    if (c.id_ == kNoId) {
+        Log::Warning("Collider on '{}' could not be added to the physics world", c.gameObject().path());
+        return;
+    }
+    colliders_.push_back(Ref<Collider>(&c));
+}
+
+void PhysicsSystem::RemoveCollider(Collider& c) {
+    if (c.id_ != kNoId) phys_->RemoveCollider(c.id_);
+    c.id_ = kNoId;
+    c.body_ = kNoId;
+    std::erase_if(colliders_, [&c](const Ref<Collider>& r) { return r.get() == &c || !r; });
+}
+
+void PhysicsSystem::ReattachColliders(GameObject& root) {
+    for (Collider* c : root.GetComponentsInChildren<Collider>(false))
+        if (c->isActiveAndEnabled()) AddCollider(*c);
+    for (WheelCollider* w : root.GetComponentsInChildren<WheelCollider>(false))
+        if (w->isActiveAndEnabled()) AddWheel(*w);
+}
+
+void PhysicsSystem::AddBody(Rigidbody& rb) {
+    if (rb.body_ != kNoId) return;
+    BodyDesc d;
+    d.pose = {rb.transform().position(), rb.transform().rotation()};
+    d.mass = rb.mass_;
+    d.drag = rb.drag_;
+    d.angularDrag = rb.angularDrag_;
+    d.useGravity = rb.useGravity_;
+    d.isKinematic = rb.isKinematic_;
+    d.constraints = rb.constraints_;
+    d.user = PackUser(rb);
+    rb.body_ = phys_->CreateBody(d);
+    if (rb.centerOfMassSet_) phys_->SetCenterOfMass(rb.body_, rb.centerOfMass_);
+    if (rb.pendingVelocity_ != Vec3{0}) phys_->SetVelocity(rb.body_, rb.pendingVelocity_);
+    rb.syncedVersion_ = rb.transform().version();
+    bodies_.push_back(Ref<Rigidbody>(&rb));
+    ReattachColliders(rb.gameObject());
+}
+
+void PhysicsSystem::RemoveBody(Rigidbody& rb) {
+    if (rb.body_ == kNoId) return;
+    BodyId id = rb.body_;
+    // Colliders and wheels of the body leave with it; live ones come back as static colliders.
+    for (auto& r : colliders_)
+        if (Collider* c = r.get(); c && c->body_ == id) {
+            c->id_ = kNoId;
+            c->body_ = kNoId;
+        }
+    std::erase_if(colliders_, [](const Ref<Collider>& r) { return !r || r->id_ == kNoId; });
+    for (auto& r : wheels_)
+        if (WheelCollider* w = r.get(); w && w->body_ == id) w->wheel_ = kNoId;
+    std::erase_if(wheels_, [](const Ref<WheelCollider>& r) { return !r || r->wheel_ == kNoId; });
+    phys_->DestroyBody(id);
+    rb.body_ = kNoId;
+    std::erase_if(bodies_, [&rb](const Ref<Rigidbody>& r) { return r.get() == &rb || !r; });
+    if (!rb.gameObject().destroyPending()) ReattachColliders(rb.gameObject());
+}
+
+void PhysicsSystem::AddWheel(WheelCollider& w) {
+    if (w.wheel_ != kNoId) RemoveWheel(w);
+    Rigidbody* rb = w.GetComponentInParentBody();
+    if (!rb || rb->body_ == kNoId) return;
+    WheelDesc d = w.Desc(*rb);
+    d.user = PackUser(w);
+    w.wheel_ = phys_->AddWheel(rb->body_, d);
+    w.body_ = rb->body_;
+    if (w.wheel_ != kNoId) wheels_.push_back(Ref<WheelCollider>(&w));
+}
+
+void PhysicsSystem::RemoveWheel(WheelCollider& w) {
+    if (w.wheel_ != kNoId) phys_->RemoveWheel(w.wheel_);
+    w.wheel_ = kNoId;
+    w.body_ = kNoId;
+    std::erase_if(wheels_, [&w](const Ref<WheelCollider>& r) { return r.get() == &w || !r; });
+}
+
+void PhysicsSystem::Sync(World&) {
+    for (auto& r : bodies_) {
+        Rigidbody* rb = r.get();
+        if (!rb || rb->body_ == kNoId) continue;
+        uint64_t v = rb->transform().version();
+        if (v == rb->syncedVersion_) continue;
+        Pose p{rb->transform().position(), rb->transform().rotation()};
+        if (rb->isKinematic_)
+            phys_->MovePose(rb->body_, p);
+        else
+            phys_->SetPose(rb->body_, p);
+        rb->syncedVersion_ = v;
+    }
+    for (auto& r : colliders_) {
+        Collider* c = r.get();
+        if (!c || c->id_ == kNoId) continue;
+        uint64_t v = c->transform().version();
+        bool moved = v != c->version_;
+        // Only the fields can change an unmoved collider; they are cheap to compare.
+        Rigidbody* rb = c->body_ != kNoId ? c->attachedRigidbody() : nullptr;
+        if (!moved && !c->FieldsChanged()) continue;
+        c->version_ = v;
+        ColliderDesc d = DescOf(*c, rb);
+        if (SameDesc(d, c->desc_)) continue;
+        if (d.isTrigger != c->desc_.isTrigger) phys_->SetColliderTrigger(c->id_, d.isTrigger);
+        if (d.layer != c->desc_.layer) phys_->SetColliderLayer(c->id_, d.layer);
+        if (!rb && d.shape == c->desc_.shape && d.size == c->desc_.size && d.radius == c->desc_.radius &&
+            d.height == c->desc_.height && d.direction == c->desc_.direction)
+            phys_->SetStaticPose(c->id_, {d.center, d.rotation});
+        else
+            phys_->SetColliderShape(c->id_, d);
+        c->desc_ = d;
+    }
+    for (auto& r : wheels_)
+        if (WheelCollider* w = r.get(); w && w->wheel_ != kNoId) w->PushInputs(*phys_);
+}
+
+void PhysicsSystem::FixedStep(World& w, float dt) {
+    Sync(w);
+    phys_->Step(dt);
+    for (auto& r : bodies_) {
+        Rigidbody* rb = r.get();
+        if (!rb || rb->body_ == kNoId || rb->isKinematic_) continue;
+        Pose p = phys_->GetPose(rb->body_);
+        rb->transform().SetPositionAndRotation(p.position, p.rotation);
+        rb->syncedVersion_ = rb->transform().version();
+    }
+    for (auto& r : colliders_)
+        if (Collider* c = r.get(); c && c->body_ != kNoId) c->version_ = c->transform().version();
+    // Callbacks may add or remove colliders: work on a copy of the step's events.
+    std::vector<ContactEvent> events = phys_->Events();
+    for (const auto& e : events) Deliver(w, e);
+}
+
+// Behaviours told about a contact of `c`: those of its object and of its body's object.
+static void Receivers(Collider& c, std::vector<Component*>& out) {
+    out.clear();
+    GameObject& g = c.gameObject();
+    if (g.activeInHierarchy())
+        for (auto& comp : g.components()) out.push_back(comp.get());
+    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &g && rb->gameObject().activeInHierarchy())
+        for (auto& comp : rb->gameObject().components()) out.push_back(comp.get());
+}
+
+void PhysicsSystem::Deliver(World&, const ContactEvent& e) {
+    Collider* a = FromUser(e.userA);
+    Collider* b = FromUser(e.userB);
+    if (!a || !b) return;  // one side is gone: nothing to name as "the other"
+    Ref<Collider> ra(a), rbRef(b);
+    std::vector<Component*> recv;
+    auto tell = [&](Collider& self, Collider& other, bool sideA) {
+        Receivers(self, recv);
+        std::vector<Ref<Component>> refs(recv.begin(), recv.end());
+        Collision col;
+        bool collision = e.type == ContactEventType::CollisionEnter || e.type == ContactEventType::CollisionStay ||
+                         e.type == ContactEventType::CollisionExit;
+        if (collision) {
+            col.collider = &other;
+            col.rigidbody = other.attachedRigidbody();
+            col.transform = col.rigidbody ? &col.rigidbody->transform() : &other.transform();
+            col.gameObject = &other.gameObject();
+            col.relativeVelocity = sideA ? e.relativeVelocity : -e.relativeVelocity;
+            col.contacts = e.contacts;
+        }
+        for (auto& rc : refs) {
+            Component* c = rc.get();
+            if (!c || !ra || !rbRef) continue;
+            switch (e.type) {
+                case ContactEventType::TriggerEnter: c->OnTriggerEnter(other); break;
+                case ContactEventType::TriggerStay: c->OnTriggerStay(other); break;
+                case ContactEventType::TriggerExit: c->OnTriggerExit(other); break;
+                case ContactEventType::CollisionEnter: c->OnCollisionEnter(col); break;
+                case ContactEventType::CollisionStay: c->OnCollisionStay(col); break;
+                case ContactEventType::CollisionExit: c->OnCollisionExit(col); break;
+            }
+        }
+    };
+    tell(*a, *b, true);
+    if (ra && rbRef) tell(*b, *a, false);
+}
+
+void PhysicsSystem::FillHit(const PhysicsHit& in, RaycastHit& out) const {
+    out.point = in.point;
+    out.normal = in.normal;
+    out.distance = in.distance;
+    out.collider = FromUser(in.colliderUser);
+    out.rigidbody = out.collider ? out.collider->attachedRigidbody() : nullptr;
+    out.transform = out.rigidbody ? &out.rigidbody->transform() : out.collider ? &out.collider->transform() : nullptr;
+}
+
+// ---------------------------------------------------------------- queries
+
+static PhysicsSystem* Sys() {
+    World* w = World::Current();
+    return w ? &PhysicsSystem::Of(*w) : nullptr;
+}
+
+static QueryTriggers Triggers(PhysicsSystem& s, QueryTriggerInteraction q) {
+    if (q == QueryTriggerInteraction::Ignore) return QueryTriggers::Ignore;
+    if (q == QueryTriggerInteraction::Collide) return QueryTriggers::Collide;
+    return s.queriesHitTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore;
+}
+
+bool Physics::Raycast(const Vec3& o, const Vec3& d, RaycastHit& hit, float maxDistance, LayerMask mask,
+                      QueryTriggerInteraction q) {
+    PhysicsSystem* s = Sys();
+    if (!s || math::SqrMagnitude(d) < 1e-12f) return false;
+    PhysicsHit h;
+    if (!s->world().Raycast(o, d, std::min(maxDistance, 1e6f), &h, mask.value, Triggers(*s, q))) return false;
+    s->FillHit(h, hit);
+    return hit.collider != nullptr;
+}
+
+bool Physics::Raycast(const Vec3& o, const Vec3& d, float maxDistance, LayerMask mask, QueryTriggerInteraction q) {
+    RaycastHit h;
+    return Raycast(o, d, h, maxDistance, mask, q);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Vec3& o, const Vec3& d, float maxDistance, LayerMask mask,
+                                            QueryTriggerInteraction q) {
+    std::vector<RaycastHit> out;
+    PhysicsSystem* s = Sys();
+    if (!s || math::SqrMagnitude(d) < 1e-12f) return out;
+    for (const auto& h : s->world().RaycastAll(o, d, std::min(maxDistance, 1e6f), mask.value, Triggers(*s, q))) {
+        RaycastHit r;
+        s->FillHit(h, r);
+        if (r.collider) out.push_back(r);
+    }
+    return out;
+}
+
+bool Physics::Linecast(const Vec3& from, const Vec3& to, RaycastHit& hit, LayerMask mask, QueryTriggerInteraction q) {
+    PhysicsSystem* s = Sys();
+    if (!s) return false;
+    PhysicsHit h;
+    if (!s->world().Linecast(from, to, &h, mask.value, Triggers(*s, q))) return false;
+    s->FillHit(h, hit);
+    return hit.collider != nullptr;
+}
+
+bool Physics::Linecast(const Vec3& from, const Vec3& to, LayerMask mask, QueryTriggerInteraction q) {
+    RaycastHit h;
+    return Linecast(from, to, h, mask, q);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& c, float r, LayerMask mask, QueryTriggerInteraction q) {
+    std::vector<Collider*> out;
+    PhysicsSystem* s = Sys();
+    if (!s) return out;
+    for (ColliderId id : s->world().OverlapSphere(c, r, mask.value, Triggers(*s, q)))
+        if (const ColliderDesc* d = s->world().GetCollider(id))
+            if (Collider* col = s->FromUser(d->user)) out.push_back(col);
+    return out;
+}
+
+bool Physics::CheckSphere(const Vec3& c, float r, LayerMask mask, QueryTriggerInteraction q) {
+    PhysicsSystem* s = Sys();
+    return s && s->world().CheckSphere(c, r, mask.value, Triggers(*s, q));
+}
+
+bool Physics::SphereCast(const Vec3& o, float radius, const Vec3& d, RaycastHit& hit, float maxDistance,
+                         LayerMask mask, QueryTriggerInteraction q) {
+    PhysicsSystem* s = Sys();
+    if (!s || math::SqrMagnitude(d) < 1e-12f) return false;
+    PhysicsHit h;
+    if (!s->world().SphereCast(o, radius, d, std::min(maxDistance, 1e6f), &h, mask.value, Triggers(*s, q)))
+        return false;
+    s->FillHit(h, hit);
+    return hit.collider != nullptr;
+}
+
+bool Physics::queriesHitTriggers() {
+    PhysicsSystem* s = Sys();
+    return !s || s->queriesHitTriggers;
+}
+
+void Physics::SetQueriesHitTriggers(bool on) {
+    if (PhysicsSystem* s = Sys()) s->queriesHitTriggers = on;
+}
+
+Vec3 Physics::gravity() {
+    PhysicsSystem* s = Sys();
+    return s ? s->world().Gravity() : Vec3{0, -9.81f, 0};
+}
+
+void Physics::SetGravity(const Vec3& g) {
+    if (PhysicsSystem* s = Sys()) s->world().SetGravity(g);
+}
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (PhysicsSystem* s = Sys()) s->world().SetLayerCollision(a, b, !ignore);
+}
+
+}  // namespace hc

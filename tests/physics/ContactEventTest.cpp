@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/physics/PhysicsTestUtil.h"
+
+namespace hc {
+namespace {
+
+using namespace hc::test;
+using T = ContactEventType;
+
+std::vector<T> TypesFor(const PhysicsWorld& w, ColliderId a, ColliderId b) {
+    std::vector<T> out;
+    for (const ContactEvent& e : w.Events())
+        if ((e.a == a && e.b == b) || (e.a == b && e.b == a)) out.push_back(e.type);
+    return out;
+}
+
+// Collapses a per-step record into runs: Enter, Stay (any count), Exit.
+std::vector<T> Runs(const std::vector<T>& steps) {
+    std::vector<T> out;
+    for (T t : steps)
+        if (out.empty() || out.back() != t) out.push_back(t);
+    return out;
+}
+
+TEST(TriggerEventTest, KinematicBodyPassingThroughGivesEnterStayExit) {
+    PhysicsWorld world;
+    ColliderDesc zone = Box({0, 0, 0}, Vec3(2), 0, true);
+    zone.user = 5;
+    const ColliderId trigger = world.AddCollider(kNoId, zone);
+    const BodyId body = world.CreateBody(BodyAt({-3, 0, 0}, 1, true));
+    ColliderDesc ball = Sphere({0, 0, 0}, 0.5f);
+    ball.user = 6;
+    const ColliderId sphere = world.AddCollider(body, ball);
+
+    std::vector<T> seen;
+    int enterStep = -1, exitStep = -1;
+    for (int i = 0; i < 60; ++i) {
+        world.MovePosition(body, {-3.0f + 0.1f * (i + 1), 0, 0});
+        world.Step(kDt);
+        const auto types = TypesFor(world, trigger, sphere);
+        ASSERT_LE(types.size(), 1u) << "step " << i;
+        if (types.empty()) continue;
+        seen.push_back(types[0]);
+        if (types[0] == T::TriggerEnter) enterStep = i;
+        if (types[0] == T::TriggerExit) exitStep = i;
+        for (const ContactEvent& e : world.Events()) {
+            EXPECT_TRUE(e.contacts.empty());
+            EXPECT_EQ(e.a == trigger ? e.userA : e.userB, 5u);
+            EXPECT_EQ(e.a == sphere ? e.bodyA : e.bodyB, body);
+        }
+    }
+    EXPECT_EQ(Runs(seen), (std::vector<T>{T::TriggerEnter, T::TriggerStay, T::TriggerExit}));
+    // Sphere (r 0.5) meets the box (half 1) at x = -1.5 and leaves at x = 1.5.
+    EXPECT_NEAR(-3.0f + 0.1f * (enterStep + 1), -1.5f, 0.15f);
+    EXPECT_NEAR(-3.0f + 0.1f * (exitStep + 1), 1.6f, 0.15f);
+}
+
+TEST(TriggerEventTest, ExitReportedWhenOneSideGoesAway) {
+    struct Case {
+        const char* name;
+        std::function<void(PhysicsWorld&, BodyId, ColliderId, ColliderId)> act;
+        std::vector<T> next = {T::TriggerExit};  // events of the step after the action
+        std::vector<T> later = {};               // and of the step after that
+    };
+    const Case cases[] = {
+        {"disable sphere",
+         [](PhysicsWorld& w, BodyId, ColliderId, ColliderId s) { w.SetColliderEnabled(s, false); }},
+        {"disable trigger",
+         [](PhysicsWorld& w, BodyId, ColliderId t, ColliderId) { w.SetColliderEnabled(t, false); }},
+        {"remove sphere",
+         [](PhysicsWorld& w, BodyId, ColliderId, ColliderId s) { w.RemoveCollider(s); }},
+        {"destroy body",
+         [](PhysicsWorld& w, BodyId b, ColliderId, ColliderId) { w.DestroyBody(b); }},
+        // Off and on again between steps still counts as leaving and coming back.
+        {"disable and enable",
+         [](PhysicsWorld& w, BodyId, ColliderId, ColliderId s) {
+             w.SetColliderEnabled(s, false);
+             w.SetColliderEnabled(s, true);
+         },
+         {T::TriggerExit, T::TriggerEnter},
+         {T::TriggerStay}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld world;
+        const ColliderId trigger = world.AddCollider(kNoId, Box({0, 0, 0}, Vec3(4), 0, true));
+        BodyDesc bd = BodyAt({0, 0, 0});
+        bd.useGravity = false;
+        const BodyId body = world.CreateBody(bd);
+        ColliderDesc ball = Sphere({0, 0, 0}, 0.5f);
+        ball.user = 99;
+        const ColliderId sphere = world.AddCollider(body, ball);
+        world.Step(kDt);
+        ASSERT_EQ(TypesFor(world, trigger, sphere), std::vector<T>{T::TriggerEnter});
+        world.Step(kDt);
+        ASSERT_EQ(TypesFor(world, trigger, sphere), std::vector<T>{T::TriggerStay});
+
+        c.act(world, body, trigger, sphere);
+        world.Step(kDt);
+        ASSERT_EQ(TypesFor(world, trigger, sphere), c.next);
+        for (const ContactEvent& e : world.Events())
+            EXPECT_EQ(e.a == sphere ? e.userA : e.userB, 99u);  // still mappable
+        world.Step(kDt);
+        EXPECT_EQ(TypesFor(world, trigger, sphere), c.later);
+        EXPECT_EQ(world.Events().size(), c.later.size());
+    }
+}
+
+TEST(TriggerEventTest, TriggerOnBodyAgainstStaticSolid) {
+    // A trigger carried by a dynamic body reports the ground it touches and never rests on it.
+    PhysicsWorld world;
+    const ColliderId ground = world.AddCollider(kNoId, Box({0, -0.5f, 0}, {20, 1, 20}));
+    const BodyId body = world.CreateBody(BodyAt({0, 3, 0}));
+    const ColliderId solid = world.AddCollider(body, Sphere({0, 0, 0}, 0.5f));
+    const ColliderId sensor = world.AddCollider(body, Sphere({0, 0, 0}, 1.0f, 0, true));
+    std::vector<T> sensorSeen, solidSeen;
+    for (int i = 0; i < 100; ++i) {
+        world.Step(kDt);
+        for (T t : TypesFor(world, ground, sensor)) sensorSeen.push_back(t);
+        for (T t : TypesFor(world, ground, solid)) solidSeen.push_back(t);
+        EXPECT_TRUE(TypesFor(world, solid, sensor).empty());  // same body never pairs
+    }
+    EXPECT_EQ(Runs(sensorSeen), (std::vector<T>{T::TriggerEnter, T::TriggerStay}));
+    EXPECT_EQ(Runs(solidSeen), (std::vector<T>{T::CollisionEnter, T::CollisionStay}));
+    EXPECT_NEAR(world.GetPose(body).position.y, 0.5f, 0.05f);
+}
+
+TEST(CollisionEventTest, EnterCarriesImpactVelocityThenStayThenExit) {
+    PhysicsWorld world;
+    const ColliderId ground = world.AddCollider(kNoId, Box({0, -0.5f, 0}, {20, 1, 20}));
+    const float drop = 5.0f;
+    const BodyId body = world.CreateBody(BodyAt({0, 0.5f + drop, 0}, 2.0f));
+    const ColliderId ball = world.AddCollider(body, Sphere({0, 0, 0}, 0.5f));
+
+    const ContactEvent* enter = nullptr;
+    ContactEvent enterCopy;
+    for (int i = 0; i < 100 && !enter; ++i) {
+        world.Step(kDt);
+        for (const ContactEvent& e : world.Events()) {
+            ASSERT_EQ(e.type, T::CollisionEnter);
+            enterCopy = e;
+            enter = &enterCopy;
+        }
+    }
+    ASSERT_NE(enter, nullptr);
+    EXPECT_EQ(enter->a, ground);
+    EXPECT_EQ(enter->b, ball);
+    EXPECT_EQ(enter->bodyB, body);
+    EXPECT_EQ(enter->bodyA, kNoId);
+    // Velocity of a (ground) minus b (ball): the ball falls at about sqrt(2 g h).
+    const float impact = std::sqrt(2 * 9.81f * drop);
+    EXPECT_NEAR(enter->relativeVelocity.y, impact, impact * 0.1f);
+    ASSERT_FALSE(enter->contacts.empty());
+    EXPECT_NEAR(enter->contacts[0].point.y, 0.0f, 0.2f);
+    EXPECT_NEAR(std::fabs(enter->contacts[0].normal.y), 1.0f, 1e-3f);
+
+    StepN(world, 50);
+    EXPECT_EQ(TypesFor(world, ground, ball), std::vector<T>{T::CollisionStay});
+    world.SetPose(body, Pose{{0, 10, 0}, math::kIdentity});
+    world.Step(kDt);
+    EXPECT_EQ(TypesFor(world, ground, ball), std::vector<T>{T::CollisionExit});
+}
+
+TEST(CollisionEventTest, PairsWithoutADynamicBodyRaiseNothing) {
+    PhysicsWorld world;
+    world.AddCollider(kNoId, Box({0, 0, 0}, Vec3(2)));
+    world.AddCollider(kNoId, Box({0.5f, 0, 0}, Vec3(2)));           // static overlapping static
+    world.AddCollider(kNoId, Box({0, 0, 0.5f}, Vec3(2), 0, true));  // static trigger
+    const BodyId kin = world.CreateBody(BodyAt({0, 0.5f, 0}, 1, true));
+    world.AddCollider(kin, Sphere({0, 0, 0}, 0.5f));
+    StepN(world, 3);
+    for (const ContactEvent& e : world.Events()) {
+        // Only the kinematic body inside the static trigger may report.
+        EXPECT_EQ(e.type, T::TriggerStay);
+    }
+}
+
+}  // namespace
+}  // namespace hc
