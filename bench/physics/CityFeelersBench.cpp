@@ -1,5 +1,5 @@
-// City feelers: the query load of a busy street scene, once through PhysicsWorld and once on bare
-// Bullet, plus the cost of one step with many wheel cars and capsule bodies. Prints figures.
+// City feelers: the query load of a busy street scene, through game objects and components,
+// through PhysicsWorld and on bare Bullet, plus the cost of one step with many wheel cars and capsule bodies. Prints figures.
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
@@ -395,9 +395,13 @@ int main() {
             name, kFrames / r.seconds, simSeconds / r.seconds, 1000 * r.seconds / kFrames,
             r.tally.rays, r.tally.rayHits, r.tally.overlaps, r.tally.overlapHits);
     };
+    RunResult comps;
+    comps.seconds = RunComponents(city, comps.tally);
+    line("components", comps);
     line("PhysicsWorld", ours);
     line("bare Bullet", bare);
-    std::printf("  ratio ours/bare frame rate: %.2f\n", bare.seconds / ours.seconds);
+    std::printf("  ratio components/bare frame rate: %.2f\n", bare.seconds / comps.seconds);
+    std::printf("  ratio PhysicsWorld/bare frame rate: %.2f\n", bare.seconds / ours.seconds);
 
     const double stepBare = StepBare();
     const double stepOurs = StepOurs();

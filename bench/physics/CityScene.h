@@ -118,4 +118,7 @@ struct QueryTally {
     long rays = 0, rayHits = 0, overlaps = 0, overlapHits = 0;
 };
 
+// The same workload as game objects and behaviours; returns seconds for kFrames frames.
+double RunComponents(const CityScene& city, QueryTally& tally);
+
 }  // namespace hc::bench

@@ -177,9 +177,12 @@ void PhysicsSystem::Sync(World&) {
         uint64_t v = c->transform().version();
         bool moved = v != c->version_;
         // Only the fields can change an unmoved collider; they are cheap to compare.
-        Rigidbody* rb = c->body_ != kNoId ? c->attachedRigidbody() : nullptr;
-        if (!moved && !c->FieldsChanged()) continue;
+        bool changed = c->FieldsChanged();
+        if (!moved && !changed) continue;
         c->version_ = v;
+        // A collider on a body moves with it: only its own offset or fields matter.
+        if (c->body_ != kNoId && !changed && c->transform().parent() == nullptr) continue;
+        Rigidbody* rb = c->body_ != kNoId ? c->attachedRigidbody() : nullptr;
         ColliderDesc d = DescOf(*c, rb);
         if (SameDesc(d, c->desc_)) continue;
         if (d.isTrigger != c->desc_.isTrigger) phys_->SetColliderTrigger(c->id_, d.isTrigger);

@@ -50,6 +50,39 @@ int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) {
     return info ? info->m_triangleIndex : -1;
 }
 
+// Whether `p` lies inside the object's shape, for single-shape objects of the simple kinds. A ray
+// never reports a shape it starts inside; this tells so before the costly narrow phase.
+bool OriginInside(const btCollisionObject* obj, const btVector3& p) {
+    const btCollisionShape* shape = obj->getCollisionShape();
+    btTransform t = obj->getWorldTransform();
+    if (shape->isCompound()) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (compound->getNumChildShapes() != 1) return false;
+        t = t * compound->getChildTransform(0);
+        shape = compound->getChildShape(0);
+    }
+    const btVector3 local = t.invXform(p);
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            return std::fabs(local.x()) < h.x() && std::fabs(local.y()) < h.y() && std::fabs(local.z()) < h.z();
+        }
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+            return local.length2() < r * r;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* cap = static_cast<const btCapsuleShape*>(shape);
+            const int axis = cap->getUpAxis();
+            btVector3 q = local;
+            q[axis] -= btClamped(local[axis], -cap->getHalfHeight(), cap->getHalfHeight());
+            return q.length2() < cap->getRadius() * cap->getRadius();
+        }
+        default:
+            return false;
+    }
+}
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
     RayCallback(const QueryFilter& f, const btVector3& from, const btVector3& to, float length,
                 std::vector<PhysicsHit>* all)
@@ -60,7 +93,10 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         if (length < kShortRay) m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Object(proxy); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return filter.Object(proxy) &&
+               !OriginInside(static_cast<const btCollisionObject*>(proxy->m_clientObject), from);
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         const ColliderRec* c = filter.Hit(r.m_collisionObject, ChildIndex(r.m_localShapeInfo));

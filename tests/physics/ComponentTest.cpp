@@ -159,3 +159,29 @@ TEST_F(PhysicsComponentTest, WheelCarDrivesOnComponentWheels) {
 }
 
 }  // namespace
+
+namespace {
+// A ray that starts inside a collider does not report that collider (feelers cast from a car's
+// centre see what is ahead, not the car).
+TEST_F(PhysicsComponentTest, RayStartingInsideAColliderIgnoresIt) {
+    struct Case {
+        const char* shape;
+    } cases[] = {{"box"}, {"sphere"}, {"capsule"}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.shape);
+        World w;
+        GameObject* self = w.CreateObject("Self");
+        if (std::string(c.shape) == "box") self->AddComponent<BoxCollider>()->size = {2, 2, 4};
+        if (std::string(c.shape) == "sphere") self->AddComponent<SphereCollider>()->radius = 1.5f;
+        if (std::string(c.shape) == "capsule") self->AddComponent<CapsuleCollider>()->height = 3;
+        self->AddComponent<Rigidbody>()->SetKinematic(true);
+        GameObject* ahead = w.CreateObject("Ahead");
+        ahead->transform().SetPosition({0, 0, 8});
+        ahead->AddComponent<BoxCollider>();
+        w.Frame(0.05f);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 10));
+        EXPECT_EQ(hit.collider->gameObject().name, "Ahead");
+    }
+}
+}  // namespace

@@ -1,0 +1,112 @@
+// The city feelers workload written as the game writes it: objects with colliders and bodies,
+// behaviours moving themselves and calling Physics::Raycast / OverlapSphere.
+#include <chrono>
+
+#include "bench/physics/CityScene.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Physics.h"
+
+namespace hc::bench {
+namespace {
+
+QueryTally* gTally = nullptr;  // bench-only: the behaviours count into the running tally
+
+void Ray(const Vec3& o, const Vec3& d, float len, uint32_t mask) {
+    ++gTally->rays;
+    if (Physics::Raycast(o, d, len, LayerMask(mask), QueryTriggerInteraction::Ignore)) ++gTally->rayHits;
+}
+
+Quat YawRot(float yaw) { return math::AngleAxis(yaw, math::kUp); }
+
+class BenchCar : public Behaviour {
+public:
+    Mover mover;
+    float simTime = 0;
+    void FixedUpdate() override {
+        simTime += Time::fixedDeltaTime();
+        Vec3 p = mover.At(simTime);
+        Quat r = YawRot(mover.Yaw());
+        transform().SetPositionAndRotation(p, r);  // the kinematic body follows at the step
+        for (const Vec3& w : kWheelRays) Ray(p + r * w, {0, -1, 0}, kWheelRayLength, kGroundMask);
+    }
+    void Update() override {
+        Vec3 p = transform().position();
+        Quat r = transform().rotation();
+        for (const Vec3& d : kFeelers) Ray(p, r * d, glm::length(d), kFeelerMask);
+    }
+};
+
+class BenchWalker : public Behaviour {
+public:
+    Mover mover;
+    bool agent = false;
+    float time = 0;
+    void Update() override {
+        time += Time::deltaTime();
+        const Vec3 p = mover.At(time);
+        transform().SetPosition(p);
+        Ray({p.x, 0.1f, p.z}, {0, -1, 0}, 0.2f, kGroundMask);
+        ++gTally->overlaps;
+        gTally->overlapHits +=
+            static_cast<long>(Physics::OverlapSphere(p, 0.5f, LayerMask(kFeelerMask), QueryTriggerInteraction::Ignore).size());
+        if (!agent) return;
+        for (int k = 0; k < 5; ++k) Ray(p, YawRot(mover.Yaw() + kAgentYaws[k]) * math::kForward, kAgentLengths[k], kFeelerMask);
+    }
+};
+
+}  // namespace
+
+double RunComponents(const CityScene& city, QueryTally& tally) {
+    Log::SetConsoleLevel(LogLevel::Warning);
+    World world;
+    gTally = &tally;
+    // Ground of 50 m tiles (short rays miss one huge box).
+    const float tile = 50;
+    for (float x = -kCitySize / 2 + tile / 2; x < kCitySize / 2; x += tile)
+        for (float z = -kCitySize / 2 + tile / 2; z < kCitySize / 2; z += tile) {
+            GameObject* g = world.CreateObject("Ground");
+            g->layer = kGroundLayer;
+            g->transform().SetPosition({x, -0.5f, z});
+            g->AddComponent<BoxCollider>()->size = {tile, 1, tile};
+        }
+    for (const Building& b : city.buildings) {
+        GameObject* g = world.CreateObject("Building");
+        g->layer = kBuildingLayer;
+        g->transform().SetPosition(b.center);
+        g->AddComponent<BoxCollider>()->size = b.size;
+    }
+    for (const Mover& m : city.cars) {
+        GameObject* g = world.CreateObject("Car");
+        g->layer = kCarLayer;
+        g->transform().SetPositionAndRotation(m.At(0), YawRot(m.Yaw()));
+        g->AddComponent<BoxCollider>()->size = kCarSize;
+        g->AddComponent<Rigidbody>()->SetKinematic(true);
+        auto* car = static_cast<BenchCar*>(g->AddComponent(std::make_unique<BenchCar>(), nullptr));
+        car->mover = m;
+    }
+    auto walkers = [&](const std::vector<Mover>& movers, bool agent) {
+        for (const Mover& m : movers) {
+            GameObject* g = world.CreateObject("Walker");
+            g->layer = kPedLayer;
+            g->transform().SetPosition(m.At(0));
+            auto* cap = g->AddComponent<CapsuleCollider>();
+            cap->radius = kPedRadius;
+            cap->height = kPedHeight;
+            g->AddComponent<Rigidbody>()->SetKinematic(true);
+            auto* w = static_cast<BenchWalker*>(g->AddComponent(std::make_unique<BenchWalker>(), nullptr));
+            w->mover = m;
+            w->agent = agent;
+        }
+    };
+    walkers(city.pedestrians, false);
+    walkers(city.agents, true);
+    world.time().fixedDeltaTime = kStep;
+    world.Frame(kFrame);  // Start
+    tally = {};
+    auto start = std::chrono::steady_clock::now();
+    for (int f = 0; f < kFrames; ++f) world.Frame(kFrame);
+    gTally = nullptr;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace hc::bench
