@@ -1,8 +1,11 @@
 #include "app/Runner.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Effects.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Widgets.h"
 
@@ -31,6 +34,11 @@ void RegisterAllComponents() {
     r.Of<Camera>();
     r.Of<Light>();
     r.Of<RenderSettings>();
+    r.Of<ParticleSystem>();
+    r.Of<LineRenderer>();
+    r.Of<BeamEffect>();
+    r.Of<Rigidbody>();
+    r.Of<WheelCollider>();
     RegisterUiComponents();
 #if HC_HAS_CORE
     RegisterCoreComponents();
