@@ -11,8 +11,9 @@ namespace hc {
 struct Material {
     Color color = Color::White();
     Color emissive = Color::Black();
+    float windows = 0;  // > 0: building facades show windows this many metres apart (lit at night)
     static void Reflect(TypeBuilder<Material>& b) {
-        b.Field("color", &Material::color).Field("emissive", &Material::emissive);
+        b.Field("color", &Material::color).Field("emissive", &Material::emissive).Field("windows", &Material::windows);
     }
 };
 
