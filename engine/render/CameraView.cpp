@@ -23,7 +23,9 @@ Mat4 CameraView::Projection(float aspect) const {
     return glm::perspectiveLH_NO(fov * math::kDeg2Rad, aspect, nearPlane, farPlane);
 }
 
-Mat4 CameraView::ViewProjection(float aspect) const { return Projection(aspect) * View(); }
+Mat4 CameraView::ViewProjection(float aspect) const {
+    return Projection(aspect) * View();
+}
 
 CameraView LookAtCamera(const Vec3& eye, const Vec3& target, float fieldOfView) {
     CameraView camera;

@@ -25,15 +25,15 @@ struct Ray {
 };
 
 struct CameraView {
-    Vec3 position{0};             // world position, metres
-    Quat rotation{1, 0, 0, 0};    // the camera looks along its local +Z with +Y up
-    bool orthographic = false;    // false: perspective
-    float fieldOfView = 60.0f;    // vertical, degrees (perspective)
-    float orthographicSize = 5;   // half of the view height in metres; negative turns it 180 deg
-    float nearClip = 0.3f;        // metres
-    float farClip = 1000.0f;      // metres
-    ViewportRect viewport{};      // part of the target drawn into
-    int depth = 0;                // cameras draw in increasing depth order
+    Vec3 position{0};            // world position, metres
+    Quat rotation{1, 0, 0, 0};   // the camera looks along its local +Z with +Y up
+    bool orthographic = false;   // false: perspective
+    float fieldOfView = 60.0f;   // vertical, degrees (perspective)
+    float orthographicSize = 5;  // half of the view height in metres; negative turns it 180 deg
+    float nearClip = 0.3f;       // metres
+    float farClip = 1000.0f;     // metres
+    ViewportRect viewport{};     // part of the target drawn into
+    int depth = 0;               // cameras draw in increasing depth order
     ClearMode clear = ClearMode::Sky;
     Color background{0.19f, 0.3f, 0.47f, 1};  // used by ClearMode::SolidColor
 

@@ -5,7 +5,7 @@
 namespace hc {
 
 struct Environment {
-    Vec3 sunDirection{0.35f, -0.8f, 0.5f};  // direction the sunlight travels (need not be unit)
+    Vec3 sunDirection{0.35f, -0.8f, 0.5f};   // direction the sunlight travels (need not be unit)
     Color sunColour{1.0f, 0.95f, 0.85f, 1};  // black at night
     float sunIntensity = 1.0f;
     Color ambient{0.42f, 0.45f, 0.5f, 1};  // light from everywhere, added to the sun
@@ -23,7 +23,9 @@ struct Environment {
     static Environment Night();
 };
 
-inline Environment Environment::Day() { return {}; }
+inline Environment Environment::Day() {
+    return {};
+}
 
 inline Environment Environment::Night() {
     Environment e;

@@ -40,8 +40,8 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {
     }
     auto impl = std::make_unique<Impl>();
     impl->data.assign(std::istreambuf_iterator<char>(in), {});
-    const int offset = impl->data.size() >= 12 ? stbtt_GetFontOffsetForIndex(impl->data.data(), 0)
-                                               : -1;
+    const int offset =
+        impl->data.size() >= 12 ? stbtt_GetFontOffsetForIndex(impl->data.data(), 0) : -1;
     if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
         if (error) *error = "font '" + path + "' is not a TrueType font";
         return nullptr;
@@ -58,7 +58,11 @@ std::u32string Font::Decode(std::string_view s) {
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        int length = c < 0x80           ? 1
+                     : (c >> 5) == 0x6  ? 2
+                     : (c >> 4) == 0xE  ? 3
+                     : (c >> 3) == 0x1E ? 4
+                                        : 0;
         if (length == 0 || i + length > s.size()) {
             out.push_back(U'?');
             ++i;
@@ -113,7 +117,9 @@ float Font::LineHeight(float size) const {
     return (impl_->ascent - impl_->descent + impl_->lineGap) * impl_->ScaleFor(size);
 }
 
-float Font::Ascent(float size) const { return impl_->ascent * impl_->ScaleFor(size); }
+float Font::Ascent(float size) const {
+    return impl_->ascent * impl_->ScaleFor(size);
+}
 
 const GlyphAtlas& Font::Atlas(int pixelSize) const {
     pixelSize = std::clamp(pixelSize, 4, 200);
@@ -132,9 +138,9 @@ const GlyphAtlas& Font::Atlas(int pixelSize) const {
         stbtt_pack_context pack;
         if (!stbtt_PackBegin(&pack, atlas.alpha.data(), side, side, 0, 1, nullptr)) break;
         stbtt_PackSetOversampling(&pack, oversample, 1);
-        const int ok = stbtt_PackFontRange(&pack, impl_->data.data(), 0,
-                                           static_cast<float>(pixelSize), static_cast<int>(kFirst),
-                                           count, packed.data());
+        const int ok =
+            stbtt_PackFontRange(&pack, impl_->data.data(), 0, static_cast<float>(pixelSize),
+                                static_cast<int>(kFirst), count, packed.data());
         stbtt_PackEnd(&pack);
         if (ok || side >= 4096) break;
     }

@@ -27,7 +27,7 @@ struct GlyphAtlas {
 };
 
 class Font {
-public:
+  public:
     // Reads a .ttf file. Returns null and sets `error` naming the file when it cannot be read or
     // is not a font.
     static std::unique_ptr<Font> Load(const std::string& path, std::string* error = nullptr);
@@ -52,7 +52,7 @@ public:
     const std::string& Path() const { return path_; }
     ~Font();
 
-private:
+  private:
     Font() = default;
     struct Impl;
     std::unique_ptr<Impl> impl_;

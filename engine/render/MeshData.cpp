@@ -67,8 +67,8 @@ void AddRoundBody(Builder& b, float radius, float stretch, int segments) {
         // Duplicate the equator for capsules so both halves keep their own ring.
         const int copies = (stretch > 0 && r == rings / 2) ? 2 : 1;
         for (int copy = 0; copy < copies; ++copy) {
-            const float offset = (r < rings / 2 || (r == rings / 2 && copy == 0)) ? stretch
-                                                                                  : -stretch;
+            const float offset =
+                (r < rings / 2 || (r == rings / 2 && copy == 0)) ? stretch : -stretch;
             for (int s = 0; s <= sides; ++s) {
                 const float theta = 2 * math::kPi * static_cast<float>(s) / sides;
                 const Vec3 n{ring * std::sin(theta), y, ring * std::cos(theta)};

@@ -10,9 +10,9 @@
 namespace hc {
 
 struct MeshData {
-    std::vector<Vec3> positions;      // metres, mesh space
-    std::vector<Vec3> normals;        // one per position, unit length
-    std::vector<Color> colours;       // optional: empty, or one per position (multiplies material)
+    std::vector<Vec3> positions;  // metres, mesh space
+    std::vector<Vec3> normals;    // one per position, unit length
+    std::vector<Color> colours;   // optional: empty, or one per position (multiplies material)
     std::vector<std::uint32_t> indices;  // three per triangle
 
     // Empty when the mesh is well formed, else what is wrong with it (sizes, index range).

@@ -6,7 +6,9 @@
 
 namespace hc {
 
-RenderDevice::~RenderDevice() { Close(); }
+RenderDevice::~RenderDevice() {
+    Close();
+}
 
 bool RenderDevice::Open(const std::string& title, int width, int height, bool resizable,
                         bool hidden) {
@@ -28,8 +30,8 @@ bool RenderDevice::Open(const std::string& title, int width, int height, bool re
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (hidden) flags |= SDL_WINDOW_HIDDEN;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               width, height, flags);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
     if (!window_) {
         error_ = std::string("cannot create window: ") + SDL_GetError();
         Close();

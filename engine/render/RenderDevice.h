@@ -13,7 +13,7 @@ struct SDL_Window;
 namespace hc {
 
 class RenderDevice {
-public:
+  public:
     RenderDevice() = default;
     RenderDevice(const RenderDevice&) = delete;
     RenderDevice& operator=(const RenderDevice&) = delete;
@@ -52,7 +52,8 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-    // The default framebuffer's pixels as they appear on screen (rows top to bottom).
+    // The default framebuffer's pixels as they appear on screen (rows top to bottom). Call it
+    // after drawing and before Present(), which leaves the back buffer undefined.
     ImageRgba ReadPixels() const;
     // ReadPixels() written as a PNG; false with `error` set when the file cannot be written.
     bool SavePng(const std::string& path, std::string* error = nullptr) const;
@@ -60,7 +61,7 @@ public:
     // Name of the GL renderer, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
     std::string GlRenderer() const;
 
-private:
+  private:
     void UpdateSize();
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

@@ -13,7 +13,7 @@ struct TextureRef {
 };
 
 class RenderTarget {
-public:
+  public:
     RenderTarget() = default;
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
@@ -31,7 +31,7 @@ public:
     // The colour pixels, rows top to bottom.
     ImageRgba ReadPixels() const;
 
-private:
+  private:
     unsigned framebuffer_ = 0, colour_ = 0, depth_ = 0;
     int width_ = 0, height_ = 0;
 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 
 #include "engine/render/Gl.h"
 #include "engine/render/RendererShaders.h"
@@ -48,7 +48,7 @@ struct GpuMesh {
     GLuint vao = 0, vertices = 0, indices = 0;
     GLsizei indexCount = 0;  // of one copy
     int copies = 1;
-    Vec3 centre{0};   // bounding sphere in mesh space
+    Vec3 centre{0};  // bounding sphere in mesh space
     float radius = 0;
 };
 
@@ -56,8 +56,9 @@ struct GpuMesh {
 struct Frustum {
     std::array<Vec4, 6> planes;
     explicit Frustum(const Mat4& m) {
-        const Vec4 row0{m[0][0], m[1][0], m[2][0], m[3][0]}, row1{m[0][1], m[1][1], m[2][1], m[3][1]},
-            row2{m[0][2], m[1][2], m[2][2], m[3][2]}, row3{m[0][3], m[1][3], m[2][3], m[3][3]};
+        const Vec4 row0{m[0][0], m[1][0], m[2][0], m[3][0]},
+            row1{m[0][1], m[1][1], m[2][1], m[3][1]}, row2{m[0][2], m[1][2], m[2][2], m[3][2]},
+            row3{m[0][3], m[1][3], m[2][3], m[3][3]};
         planes = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
         for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-12f);
     }
@@ -103,13 +104,14 @@ struct Renderer::Impl {
     ShaderProgram mesh, shadow, sky, effect, debug;
     std::vector<GpuMesh> meshes;
     std::array<MeshId, kBuiltinMeshCount> builtins{};
-    GLuint instanceBuffer = 0, instanceTexture = 0, effectVao = 0, effectBuffer = 0, debugVao = 0, debugBuffer = 0,
-           emptyVao = 0;
+    GLuint instanceBuffer = 0, instanceTexture = 0, effectVao = 0, effectBuffer = 0, debugVao = 0,
+           debugBuffer = 0, emptyVao = 0;
     GLuint shadowMap = 0, shadowFramebuffer = 0;
     int shadowSize = 0;
 
     int width = 960, height = 540;
-    std::vector<std::vector<InstanceGpu>> opaque;  // per mesh
+    std::vector<std::vector<InstanceGpu>> opaque;      // per mesh
+    std::vector<std::vector<InstanceGpu>> shadowless;  // per mesh: opaque, casting no shadow
     std::vector<std::pair<MeshId, InstanceGpu>> transparent;
     std::vector<LineRequest> lines;
     std::vector<BillboardRequest> billboards;
@@ -135,7 +137,8 @@ struct Renderer::Impl {
         if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
     }
 
-    void UploadInstances(const Mat4& viewProjection, const Vec3& eye, float minSize, bool sort);
+    void UploadInstances(const Mat4& viewProjection, const Vec3& eye, float minSize,
+                         bool shadowPass);
     void DrawBatches(bool transparentPass, ShaderProgram& program, RenderStats& stats);
     Mat4 LightMatrix(const CameraView& camera, const Environment& env) const;
     void BuildEffects(const CameraView& camera);
@@ -195,12 +198,12 @@ bool Renderer::Init(int shadowMapSize) {
         glBindTexture(GL_TEXTURE_2D, r.shadowMap);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0,
                      GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Read with texelFetch and compared in the shader: hard edges, cheap on software GL.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
         glGenFramebuffers(1, &r.shadowFramebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFramebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowMap, 0);
@@ -223,7 +226,9 @@ bool Renderer::Init(int shadowMapSize) {
     return true;
 }
 
-MeshId Renderer::Builtin(BuiltinMesh kind) const { return impl_->builtins[static_cast<int>(kind)]; }
+MeshId Renderer::Builtin(BuiltinMesh kind) const {
+    return impl_->builtins[static_cast<int>(kind)];
+}
 
 MeshId Renderer::UploadMesh(const std::vector<Vec3>& positions, const std::vector<Vec3>& normals,
                             const std::vector<Color>& colours,
@@ -248,8 +253,8 @@ MeshId Renderer::UploadMesh(const MeshData& data) {
     m.centre = (lo + hi) * 0.5f;
     for (const Vec3& p : data.positions) m.radius = std::max(m.radius, glm::length(p - m.centre));
     const std::size_t count = data.positions.size();
-    m.copies = static_cast<int>(
-        std::clamp<std::size_t>(kCopyVertexBudget / count, 1, static_cast<std::size_t>(kMaxCopies)));
+    m.copies = static_cast<int>(std::clamp<std::size_t>(kCopyVertexBudget / count, 1,
+                                                        static_cast<std::size_t>(kMaxCopies)));
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
     vertices.reserve(count * m.copies);
@@ -258,7 +263,9 @@ MeshId Renderer::UploadMesh(const MeshData& data) {
         const std::uint32_t base = static_cast<std::uint32_t>(vertices.size());
         for (std::size_t i = 0; i < count; ++i) {
             const Color c = data.colours.empty() ? Color::White() : data.colours[i];
-            vertices.push_back({data.positions[i], data.normals[i], {c.r, c.g, c.b, c.a},
+            vertices.push_back({data.positions[i],
+                                data.normals[i],
+                                {c.r, c.g, c.b, c.a},
                                 static_cast<float>(copy)});
         }
         for (std::uint32_t index : data.indices) indices.push_back(base + index);
@@ -285,6 +292,7 @@ MeshId Renderer::UploadMesh(const MeshData& data) {
     glBindVertexArray(0);
     r.meshes.push_back(m);
     r.opaque.emplace_back();
+    r.shadowless.emplace_back();
     return static_cast<MeshId>(r.meshes.size() - 1);
 }
 
@@ -293,6 +301,7 @@ void Renderer::BeginFrame(int width, int height) {
     r.width = std::max(width, 1);
     r.height = std::max(height, 1);
     for (auto& list : r.opaque) list.clear();
+    for (auto& list : r.shadowless) list.clear();
     r.transparent.clear();
     r.lines.clear();
     r.billboards.clear();
@@ -302,15 +311,16 @@ void Renderer::BeginFrame(int width, int height) {
     last_ = {};
 }
 
-void Renderer::Submit(MeshId mesh, const Mat4& model, const Material& m) {
+void Renderer::Submit(MeshId mesh, const Mat4& model, const DrawMaterial& m) {
     Impl& r = *impl_;
     if (mesh < 0 || mesh >= static_cast<MeshId>(r.meshes.size())) return;
     InstanceGpu instance{model, Rgba(m.colour), Vec4(Rgb(m.emissive), std::max(m.windows, 0.0f))};
-    if (m.colour.a < 0.999f)
+    if (m.colour.a < 0.999f) {
         r.transparent.emplace_back(mesh, instance);
-    else
-        r.opaque[mesh].push_back(instance);
-    r.transparentDirty = true;
+        r.transparentDirty = true;
+    } else {
+        (m.castShadows ? r.opaque : r.shadowless)[mesh].push_back(instance);
+    }
 }
 
 void Renderer::SubmitLine(const std::vector<Vec3>& points, float width, const Color& colour) {
@@ -354,7 +364,7 @@ void Renderer::SubmitDebugLine(const Vec3& from, const Vec3& to, const Color& co
 }
 
 void Renderer::Impl::UploadInstances(const Mat4& viewProjection, const Vec3& eye, float minSize,
-                                     bool sort) {
+                                     bool shadowPass) {
     // Only what the view volume can see goes to the GPU: a street-level camera sees a small
     // part of a city, and llvmpipe pays for every vertex.
     const Frustum frustum(viewProjection);
@@ -375,9 +385,12 @@ void Renderer::Impl::UploadInstances(const Mat4& viewProjection, const Vec3& eye
         const int first = static_cast<int>(staging.size());
         for (const InstanceGpu& instance : opaque[m])
             if (visible(m, instance)) staging.push_back(instance);
+        if (!shadowPass)
+            for (const InstanceGpu& instance : shadowless[m])
+                if (visible(m, instance)) staging.push_back(instance);
         const int count = static_cast<int>(staging.size()) - first;
         if (count == 0) continue;
-        if (sort) {
+        if (!shadowPass) {
             // Near first, so the depth test rejects hidden fragments before they are shaded.
             const Vec3 e = eye;
             std::sort(staging.begin() + first, staging.end(),
@@ -394,7 +407,7 @@ void Renderer::Impl::UploadInstances(const Mat4& viewProjection, const Vec3& eye
         transparentDirty = false;
     }
     for (const auto& [m, instance] : transparent) {
-        if (!visible(m, instance)) continue;
+        if (shadowPass || !visible(m, instance)) continue;
         if (batches.empty() || !batches.back().transparent || batches.back().mesh != m)
             batches.push_back({m, static_cast<int>(staging.size()), 0, true});
         ++batches.back().count;
@@ -406,8 +419,7 @@ void Renderer::Impl::UploadInstances(const Mat4& viewProjection, const Vec3& eye
     glBindBuffer(GL_TEXTURE_BUFFER, 0);
 }
 
-void Renderer::Impl::DrawBatches(bool transparentPass, ShaderProgram& program,
-                                 RenderStats& stats) {
+void Renderer::Impl::DrawBatches(bool transparentPass, ShaderProgram& program, RenderStats& stats) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_BUFFER, instanceTexture);
     glActiveTexture(GL_TEXTURE0);
@@ -420,8 +432,8 @@ void Renderer::Impl::DrawBatches(bool transparentPass, ShaderProgram& program,
         const int groups = b.count / m.copies, rest = b.count % m.copies;
         if (groups > 0) {
             program.Set("uFirst", b.first);
-            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount * m.copies, GL_UNSIGNED_INT,
-                                    nullptr, groups);
+            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount * m.copies, GL_UNSIGNED_INT, nullptr,
+                                    groups);
             stats.drawCalls += 1;
         }
         if (rest > 0) {
@@ -482,8 +494,7 @@ void Renderer::Impl::BuildEffects(const CameraView& camera) {
             prim.distance = distanceTo((p0 + p1) * 0.5f);
             const EffectVertex a{p0 - previousSide, {0, -1}, colour, params},
                 b{p0 + previousSide, {0, 1}, colour, params},
-                c{p1 + nextSide, {1, 1}, colour, params},
-                d{p1 - nextSide, {1, -1}, colour, params};
+                c{p1 + nextSide, {1, 1}, colour, params}, d{p1 - nextSide, {1, -1}, colour, params};
             prim.quad = {a, b, c, a, c, d};
             primitives.push_back(prim);
             previousSide = nextSide;
@@ -508,10 +519,9 @@ void Renderer::Impl::BuildEffects(const CameraView& camera) {
         primitives.push_back(prim);
     }
     // Back to front, so blended puffs and strips layer correctly.
-    std::sort(primitives.begin(), primitives.end(),
-              [](const EffectPrimitive& a, const EffectPrimitive& b) {
-                  return a.distance > b.distance;
-              });
+    std::sort(
+        primitives.begin(), primitives.end(),
+        [](const EffectPrimitive& a, const EffectPrimitive& b) { return a.distance > b.distance; });
     effectVertices.clear();
     effectVertices.reserve(primitives.size() * 6);
     for (const EffectPrimitive& prim : primitives)
@@ -535,8 +545,8 @@ void Renderer::Render(const CameraView& camera, const Environment& env,
     const float minSize =
         camera.orthographic
             ? 0.0f
-            : detailCulling_ * std::tan(math::Clamp(camera.fieldOfView, 1.0f, 179.0f) * 0.5f *
-                                        math::kDeg2Rad);
+            : detailCulling_ *
+                  std::tan(math::Clamp(camera.fieldOfView, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -556,7 +566,7 @@ void Renderer::Render(const CameraView& camera, const Environment& env,
         glClear(GL_DEPTH_BUFFER_BIT);
         glCullFace(GL_FRONT);  // back faces cast: less acne on lit walls
         // Small casters far away leave shadows nobody sees; skip them sooner than in the view.
-        r.UploadInstances(lightMatrix, camera.position, minSize * 2.5f, false);
+        r.UploadInstances(lightMatrix, camera.position, minSize * 2.5f, true);
         r.shadow.Use();
         r.shadow.Set("uLightViewProjection", lightMatrix);
         r.DrawBatches(false, r.shadow, last_);
@@ -577,7 +587,7 @@ void Renderer::Render(const CameraView& camera, const Environment& env,
 
     const Vec3 toSun = -math::Normalize(env.sunDirection);
     const Vec3 sunLight = Rgb(env.sunColour) * std::max(env.sunIntensity, 0.0f);
-    r.UploadInstances(viewProjection, camera.position, minSize, true);
+    r.UploadInstances(viewProjection, camera.position, minSize, false);
     r.mesh.Use();
     r.mesh.Set("uViewProjection", viewProjection);
     r.mesh.Set("uLightViewProjection", lightMatrix);
@@ -590,7 +600,14 @@ void Renderer::Render(const CameraView& camera, const Environment& env,
     r.mesh.Set("uLightsOn", math::Clamp01(env.lightsOn));
     r.mesh.Set("uGround", env.groundHeight);
     r.mesh.Set("uUseShadows", shadows ? 1 : 0);
-    r.mesh.Set("uShadowTexel", 1.0f / static_cast<float>(std::max(r.shadowSize, 1)));
+    r.mesh.Set("uShadowSize", static_cast<float>(std::max(r.shadowSize, 1)));
+    r.mesh.Set(
+        "uPixelSize",
+        camera.orthographic
+            ? 2 * std::fabs(camera.orthographicSize) / static_cast<float>(vh) /
+                  std::max(glm::length(camera.position), 1.0f)
+            : 2 * std::tan(math::Clamp(camera.fieldOfView, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad) /
+                  static_cast<float>(vh));
     r.mesh.Set("uShadowMap", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, r.shadowMap);

@@ -22,10 +22,11 @@ namespace hc {
 using MeshId = int;
 inline constexpr MeshId kNoMesh = -1;
 
-struct Material {
-    Color colour = Color::White();  // base colour; alpha < 1 draws blended after opaque meshes
+struct DrawMaterial {
+    Color colour = Color::White();    // base colour; alpha < 1 draws blended after opaque meshes
     Color emissive = Color::Black();  // light the surface gives off (rgb, may exceed 1)
-    float windows = 0;  // > 0: the sides show a facade of windows this many metres apart
+    float windows = 0;        // > 0: the sides show a facade of windows this many metres apart
+    bool castShadows = true;  // opaque surfaces only; blended ones never cast
 };
 
 enum class BillboardKind {
@@ -45,15 +46,16 @@ struct RenderStats {
 };
 
 class Renderer {
-public:
+  public:
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
     // Compiles shaders and uploads the built-in meshes; false with Error() set on failure.
-    // `shadowMapSize` in texels (0: no sun shadows); 1024 keeps llvmpipe above 60 fps.
-    bool Init(int shadowMapSize = 1024);
+    // `shadowMapSize` in texels: 0 (default) gives no sun shadows, only the darkened bases of
+    // walls; 1024 gives a sun shadow map, which costs llvmpipe about 4 ms a frame.
+    bool Init(int shadowMapSize = 0);
     const std::string& Error() const { return error_; }
 
     // Id of a built-in shape (valid after Init).
@@ -65,16 +67,17 @@ public:
 
     // Starts a frame for a window of `width` x `height` pixels: empties the draw list.
     void BeginFrame(int width, int height);
-    // Draws `mesh` with the model matrix (mesh to world) and material. Unknown ids are ignored.
-    void Submit(MeshId mesh, const Mat4& model, const Material& material);
+    // Draws `mesh` with the model matrix (mesh to world: translate * rotate * scale, no shear,
+    // for correct lighting) and material. Unknown ids are ignored.
+    void Submit(MeshId mesh, const Mat4& model, const DrawMaterial& material);
     // A camera-facing strip through `points` (world), `width` metres wide (a rope).
     void SubmitLine(const std::vector<Vec3>& points, float width, const Color& colour);
     // A glowing thick line from `from` toward `to`, cut at `maxLength` metres (a laser).
     void SubmitBeam(const Vec3& from, const Vec3& to, float width, const Color& colour,
                     float maxLength = math::kInfinity);
     // A camera-facing particle `size` metres across, turned by `rotation` degrees.
-    void SubmitBillboard(const Vec3& position, float size, const Color& colour,
-                         BillboardKind kind, float rotation = 0);
+    void SubmitBillboard(const Vec3& position, float size, const Color& colour, BillboardKind kind,
+                         float rotation = 0);
     // Debug view: a box outline (centre, full size, rotation) and a line, 1 pixel wide.
     void SubmitWireBox(const Vec3& centre, const Vec3& size, const Quat& rotation,
                        const Color& colour);
@@ -93,7 +96,7 @@ public:
     const RenderStats& LastStats() const { return last_; }
     const RenderStats& FrameStats() const { return frame_; }
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string error_;

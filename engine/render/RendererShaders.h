@@ -3,33 +3,38 @@
 
 namespace hc::shaders {
 
-// Instances live in a buffer texture, six texels each (model matrix columns, colour, emissive).
-// Each mesh is stored several times over with a copy number per vertex, so one GL instance draws
-// `uCopies` objects: llvmpipe pays a fixed cost per GL instance, which made small meshes slow.
-#define HC_INSTANCE_INPUTS                                                 \
-    "layout(location = 3) in float aCopy;\n"                               \
-    "uniform samplerBuffer uInstances;\n"                                  \
-    "uniform int uFirst;\n"                                                \
-    "uniform int uCopies;\n"                                               \
-    "int InstanceIndex() {\n"                                              \
-    "    return (uFirst + gl_InstanceID * uCopies + int(aCopy + 0.5)) * 6;\n" \
-    "}\n"                                                                  \
-    "mat4 InstanceModel(int i) {\n"                                        \
-    "    return mat4(texelFetch(uInstances, i), texelFetch(uInstances, i + 1),\n" \
+// Instances live in a buffer texture, six texels each (model matrix columns, colour, emissive),
+// so a whole pass goes up in one upload. Each mesh is stored several times over with a copy
+// number per vertex, and one GL instance draws `uCopies` objects: small meshes need few GL
+// instances.
+#define HC_INSTANCE_INPUTS                                                             \
+    "layout(location = 3) in float aCopy;\n"                                           \
+    "uniform samplerBuffer uInstances;\n"                                              \
+    "uniform int uFirst;\n"                                                            \
+    "uniform int uCopies;\n"                                                           \
+    "int InstanceIndex() {\n"                                                          \
+    "    return (uFirst + gl_InstanceID * uCopies + int(aCopy + 0.5)) * 6;\n"          \
+    "}\n"                                                                              \
+    "mat4 InstanceModel(int i) {\n"                                                    \
+    "    return mat4(texelFetch(uInstances, i), texelFetch(uInstances, i + 1),\n"      \
     "                texelFetch(uInstances, i + 2), texelFetch(uInstances, i + 3));\n" \
     "}\n"
 
-inline const char* kMeshVertex = "#version 330 core\n"
+inline const char* kMeshVertex =
+    "#version 330 core\n"
     "layout(location = 0) in vec3 aPosition;\n"
     "layout(location = 1) in vec3 aNormal;\n"
     "layout(location = 2) in vec4 aColour;\n" HC_INSTANCE_INPUTS R"(
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
+uniform vec3 uCameraPosition;
+uniform float uPixelSize;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColour;
 out vec4 vEmissive;
 out vec4 vLight;
+out float vWindowFade;
 flat out float vSeed;
 void main() {
     int index = InstanceIndex();
@@ -44,6 +49,8 @@ void main() {
     vEmissive = texelFetch(uInstances, index + 5);
     vLight = uLightViewProjection * world;
     vSeed = fract(sin(dot(model[3].xz, vec2(12.9898, 78.233))) * 43758.5453);
+    // Metres one pixel spans at this distance, twice: where facade windows blur into a tone.
+    vWindowFade = length(world.xyz - uCameraPosition) * uPixelSize * 2.0;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -54,6 +61,7 @@ in vec3 vNormal;
 in vec4 vColour;
 in vec4 vEmissive;
 in vec4 vLight;
+in float vWindowFade;
 flat in float vSeed;
 uniform vec3 uToSun;
 uniform vec3 uSunColour;
@@ -64,18 +72,17 @@ uniform vec3 uCameraPosition;
 uniform float uLightsOn;
 uniform float uGround;
 uniform int uUseShadows;
-uniform float uShadowTexel;
-uniform sampler2DShadow uShadowMap;
+uniform float uShadowSize;
+uniform sampler2D uShadowMap;
 out vec4 oColour;
 
 float SunVisibility(float ndl) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // One tap: the linear-filtered depth compare already blends 2 x 2 texels.
-    return texture(uShadowMap, vec3(p.xy, p.z - 0.0008 - 0.002 * (1.0 - ndl)));
+    // A plain texel read and compare: cheaper than a filtered lookup on software GL.
+    ivec2 texel = ivec2(p.xy * uShadowSize);
+    return step(p.z - 0.0008 - 0.002 * (1.0 - ndl), texelFetch(uShadowMap, texel, 0).r);
 }
-
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 
 void main() {
     vec3 n = normalize(vNormal);
@@ -88,19 +95,19 @@ void main() {
         vec2 along = normalize(vec2(-n.z, n.x));
         vec2 uv = vec2(dot(vWorld.xz, along) / spacing, (vWorld.y - uGround) / (spacing * 1.15));
         vec2 cell = floor(uv);
-        vec2 f = fract(uv);
-        vec2 w = max(fwidth(uv), vec2(1e-4));
-        float wx = smoothstep(0.22 - w.x, 0.22 + w.x, f.x) * (1.0 - smoothstep(0.78 - w.x, 0.78 + w.x, f.x));
-        float wy = smoothstep(0.3 - w.y, 0.3 + w.y, f.y) * (1.0 - smoothstep(0.85 - w.y, 0.85 + w.y, f.y));
+        vec2 f = uv - cell;
+        float window = step(0.22, f.x) * step(f.x, 0.78) * step(0.3, f.y) * step(f.y, 0.85);
         // Far away the grid averages out instead of shimmering.
-        float far = clamp(max(w.x, w.y) * 2.0 - 0.4, 0.0, 1.0);
-        float window = mix(wx * wy, 0.3, far) * step(1.0, uv.y);
-        float lit = mix(step(0.55, Hash(cell + vSeed * 91.0)), 0.45, far);
+        float far = clamp(vWindowFade / spacing - 0.4, 0.0, 1.0);
+        window = mix(window, 0.3, far) * step(1.0, uv.y);
+        float lit = mix(step(0.55, fract((cell.x * 0.7548 + cell.y * 0.5698 + vSeed) * 17.31)), 0.45, far);
         base = mix(base, vec3(0.2, 0.26, 0.34), window * 0.75);
         emissive += window * lit * uLightsOn * vec3(1.0, 0.8, 0.48) * 1.15;
     }
     float ndl = max(dot(n, uToSun), 0.0);
-    float sun = ndl > 0.0 && uUseShadows == 1 ? SunVisibility(ndl) : 1.0;
+    // A real branch, not a select: walls facing away from the sun skip the lookup entirely.
+    float sun = 1.0;
+    if (ndl > 0.0 && uUseShadows == 1) sun = SunVisibility(ndl);
     // Contact darkening: walls get darker toward the ground.
     float ao = n.y > 0.5 ? 1.0 : mix(0.55, 1.0, clamp((vWorld.y - uGround) / 3.0, 0.0, 1.0));
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y) * ao;
@@ -111,7 +118,8 @@ void main() {
 }
 )";
 
-inline const char* kShadowVertex = "#version 330 core\n"
+inline const char* kShadowVertex =
+    "#version 330 core\n"
     "layout(location = 0) in vec3 aPosition;\n" HC_INSTANCE_INPUTS R"(
 uniform mat4 uLightViewProjection;
 void main() {
@@ -124,17 +132,22 @@ void main() {}
 )";
 
 inline const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec4 vNear;
+out vec4 vFar;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
+    // Homogeneous points interpolate linearly across the screen, so only the divide is left
+    // for each pixel.
+    vNear = uInverseViewProjection * vec4(p, -1.0, 1.0);
+    vFar = uInverseViewProjection * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0);  // on the far plane
 }
 )";
 
 inline const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec4 vNear;
+in vec4 vFar;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uFogColour;
@@ -142,9 +155,7 @@ uniform vec3 uToSun;
 uniform vec3 uSunColour;
 out vec4 oColour;
 void main() {
-    vec4 a = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
     float up = dir.y;
     vec3 colour = up > 0.0 ? mix(uSkyHorizon, uSkyTop, pow(up, 0.55))
                            : mix(uSkyHorizon, uFogColour, clamp(-up * 6.0, 0.0, 1.0));

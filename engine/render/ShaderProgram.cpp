@@ -62,10 +62,18 @@ bool ShaderProgram::Build(const std::string& name, const char* vertexSource,
     return true;
 }
 
-void ShaderProgram::Use() const { glUseProgram(id_); }
-int ShaderProgram::Location(const char* name) const { return glGetUniformLocation(id_, name); }
-void ShaderProgram::Set(const char* name, int v) const { glUniform1i(Location(name), v); }
-void ShaderProgram::Set(const char* name, float v) const { glUniform1f(Location(name), v); }
+void ShaderProgram::Use() const {
+    glUseProgram(id_);
+}
+int ShaderProgram::Location(const char* name) const {
+    return glGetUniformLocation(id_, name);
+}
+void ShaderProgram::Set(const char* name, int v) const {
+    glUniform1i(Location(name), v);
+}
+void ShaderProgram::Set(const char* name, float v) const {
+    glUniform1f(Location(name), v);
+}
 void ShaderProgram::Set(const char* name, const Vec2& v) const {
     glUniform2fv(Location(name), 1, glm::value_ptr(v));
 }

@@ -7,7 +7,7 @@
 namespace hc {
 
 class ShaderProgram {
-public:
+  public:
     ShaderProgram() = default;
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
@@ -28,14 +28,18 @@ public:
     void Set(const char* name, const Vec4& v) const;
     void Set(const char* name, const Mat4& v) const;
 
-private:
+  private:
     int Location(const char* name) const;
     unsigned id_ = 0;
     std::string error_;
 };
 
 // Colour as a vec3 / vec4 for shaders.
-inline Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
-inline Vec4 Rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+inline Vec3 Rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
+inline Vec4 Rgba(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 }  // namespace hc

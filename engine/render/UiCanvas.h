@@ -16,14 +16,16 @@ struct UiRect {
 };
 
 class UiCanvas {
-public:
+  public:
     // Places the canvas in a window of `windowWidth` x `windowHeight` pixels.
     UiCanvas(int windowWidth = 960, int windowHeight = 540);
 
     // Window pixels per canvas unit.
     float Scale() const { return scale_; }
     // The canvas area in window pixels (top-left origin).
-    UiRect Area() const { return {offset_.x, offset_.y, kCanvasWidth * scale_, kCanvasHeight * scale_}; }
+    UiRect Area() const {
+        return {offset_.x, offset_.y, kCanvasWidth * scale_, kCanvasHeight * scale_};
+    }
     // Canvas point to window pixel (top-left origin) and back.
     Vec2 ToWindow(Vec2 canvasPoint) const { return offset_ + canvasPoint * scale_; }
     Vec2 ToCanvas(Vec2 windowPoint) const { return (windowPoint - offset_) / scale_; }
@@ -31,7 +33,7 @@ public:
     int WindowWidth() const { return width_; }
     int WindowHeight() const { return height_; }
 
-private:
+  private:
     int width_, height_;
     float scale_;
     Vec2 offset_;

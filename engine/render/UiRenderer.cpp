@@ -94,7 +94,8 @@ struct UiRenderer::Impl {
         if (buffer) glDeleteBuffers(1, &buffer);
         if (white) glDeleteTextures(1, &white);
         for (auto& [key, id] : atlases) glDeleteTextures(1, &id);
-        if (!textures.empty()) glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+        if (!textures.empty())
+            glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
     }
 };
 
@@ -150,8 +151,8 @@ void UiRenderer::Begin(int windowWidth, int windowHeight) {
     impl_->batches.clear();
 }
 
-void UiRenderer::Quad(const UiRect& w, float u0, float v0, float u1, float v1,
-                      const Color& colour, Vec4 shape, unsigned texture, Vec2 l0, Vec2 l1) {
+void UiRenderer::Quad(const UiRect& w, float u0, float v0, float u1, float v1, const Color& colour,
+                      Vec4 shape, unsigned texture, Vec2 l0, Vec2 l1) {
     Impl& r = *impl_;
     if (!texture) texture = r.white;
     if (r.batches.empty() || r.batches.back().texture != texture)
@@ -180,8 +181,8 @@ void UiRenderer::RoundedRect(const UiRect& rect, float radius, const Color& colo
 
 void UiRenderer::Circle(Vec2 centre, float radius, const Color& colour, float thickness) {
     if (radius <= 0 || colour.a <= 0) return;
-    const UiRect w = canvas_.ToWindow(UiRect{centre.x - radius, centre.y - radius, radius * 2,
-                                             radius * 2});
+    const UiRect w =
+        canvas_.ToWindow(UiRect{centre.x - radius, centre.y - radius, radius * 2, radius * 2});
     const float rad = w.width * 0.5f;
     const float ring = thickness > 0 ? std::min(thickness * canvas_.Scale(), rad) : 0;
     // One pixel of margin so the antialiased edge is not clipped by the quad.
@@ -190,8 +191,8 @@ void UiRenderer::Circle(Vec2 centre, float radius, const Color& colour, float th
          {rad + 1, rad + 1});
 }
 
-void UiRenderer::Image(const UiRect& rect, const Color& colour, float fillAmount,
-                       FillMethod method, const TextureRef& texture) {
+void UiRenderer::Image(const UiRect& rect, const Color& colour, float fillAmount, FillMethod method,
+                       const TextureRef& texture) {
     const float fill = math::Clamp01(fillAmount);
     if (rect.width <= 0 || rect.height <= 0 || colour.a <= 0 || fill <= 0) return;
     UiRect part = rect;

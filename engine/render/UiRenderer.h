@@ -24,9 +24,15 @@ enum class FillMethod {
 
 // Where text sits in its box (or around its point).
 enum class TextAlign {
-    TopLeft, Top, TopRight,
-    Left, Center, Right,
-    BottomLeft, Bottom, BottomRight,
+    TopLeft,
+    Top,
+    TopRight,
+    Left,
+    Center,
+    Right,
+    BottomLeft,
+    Bottom,
+    BottomRight,
 };
 
 inline constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -34,7 +40,7 @@ inline constexpr const char* kDefaultBoldFont =
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 class UiRenderer {
-public:
+  public:
     UiRenderer();
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
@@ -80,12 +86,11 @@ public:
     // Number of draw calls of the last Flush.
     int LastDrawCalls() const { return lastDrawCalls_; }
 
-private:
+  private:
     struct Vertex;
     struct Impl;
-    void Quad(const UiRect& windowRect, float u0, float v0, float u1, float v1,
-              const Color& colour, Vec4 shape, unsigned texture, Vec2 local0 = {0, 0},
-              Vec2 local1 = {1, 1});
+    void Quad(const UiRect& windowRect, float u0, float v0, float u1, float v1, const Color& colour,
+              Vec4 shape, unsigned texture, Vec2 local0 = {0, 0}, Vec2 local1 = {1, 1});
     unsigned AtlasTexture(int font, int pixelSize);
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<Font> fonts_[2];

@@ -1,0 +1,343 @@
+// Rendering through a real GL context (SDL's offscreen driver under CTest). Every test skips
+// when no context can be created.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/UiRenderer.h"
+
+namespace hc {
+namespace {
+
+constexpr int kW = 320, kH = 180;
+
+class GlRenderTest : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        device_ = new RenderDevice();
+        if (!device_->Open("render tests", kW, kH, false, true)) {
+            skipReason_ = device_->Error();
+            return;
+        }
+        renderer_ = new Renderer();
+        if (!renderer_->Init(512)) skipReason_ = "renderer: " + renderer_->Error();
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        delete device_;
+        renderer_ = nullptr;
+        device_ = nullptr;
+    }
+    void SetUp() override {
+        if (!skipReason_.empty()) GTEST_SKIP() << "no GL context: " << skipReason_;
+        renderer_->BeginFrame(device_->Width(), device_->Height());
+    }
+
+    // A plain environment: no fog, no shadows, a fixed sky.
+    static Environment Plain() {
+        Environment e;
+        e.fogDensity = 0;
+        e.shadows = false;
+        e.skyTop = e.skyHorizon = e.fogColour = {0.2f, 0.4f, 0.8f, 1};
+        e.sunColour = {0, 0, 0, 1};
+        e.ambient = {0, 0, 0, 1};
+        return e;
+    }
+    static DrawMaterial Glow(const Color& c) { return {c, c, 0}; }
+    static const std::uint8_t* Pixel(const ImageRgba& image, int x, int y) {
+        return &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
+    }
+    static bool IsRed(const std::uint8_t* p) { return p[0] > 180 && p[1] < 80 && p[2] < 80; }
+
+    static RenderDevice* device_;
+    static Renderer* renderer_;
+    static std::string skipReason_;
+};
+RenderDevice* GlRenderTest::device_ = nullptr;
+Renderer* GlRenderTest::renderer_ = nullptr;
+std::string GlRenderTest::skipReason_;
+
+TEST_F(GlRenderTest, ScreenshotOfAKnownSceneHasSkyAndSceneryAndMatchesTheFramebuffer) {
+    const CameraView camera = LookAtCamera({0, 6, -14}, {0, 1, 0});
+    Environment env = Environment::Day();
+    env.fogDensity = 0;
+    renderer_->Submit(renderer_->Builtin(BuiltinMesh::Plane), glm::scale(Mat4(1), Vec3{3}),
+                      {{0.3f, 0.6f, 0.3f, 1}, Color::Black(), 0});
+    renderer_->Submit(renderer_->Builtin(BuiltinMesh::Cube),
+                      glm::scale(glm::translate(Mat4(1), Vec3{0, 1.5f, 0}), Vec3{3}),
+                      {{0.8f, 0.2f, 0.2f, 1}, Color::Black(), 0});
+    renderer_->Render(camera, env);
+    const ImageRgba scene = device_->ReadPixels();
+
+    renderer_->BeginFrame(kW, kH);
+    renderer_->Render(camera, env);
+    const ImageRgba sky = device_->ReadPixels();
+
+    ASSERT_EQ(scene.pixels.size(), static_cast<std::size_t>(kW) * kH * 4);
+    int differing = 0;
+    for (std::size_t i = 0; i < scene.pixels.size(); i += 4)
+        differing += std::abs(scene.pixels[i] - sky.pixels[i]) +
+                         std::abs(scene.pixels[i + 1] - sky.pixels[i + 1]) >
+                     30;
+    const int total = kW * kH;
+    EXPECT_GT(differing, total / 5) << "scenery covers part of the frame";
+    EXPECT_LT(differing, total * 9 / 10) << "sky is still visible";
+    // The top row is sky, the bottom row ground.
+    EXPECT_GT(Pixel(scene, kW / 2, 2)[2], Pixel(scene, kW / 2, 2)[0]);
+    EXPECT_GT(Pixel(scene, kW / 2, kH - 2)[1], Pixel(scene, kW / 2, kH - 2)[2]);
+
+    // Redraw the scene and save it: the PNG holds what the framebuffer holds.
+    renderer_->BeginFrame(kW, kH);
+    renderer_->Submit(renderer_->Builtin(BuiltinMesh::Cube), Mat4(1), Glow({1, 0, 0, 1}));
+    renderer_->Render(camera, env);
+    const std::string path = testing::TempDir() + "/render_shot.png";
+    std::string error;
+    ASSERT_TRUE(device_->SavePng(path, &error)) << error;
+    const ImageRgba expected = device_->ReadPixels();
+    int w = 0, h = 0, n = 0;
+    unsigned char* png = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(w, kW);
+    EXPECT_EQ(h, kH);
+    EXPECT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(), png));
+    stbi_image_free(png);
+    std::remove(path.c_str());
+}
+
+TEST_F(GlRenderTest, SavingToAnUnwritablePathFailsWithAnError) {
+    renderer_->Render(LookAtCamera({0, 0, -5}, {0, 0, 0}), Plain());
+    std::string error;
+    EXPECT_FALSE(device_->SavePng("/nonexistent-dir/shot.png", &error));
+    EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos) << error;
+}
+
+TEST_F(GlRenderTest, ObjectAtPlusXAppearsOnTheRightHalf) {
+    const struct {
+        float x;
+        bool right;
+    } cases[] = {{6, true}, {-6, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        renderer_->BeginFrame(kW, kH);
+        renderer_->Submit(renderer_->Builtin(BuiltinMesh::Cube),
+                          glm::scale(glm::translate(Mat4(1), Vec3{c.x, 0, 0}), Vec3{2}),
+                          Glow({1, 0, 0, 1}));
+        renderer_->Render(LookAtCamera({0, 10, -20}, {0, 0, 0}), Plain());
+        const ImageRgba image = device_->ReadPixels();
+        long sumX = 0, count = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (IsRed(Pixel(image, x, y))) sumX += x, ++count;
+        ASSERT_GT(count, 50);
+        EXPECT_EQ(sumX / count > kW / 2, c.right);
+    }
+}
+
+TEST_F(GlRenderTest, OnlyTheFrontOfASurfaceIsDrawn) {
+    const struct {
+        const char* name;
+        Vec3 eye;
+        bool visible;
+    } cases[] = {{"from the front (-Z)", {0, 0, -3}, true}, {"from behind (+Z)", {0, 0, 3}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer_->BeginFrame(kW, kH);
+        renderer_->Submit(renderer_->Builtin(BuiltinMesh::Quad), Mat4(1), Glow({1, 0, 0, 1}));
+        renderer_->Render(LookAtCamera(c.eye, {0, 0, 0}), Plain());
+        EXPECT_EQ(IsRed(Pixel(device_->ReadPixels(), kW / 2, kH / 2)), c.visible);
+    }
+}
+
+TEST_F(GlRenderTest, ManyCopiesOfAMeshShareOneDrawCall) {
+    for (int i = 0; i < 1000; ++i)
+        renderer_->Submit(renderer_->Builtin(BuiltinMesh::Cube),
+                          glm::translate(Mat4(1), Vec3{(i % 40) * 2.0f, 0, (i / 40) * 2.0f}),
+                          {{0.5f, 0.5f, 0.5f, 1}, Color::Black(), 0});
+    for (int i = 0; i < 10; ++i)
+        renderer_->Submit(renderer_->Builtin(BuiltinMesh::Sphere), Mat4(1), Glow({0, 1, 0, 1}));
+    renderer_->Submit(renderer_->Builtin(BuiltinMesh::Sphere), Mat4(1), {{1, 1, 1, 0.5f}, {}, 0});
+    renderer_->Submit(kNoMesh, Mat4(1), {});  // ignored
+    renderer_->Submit(12345, Mat4(1), {});    // ignored
+    CameraView camera = LookAtCamera({0, 30, -30}, {40, 0, 25});
+    camera.clear = ClearMode::SolidColor;
+    renderer_->Render(camera, Plain());
+    EXPECT_EQ(renderer_->LastStats().instances, 1011);
+    EXPECT_LE(renderer_->LastStats().drawCalls, 7)
+        << "a couple of draws per mesh and blend state, plus the sky";
+}
+
+TEST_F(GlRenderTest, CamerasDrawIntoTheirViewportOfARenderTarget) {
+    RenderTarget target;
+    ASSERT_TRUE(target.Create(64, 32));
+    CameraView full;
+    full.clear = ClearMode::SolidColor;
+    full.background = {1, 0, 0, 1};
+    CameraView rightHalf = full;
+    rightHalf.background = {0, 0, 1, 1};
+    rightHalf.viewport = {0.5f, 0, 0.5f, 1};
+    rightHalf.depth = 1;
+    renderer_->Render(full, Plain(), &target);
+    renderer_->Render(rightHalf, Plain(), &target);
+    const ImageRgba image = target.ReadPixels();
+    ASSERT_EQ(image.width, 64);
+    EXPECT_TRUE(IsRed(Pixel(image, 10, 16)));
+    const std::uint8_t* right = Pixel(image, 54, 16);
+    EXPECT_TRUE(right[2] > 180 && right[0] < 80) << int(right[0]) << "," << int(right[2]);
+    EXPECT_TRUE(target.Texture().flipV);
+    EXPECT_FALSE(RenderTarget().Create(0, 10));
+}
+
+TEST_F(GlRenderTest, BeamStopsAtItsMaximumLength) {
+    CameraView top;
+    top.orthographic = true;
+    top.orthographicSize = 10;  // 20 m tall, 35.5 m wide view
+    top.position = {0, 50, 0};
+    top.rotation = math::Euler(90, 0, 0);
+    top.clear = ClearMode::SolidColor;
+    top.background = Color::Black();
+    renderer_->SubmitBeam({-15, 0, 0}, {15, 0, 0}, 0.5f, {1, 0, 0, 1}, 10);
+    renderer_->Render(top, Plain());
+    const ImageRgba image = device_->ReadPixels();
+    const float metre = kW / (2 * 10 * static_cast<float>(kW) / kH);
+    auto lit = [&](float worldX) {
+        const int x = static_cast<int>(kW / 2 + worldX * metre);
+        return Pixel(image, x, kH / 2)[0] > 60;
+    };
+    EXPECT_TRUE(lit(-12));
+    EXPECT_TRUE(lit(-8));
+    EXPECT_FALSE(lit(-2)) << "beam reaches only 10 m from its start";
+    EXPECT_FALSE(lit(10));
+}
+
+TEST_F(GlRenderTest, SunShadowsFallWhereCastersAreAndOnlyFromCasters) {
+    CameraView top;
+    top.orthographic = true;
+    top.orthographicSize = 6;
+    top.position = {0, 50, 0};
+    top.rotation = math::Euler(90, 0, 0);
+    Environment env = Plain();
+    env.sunDirection = {1, -1, 0};  // shadows fall toward +X, one metre per metre of height
+    env.sunColour = Color::White();
+    env.ambient = {0.2f, 0.2f, 0.2f, 1};
+    env.shadows = true;
+    env.shadowDistance = 40;
+    const Vec3 shadowSpot = WorldToViewportPoint(top, static_cast<float>(kW) / kH, {3, 0, 0});
+    const Vec3 litSpot = WorldToViewportPoint(top, static_cast<float>(kW) / kH, {-3, 0, 0});
+    auto brightness = [&](bool casts, Vec3 spot) {
+        renderer_->BeginFrame(kW, kH);
+        renderer_->Submit(renderer_->Builtin(BuiltinMesh::Plane), Mat4(1),
+                          {Color::White(), Color::Black(), 0, true});
+        renderer_->Submit(renderer_->Builtin(BuiltinMesh::Cube),
+                          glm::scale(glm::translate(Mat4(1), Vec3{0, 3, 0}), Vec3{1.5f}),
+                          {Color::White(), Color::Black(), 0, casts});
+        renderer_->Render(top, env);
+        const ImageRgba image = device_->ReadPixels();
+        return static_cast<int>(
+            Pixel(image, static_cast<int>(spot.x * kW), static_cast<int>((1 - spot.y) * kH))[0]);
+    };
+    const int shaded = brightness(true, shadowSpot);
+    EXPECT_LT(shaded + 60, brightness(true, litSpot)) << "ground under the caster's shadow";
+    EXPECT_GT(brightness(false, shadowSpot), shaded + 60) << "a non-caster leaves no shadow";
+}
+
+TEST_F(GlRenderTest, MalformedMeshesAreRefusedWithAReason) {
+    MeshData broken = MakeBuiltinMesh(BuiltinMesh::Cube);
+    broken.indices.back() = 999;
+    EXPECT_EQ(renderer_->UploadMesh(broken), kNoMesh);
+    EXPECT_NE(renderer_->Error().find("out of range"), std::string::npos) << renderer_->Error();
+    const MeshId good = renderer_->UploadMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+                                              {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}}, {}, {0, 1, 2});
+    EXPECT_NE(good, kNoMesh);
+}
+
+TEST_F(GlRenderTest, EventsReachTheCallerAfterTheDeviceHandledThem) {
+    const Uint32 window = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    auto push = [&](Uint8 windowEvent) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = window;
+        e.window.event = windowEvent;
+        SDL_PushEvent(&e);
+    };
+    push(SDL_WINDOWEVENT_FOCUS_LOST);
+    int seen = 0;
+    device_->PollEvents([&](const SDL_Event&) { ++seen; });
+    EXPECT_TRUE(device_->Paused());
+    EXPECT_GE(seen, 1);
+    push(SDL_WINDOWEVENT_FOCUS_GAINED);
+    device_->PollEvents();
+    EXPECT_FALSE(device_->Paused());
+    EXPECT_FALSE(device_->QuitRequested());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    bool handed = false;
+    device_->PollEvents([&](const SDL_Event& e) { handed = handed || e.type == SDL_QUIT; });
+    EXPECT_TRUE(device_->QuitRequested());
+    EXPECT_TRUE(handed);
+}
+
+class GlUiTest : public GlRenderTest {
+  protected:
+    void SetUp() override {
+        GlRenderTest::SetUp();
+        if (IsSkipped()) return;
+        std::string error;
+        if (!ui_.LoadFonts(kDefaultFont, kDefaultBoldFont, &error)) GTEST_SKIP() << error;
+        ASSERT_TRUE(ui_.InitGpu(&error)) << error;
+        CameraView black;
+        black.clear = ClearMode::SolidColor;
+        black.background = Color::Black();
+        renderer_->Render(black, Plain());
+        ui_.Begin(kW, kH);
+    }
+    UiRenderer ui_;
+};
+
+TEST_F(GlUiTest, ReferenceCoordinatesScaleToTheWindow) {
+    ui_.Rect({0, 0, 480, 540}, {1, 0, 0, 1});  // left half of the canvas
+    ui_.Flush();
+    const ImageRgba image = device_->ReadPixels();
+    EXPECT_TRUE(IsRed(Pixel(image, kW / 4, kH / 2)));
+    EXPECT_TRUE(IsRed(Pixel(image, kW / 2 - 2, kH - 1)));
+    EXPECT_FALSE(IsRed(Pixel(image, kW / 2 + 2, kH / 2)));
+}
+
+TEST_F(GlUiTest, TextCoversItsMeasuredWidth) {
+    const char* text = "HEALTH 100";
+    const float size = 60;
+    const float width = ui_.MeasureText(text, size);
+    ASSERT_GT(width, 100);
+    ui_.Text(Vec2{480, 200}, text, size, Color::White(), TextAlign::Top);  // centred on x = 480
+    ui_.Flush();
+    const ImageRgba image = device_->ReadPixels();
+    int minX = kW, maxX = -1;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (Pixel(image, x, y)[0] > 100) minX = std::min(minX, x), maxX = std::max(maxX, x);
+    ASSERT_GE(maxX, 0) << "text drew nothing";
+    const float scale = kW / kCanvasWidth;
+    EXPECT_NEAR((maxX - minX + 1) / scale, width, width * 0.1f);
+    EXPECT_NEAR((minX + maxX) * 0.5f / scale, 480, 12);
+}
+
+TEST_F(GlUiTest, FillAmountCutsImages) {
+    // Canvas 540 x 540 square in the middle: pixels 70..250 of the 320-wide window.
+    ui_.Image({210, 0, 540, 540}, {1, 0, 0, 1}, 0.25f, FillMethod::Radial);
+    ui_.Image({0, 0, 200, 540}, {1, 0, 0, 1}, 0.5f, FillMethod::Vertical);
+    ui_.Flush();
+    const ImageRgba image = device_->ReadPixels();
+    const int cx = kW / 2, cy = kH / 2;
+    EXPECT_TRUE(IsRed(Pixel(image, cx + 30, cy - 30))) << "12 to 3 o'clock is filled";
+    EXPECT_FALSE(IsRed(Pixel(image, cx - 30, cy - 30)));
+    EXPECT_FALSE(IsRed(Pixel(image, cx + 30, cy + 30)));
+    EXPECT_TRUE(IsRed(Pixel(image, 30, kH - 10))) << "vertical fill keeps the bottom";
+    EXPECT_FALSE(IsRed(Pixel(image, 30, 10)));
+}
+
+}  // namespace
+}  // namespace hc
