@@ -12,6 +12,8 @@
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/StateDump.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/SqliteSettingsStore.h"
 #include "engine/world/World.h"
@@ -66,6 +68,56 @@ static bool LoadFirstScene(World& w, const std::string& scene) {
     return r.ok();
 }
 
+// The window loop: every frame is one 1 / targetFrameRate step of game time (so scripted and
+// screenshot runs repeat exactly), paced to that rate; the game stands still while the window is
+// out of focus.
+static int RunWindowed(World& world, const RunOptions& o, float dt) {
+    RenderDevice device;
+    const Resolution& res = world.platform().resolution();
+    if (!device.Open("Hero City", res.width, res.height, true)) {
+        Log::Error("Cannot open the window: {}", device.Error());
+        return 1;
+    }
+    Log::Info("Window {}x{} on {}", device.Width(), device.Height(), device.GlRenderer());
+    RenderSystem& render = world.GetOrAddSystem<RenderSystem>(device);
+    std::string err;
+    if (!render.Init(&err)) {
+        Log::Error("Cannot start the renderer: {}", err);
+        return 1;
+    }
+    device.SetTargetFrameRate(static_cast<int>(1.0f / dt + 0.5f));
+    Input& input = InputSystem::Of(world);
+    int code = 0;
+    for (int frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
+        device.PollEvents([&](const SDL_Event& e) { input.HandleSdlEvent(e); });
+        input.SetWindowSize(device.Width(), device.Height());
+        if (device.QuitRequested() || world.platform().quitRequested()) break;
+        bool scripted = !o.input.empty() || !o.screenshots.empty();
+        if (device.Paused() && !scripted) {
+            device.Present();
+            --frame;
+            continue;
+        }
+        if (input.GetKeyDown("f3")) render.debugView = !render.debugView;
+        world.Frame(dt);
+        for (const Screenshot& s : o.screenshots)
+            if (s.frame == frame) {
+                std::string e;
+                if (!device.SavePng(s.file, &e)) {
+                    Log::Error("{}", e);
+                    code = 1;
+                } else {
+                    Log::Info("Screenshot of frame {} written to {}", frame, s.file);
+                }
+            }
+        device.Present();
+        int last = -1;
+        for (const Screenshot& s : o.screenshots) last = std::max(last, s.frame);
+        if (o.frames < 0 && last >= 0 && frame >= last) break;
+    }
+    return code;
+}
+
 int Run(const RunOptions& o) {
     if (!o.dataDir.empty()) SetDataDirOverride(o.dataDir);
     Log::Init(DefaultLogFile().string());
@@ -113,15 +165,17 @@ int Run(const RunOptions& o) {
 
     if (!LoadFirstScene(world, o.scene)) return 1;
 
-    if (!o.headless) {
-        Log::Error("This build has no window; run with --headless --frames N");
-        return 1;
-    }
     int fps = world.platform().targetFrameRate() > 0 ? world.platform().targetFrameRate() : 20;
     float dt = 1.0f / static_cast<float>(fps);
-    for (int i = 0; i < o.frames && !world.platform().quitRequested(); ++i) world.Frame(dt);
+    int code = 0;
+    if (o.headless) {
+        for (int i = 0; i < o.frames && !world.platform().quitRequested(); ++i) world.Frame(dt);
+    } else {
+        code = RunWindowed(world, o, dt);
+    }
 
     world.store().Save();
+    if (code != 0) return code;
     if (!o.dump.empty()) {
         std::string err;
         if (!WriteDump(world, o.dump, err)) {

@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
         }
         o.screenshots.push_back(shot);
     }
+    if (o.headless && !o.screenshots.empty()) {
+        std::cerr << "--screenshot needs the window (run without --headless; Xvfb or SDL_VIDEODRIVER=offscreen work)\n";
+        return 2;
+    }
     if (o.headless && o.frames < 0) {
         std::cerr << "--headless needs --frames N\n";
         return 2;

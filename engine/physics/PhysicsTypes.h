@@ -59,7 +59,7 @@ struct Bounds {
 };
 
 // Triangle mesh for mesh colliders: three indices per triangle.
-struct MeshData {
+struct CollisionMesh {
     std::vector<Vec3> vertices;
     std::vector<uint32_t> indices;
 };
@@ -74,7 +74,7 @@ struct ColliderDesc {
     float radius = 0.5f;  // sphere, capsule
     float height = 2.0f;  // capsule: full height including both caps
     CapsuleDirection direction = CapsuleDirection::Y;
-    std::shared_ptr<const MeshData> mesh;  // mesh: static or on a kinematic body only
+    std::shared_ptr<const CollisionMesh> mesh;  // mesh: static or on a kinematic body only
     bool isTrigger = false;
     bool enabled = true;
     int layer = 0;  // 0..31

@@ -193,7 +193,7 @@ TEST(QueryTest, BadArgumentsFindNothing) {
     EXPECT_EQ(world.AddCollider(12345, Box({0, 0, 0}, Vec3(1))), kNoId);
     ColliderDesc mesh;
     mesh.shape = ColliderShape::Mesh;
-    auto data = std::make_shared<MeshData>();
+    auto data = std::make_shared<CollisionMesh>();
     data->vertices = {{0, 0, 0}, {1, 0, 0}};
     data->indices = {0, 1, 2};  // index out of range
     mesh.mesh = data;
@@ -220,7 +220,7 @@ TEST(QueryTest, BadArgumentsFindNothing) {
 
 TEST(QueryTest, MeshColliderIsHitOnItsTriangles) {
     PhysicsWorld world;
-    auto data = std::make_shared<MeshData>();
+    auto data = std::make_shared<CollisionMesh>();
     data->vertices = {{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}};
     data->indices = {0, 2, 1, 0, 3, 2};
     ColliderDesc mesh;

@@ -142,7 +142,7 @@ TEST(KinematicTest, MeshOnKinematicBodyCarriesWhatRestsOnIt) {
     // A lift: a kinematic body with a triangle-mesh floor rising at 1 m/s with a crate on it.
     PhysicsWorld world;
     const BodyId lift = world.CreateBody(BodyAt({0, 0, 0}, 1, true));
-    auto quad = std::make_shared<MeshData>();
+    auto quad = std::make_shared<CollisionMesh>();
     quad->vertices = {{-3, 0, -3}, {3, 0, -3}, {3, 0, 3}, {-3, 0, 3}};
     quad->indices = {0, 2, 1, 0, 3, 2};
     ColliderDesc floor;

@@ -1,0 +1,47 @@
+#pragma once
+// Draws the world each frame (step 8): every live mesh renderer, line, beam and particle through
+// the cameras in depth order, lit by the scene's sun and sky, then the UI on top.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/world/World.h"
+
+namespace hc {
+
+class RenderSystem : public WorldSystem {
+public:
+    explicit RenderSystem(RenderDevice& device);
+    ~RenderSystem() override;
+    // Compiles shaders and loads fonts; false with `error` set.
+    bool Init(std::string* error);
+    void Render(World& w) override;
+
+    Renderer& renderer() { return renderer_; }
+    UiRenderer& ui() { return ui_; }
+    // Trigger volumes, colliders and whatever the debug hooks add, drawn as wire shapes.
+    bool debugView = false;
+    // Game code adds debug lines (e.g. the road graph) through these while debugView is on.
+    using DebugHook = std::function<void(Renderer&)>;
+    void AddDebugHook(DebugHook h) { debugHooks_.push_back(std::move(h)); }
+    // Draws the UI layer of the world (widgets and overlay labels); set by the UI module.
+    using UiHook = std::function<void(World&, UiRenderer&)>;
+    void SetUiHook(UiHook h) { uiHook_ = std::move(h); }
+    // Scene-side meshes made by name ("city-block-3"); the built-in names are always there.
+    MeshId RegisterMesh(const std::string& name, const MeshData& mesh);
+
+private:
+    MeshId MeshFor(const std::string& name);
+    RenderDevice& device_;
+    Renderer renderer_;
+    UiRenderer ui_;
+    std::map<std::string, MeshId, std::less<>> meshes_;
+    std::vector<DebugHook> debugHooks_;
+    UiHook uiHook_;
+};
+
+}  // namespace hc
