@@ -1,4 +1,6 @@
 #include "app/Runner.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/HumanoidModel.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -17,6 +19,21 @@
 #endif
 #if HC_HAS_FRONTEND
 #include "frontend/Register.h"
+#endif
+#if HC_HAS_CITY
+#include "city/Register.h"
+#endif
+#if HC_HAS_VEHICLES
+#include "vehicles/Register.h"
+#endif
+#if HC_HAS_PLAYER
+#include "player/Register.h"
+#endif
+#if HC_HAS_WEAPONS
+#include "weapons/Register.h"
+#endif
+#if HC_HAS_ADS
+#include "ads/Register.h"
 #endif
 
 namespace hc {
@@ -39,6 +56,8 @@ void RegisterAllComponents() {
     r.Of<BeamEffect>();
     r.Of<Rigidbody>();
     r.Of<WheelCollider>();
+    r.Of<Animator>();
+    r.Of<HumanoidModel>();
     RegisterUiComponents();
 #if HC_HAS_CORE
     RegisterCoreComponents();
@@ -48,6 +67,21 @@ void RegisterAllComponents() {
 #endif
 #if HC_HAS_FRONTEND
     RegisterFrontendComponents();
+#endif
+#if HC_HAS_CITY
+    RegisterCityComponents();
+#endif
+#if HC_HAS_VEHICLES
+    RegisterVehicleComponents();
+#endif
+#if HC_HAS_PLAYER
+    RegisterPlayerComponents();
+#endif
+#if HC_HAS_WEAPONS
+    RegisterWeaponComponents();
+#endif
+#if HC_HAS_ADS
+    RegisterAdsComponents();
 #endif
 }
 

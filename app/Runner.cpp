@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -89,7 +90,14 @@ static int RunWindowed(World& world, const RunOptions& o, float dt) {
     Input& input = InputSystem::Of(world);
     int code = 0;
     for (int frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
-        device.PollEvents([&](const SDL_Event& e) { input.HandleSdlEvent(e); });
+        device.PollEvents([&](const SDL_Event& e) {
+            // Mouse look: the pointer is captured while the right button is held, so turning
+            // does not stop at the window's edge; the left button stays free for the UI.
+            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_RIGHT) SDL_SetRelativeMouseMode(SDL_TRUE);
+            if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_RIGHT) SDL_SetRelativeMouseMode(SDL_FALSE);
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SDL_SetRelativeMouseMode(SDL_FALSE);
+            input.HandleSdlEvent(e);
+        });
         input.SetWindowSize(device.Width(), device.Height());
         if (device.QuitRequested() || world.platform().quitRequested()) break;
         bool scripted = !o.input.empty() || !o.screenshots.empty();

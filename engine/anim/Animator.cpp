@@ -1,0 +1,317 @@
+#include "engine/anim/Animator.h"
+
+#include <cmath>
+
+#include "engine/anim/AnimatorSystem.h"
+#include "engine/log/Log.h"
+#include "engine/reflect/Event.h"
+#include "engine/world/World.h"
+
+namespace hc {
+
+void Animator::Reflect(TypeBuilder<Animator>& b) {
+    b.Base<Behaviour>()
+        .Property("controller", &Animator::runtimeAnimatorController, &Animator::SetController)
+        .Field("applyRootMotion", &Animator::applyRootMotion)
+        .Field("speed", &Animator::speed)
+        .Property("layers", &Animator::layerStatus, &Animator::SetLayerStatus, kState)
+        .Property("parameters", &Animator::parameterStatus, &Animator::SetParameterStatus, kState)
+        .Method("Play", &Animator::PlayByName)
+        .Method("SetTrigger", &Animator::SetTrigger)
+        .Method("ResetTrigger", &Animator::ResetTrigger);
+}
+
+void Animator::OnEnable() {
+    world().GetOrAddSystem<AnimatorSystem>();
+}
+
+void Animator::SetController(const std::shared_ptr<const AnimatorController>& c) {
+    machine_.SetController(c);
+    deltaPosition_ = Vec3{0};
+    deltaRotation_ = math::kIdentity;
+    lastDelta_ = 0;
+}
+
+void Animator::WarnOnce(std::set<std::string, std::less<>>& seen, std::string_view name,
+                        const char* problem) {
+    if (seen.find(name) != seen.end()) return;
+    seen.emplace(name);
+    const std::string where = gameObject().path();
+    Log::Warning("animator on '{}' (controller '{}'): {} '{}'", where,
+                 controller() ? controller()->name : std::string("none"), problem, name);
+}
+
+// Parameter calls with no controller are silent: a timeline may hold the body while game code
+// keeps feeding parameters.
+void Animator::CheckParameter(bool ok, std::string_view name) {
+    if (!ok) WarnOnce(warnedParameters_, name, "no parameter of that type named");
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+    if (hasController()) CheckParameter(machine_.SetBool(name, value), name);
+}
+void Animator::SetFloat(std::string_view name, float value) {
+    if (hasController()) CheckParameter(machine_.SetFloat(name, value), name);
+}
+void Animator::SetFloat(std::string_view name, float value, float dampTime, float deltaTime) {
+    if (hasController()) CheckParameter(machine_.SetFloat(name, value, dampTime, deltaTime), name);
+}
+void Animator::SetInteger(std::string_view name, int value) {
+    if (hasController()) CheckParameter(machine_.SetInteger(name, value), name);
+}
+void Animator::SetTrigger(std::string_view name) {
+    if (hasController()) CheckParameter(machine_.SetTrigger(name), name);
+}
+void Animator::ResetTrigger(std::string_view name) {
+    if (hasController()) CheckParameter(machine_.ResetTrigger(name), name);
+}
+
+bool Animator::GetBool(std::string_view name) const {
+    return machine_.GetBool(name);
+}
+float Animator::GetFloat(std::string_view name) const {
+    return machine_.GetFloat(name);
+}
+int Animator::GetInteger(std::string_view name) const {
+    return machine_.GetInteger(name);
+}
+
+void Animator::Play(std::string_view state, int layer, float normalizedTime) {
+    if (!machine_.hasController()) return;
+    if (!machine_.Play(state, layer, normalizedTime))
+        WarnOnce(warnedStates_, state, "no state named");
+}
+
+Vec3 Animator::velocity() const {
+    return lastDelta_ > 0 ? deltaPosition_ / lastDelta_ : Vec3{0};
+}
+
+void Animator::SetLookAtWeight(float weight, float body, float head, float eyes, float clamp) {
+    lookAt_.weight = math::Clamp01(weight);
+    lookAt_.body = math::Clamp01(body);
+    lookAt_.head = math::Clamp01(head);
+    lookAt_.eyes = math::Clamp01(eyes);
+    lookAt_.clamp = math::Clamp01(clamp);
+}
+
+namespace {
+Transform* FindBelow(const Transform& t, std::string_view name) {
+    for (Transform* c : t.children()) {
+        if (c->gameObject().name == name) return c;
+        if (Transform* found = FindBelow(*c, name)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+Transform* Animator::GetBoneTransform(HumanBone bone) {
+    const int i = Index(bone);
+    if (i < 0 || i >= kHumanBoneCount) return nullptr;
+    Transform* t = bones_[static_cast<size_t>(i)].get();
+    // A bone that was moved out from under this object no longer belongs to it.
+    if (t && !t->IsChildOf(transform())) t = nullptr;
+    if (!t) {
+        t = FindBelow(transform(), HumanBoneName(bone));
+        bones_[static_cast<size_t>(i)] = t;
+    }
+    return t;
+}
+
+// --- the animator step
+
+void Animator::Animate(float dt) {
+    // A paused world (time scale 0) freezes the machine whole: no transitions, events or IK.
+    if (!machine_.hasController() || dt <= 0) {
+        deltaPosition_ = Vec3{0};
+        deltaRotation_ = math::kIdentity;
+        lastDelta_ = 0;
+        return;
+    }
+    Ref<Animator> self(this);
+    machine_.speed = speed;
+    const std::vector<FiredAnimationEvent>& fired = machine_.Update(dt);
+    deltaPosition_ = machine_.DeltaPosition(transform().rotation());
+    deltaRotation_ = machine_.DeltaRotation();
+    lastDelta_ = dt;
+
+    DeliverEvents(fired);
+    if (!self || !isActiveAndEnabled()) return;
+    ApplyRootMotion();
+    if (!self || !isActiveAndEnabled() || !machine_.hasController()) return;
+    PoseBody();
+}
+
+void Animator::DeliverEvents(const std::vector<FiredAnimationEvent>& fired) {
+    if (fired.empty()) return;
+    // Copied first: an operation may replace the controller (freeing the events) or play a state.
+    struct Call {
+        std::string operation;
+        ArgValue arg;
+    };
+    std::vector<Call> calls;
+    calls.reserve(fired.size());
+    for (const FiredAnimationEvent& f : fired) {
+        const AnimationEvent& e = *f.event;
+        Call c{e.operation, std::monostate{}};
+        switch (e.argType) {
+            case AnimationEventArg::Float:
+                c.arg = e.floatArg;
+                break;
+            case AnimationEventArg::Int:
+                c.arg = e.intArg;
+                break;
+            case AnimationEventArg::String:
+                c.arg = e.stringArg;
+                break;
+            case AnimationEventArg::None:
+                break;
+        }
+        calls.push_back(std::move(c));
+    }
+    Ref<Animator> self(this);
+    Ref<GameObject> owner(&gameObject());
+    for (const Call& call : calls) {
+        if (!self || !owner) return;
+        std::vector<Ref<Component>> targets;
+        for (const auto& c : owner->components()) {
+            const TypeInfo* type = c->type();
+            bool has = false;
+            for (const TypeInfo* t = type; t && !has; t = t->base)
+                has = t->FindMethod(call.operation);
+            if (has) targets.emplace_back(c.get());
+        }
+        if (targets.empty()) {
+            WarnOnce(warnedEvents_, call.operation,
+                     "no component of the object has the animation event's operation");
+            continue;
+        }
+        for (const Ref<Component>& t : targets)
+            if (Component* c = t.get()) CallOperation(c, call.operation, call.arg);
+    }
+}
+
+namespace {
+// The object's live behaviours, held weakly: a callback may destroy or add components.
+std::vector<Ref<Component>> LiveComponents(const GameObject& g) {
+    std::vector<Ref<Component>> out;
+    for (const auto& c : g.components())
+        if (c->isActiveAndEnabled()) out.emplace_back(c.get());
+    return out;
+}
+}  // namespace
+
+void Animator::ApplyRootMotion() {
+    if (!applyRootMotion) return;
+    const std::vector<Ref<Component>> live = LiveComponents(gameObject());
+    bool handled = false;
+    for (const Ref<Component>& c : live)
+        if (c && c->HandlesAnimatorMove()) handled = true;
+    if (handled) {
+        for (const Ref<Component>& c : live)
+            if (Component* p = c.get(); p && p->isActiveAndEnabled()) p->OnAnimatorMove();
+        return;
+    }
+    if (deltaPosition_ == Vec3{0} && deltaRotation_ == math::kIdentity) return;
+    Transform& t = transform();
+    t.SetPositionAndRotation(t.position() + deltaPosition_, deltaRotation_ * t.rotation());
+}
+
+void Animator::PoseBody() {
+    pose_ = EvaluateHumanoidPose(PoseInputFrom(machine_));
+    Ref<Animator> self(this);
+    const int layers = machine_.layerCount();
+    for (int layer = 0; layer < layers; ++layer) {
+        for (const Ref<Component>& c : LiveComponents(gameObject()))
+            if (Component* p = c.get(); p && p->isActiveAndEnabled()) p->OnAnimatorIK(layer);
+        if (!self || !isActiveAndEnabled()) return;
+    }
+    if (lookAt_.weight > 0) {
+        const Transform& root = transform();
+        ApplyLookAt(pose_, ToRootSpace(root.position(), root.rotation(), lookAtPosition_), lookAt_);
+        lookAt_.weight = 0;
+    }
+    // Bones are written only where the model has them; hips keep their scale (the model's height).
+    const auto& rest = StandardHumanSkeleton();
+    for (int i = 0; i < kHumanBoneCount; ++i) {
+        const HumanBone bone = static_cast<HumanBone>(i);
+        Transform* t = GetBoneTransform(bone);
+        if (!t) {
+            if (bone == HumanBone::Hips) return;  // not a humanoid body
+            continue;
+        }
+        t->SetLocalRotation(pose_[bone]);
+        if (bone == HumanBone::Hips)
+            t->SetLocalPosition((rest[0].offset + pose_.hipsOffset) * t->localScale());
+    }
+}
+
+// --- dump state
+
+std::vector<AnimatorLayerStatus> Animator::layerStatus() const {
+    std::vector<AnimatorLayerStatus> out;
+    for (int i = 0; i < machine_.layerCount(); ++i) {
+        AnimatorStateInfo s = machine_.GetCurrentStateInfo(i);
+        out.push_back({s.state ? s.state->path : "", s.normalizedTime, machine_.GetLayerWeight(i)});
+    }
+    return out;
+}
+
+void Animator::SetLayerStatus(const std::vector<AnimatorLayerStatus>& layers) {
+    for (size_t i = 0; i < layers.size() && static_cast<int>(i) < machine_.layerCount(); ++i) {
+        const int layer = static_cast<int>(i);
+        if (!layers[i].state.empty()) Play(layers[i].state, layer, layers[i].normalizedTime);
+        machine_.SetLayerWeight(layer, layers[i].weight);
+    }
+}
+
+std::vector<AnimatorParameterStatus> Animator::parameterStatus() const {
+    std::vector<AnimatorParameterStatus> out;
+    if (!controller()) return out;
+    for (const AnimatorParameter& p : controller()->parameters) {
+        float v = 0;
+        switch (p.type) {
+            case AnimatorParameterType::Float:
+                v = machine_.GetFloat(p.name);
+                break;
+            case AnimatorParameterType::Int:
+                v = static_cast<float>(machine_.GetInteger(p.name));
+                break;
+            case AnimatorParameterType::Bool:
+            case AnimatorParameterType::Trigger:
+                v = machine_.GetBool(p.name) ? 1.0f : 0.0f;
+                break;
+        }
+        out.push_back({p.name, v});
+    }
+    return out;
+}
+
+void Animator::SetParameterStatus(const std::vector<AnimatorParameterStatus>& params) {
+    if (!controller()) return;
+    for (const AnimatorParameterStatus& s : params) {
+        const int i = controller()->FindParameter(s.name);
+        if (i < 0) {
+            WarnOnce(warnedParameters_, s.name, "no parameter named");
+            continue;
+        }
+        switch (controller()->parameters[static_cast<size_t>(i)].type) {
+            case AnimatorParameterType::Float:
+                machine_.SetFloat(s.name, s.value);
+                break;
+            case AnimatorParameterType::Int:
+                machine_.SetInteger(s.name, static_cast<int>(std::lround(s.value)));
+                break;
+            case AnimatorParameterType::Bool:
+                machine_.SetBool(s.name, s.value != 0);
+                break;
+            case AnimatorParameterType::Trigger:
+                if (s.value != 0)
+                    machine_.SetTrigger(s.name);
+                else
+                    machine_.ResetTrigger(s.name);
+                break;
+        }
+    }
+}
+
+}  // namespace hc

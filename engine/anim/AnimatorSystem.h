@@ -1,0 +1,14 @@
+#pragma once
+// The world's animation step: runs every live Animator once per frame (step 6, after Update and
+// the routines) with the scaled frame time, so a time scale of 0 pauses animation.
+#include "engine/world/World.h"
+
+namespace hc {
+
+class AnimatorSystem : public WorldSystem {
+  public:
+    // Advances each live animator, in the order they were enabled, by `dt` scaled seconds.
+    void Animate(World& world, float dt) override;
+};
+
+}  // namespace hc
