@@ -16,6 +16,8 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/store/DataDir.h"
+#include "engine/ui/UiDraw.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/store/SqliteSettingsStore.h"
 #include "engine/world/World.h"
 
@@ -86,6 +88,7 @@ static int RunWindowed(World& world, const RunOptions& o, float dt) {
         Log::Error("Cannot start the renderer: {}", err);
         return 1;
     }
+    render.SetUiHook([](World& w, UiRenderer& ui) { DrawWorldUi(ui, w); });
     device.SetTargetFrameRate(static_cast<int>(1.0f / dt + 0.5f));
     Input& input = InputSystem::Of(world);
     int code = 0;
@@ -171,6 +174,7 @@ int Run(const RunOptions& o) {
         input.SetScript(std::move(*script));
     }
 
+    UiSystem::Of(world);  // pointer events for the on-screen controls, also in scripted runs
     if (!LoadFirstScene(world, o.scene)) return 1;
 
     int fps = world.platform().targetFrameRate() > 0 ? world.platform().targetFrameRate() : 20;

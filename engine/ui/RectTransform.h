@@ -8,16 +8,16 @@
 namespace hc {
 
 // A rectangle in reference-canvas pixels, (0, 0) at the top-left, y down.
-struct UiRect {
+struct CanvasRect {
     float x = 0, y = 0, w = 0, h = 0;
     bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
     Vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
-    bool operator==(const UiRect&) const = default;
+    bool operator==(const CanvasRect&) const = default;
 };
 
 class RectTransform : public Component {
     HC_TYPE(RectTransform)
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -35,13 +35,13 @@ public:
 
     // Rectangle of this element on the reference canvas, from its parents' rectangles; an
     // element without a rect parent is placed in the whole canvas.
-    UiRect Rect() const;
+    CanvasRect Rect() const;
     static constexpr float kCanvasWidth = 960;
     static constexpr float kCanvasHeight = 540;
 };
 
-inline UiRect RectTransform::Rect() const {
-    UiRect parent{0, 0, kCanvasWidth, kCanvasHeight};
+inline CanvasRect RectTransform::Rect() const {
+    CanvasRect parent{0, 0, kCanvasWidth, kCanvasHeight};
     if (Transform* p = transform().parent())
         if (auto* pr = p->gameObject().GetComponent<RectTransform>()) parent = pr->Rect();
     float ax0 = parent.x + parent.w * anchorMin.x, ax1 = parent.x + parent.w * anchorMax.x;
@@ -50,7 +50,7 @@ inline UiRect RectTransform::Rect() const {
     float h = (ay1 - ay0) + sizeDelta.y;
     float px = ax0 + (ax1 - ax0) * pivot.x + anchoredPosition.x;
     float py = ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y;
-    return UiRect{px - w * pivot.x, py - h * pivot.y, w, h};
+    return CanvasRect{px - w * pivot.x, py - h * pivot.y, w, h};
 }
 
 }  // namespace hc

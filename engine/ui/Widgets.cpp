@@ -1,8 +1,20 @@
 #include "engine/ui/Widgets.h"
 
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 
 namespace hc {
+
+void Slider::SetValueFromPoint(Vec2 canvasPoint) {
+    if (!interactable) return;
+    auto* rt = GetComponent<RectTransform>();
+    if (!rt) return;
+    CanvasRect r = rt->Rect();
+    if (r.w <= 0) return;
+    float t = math::Clamp01((canvasPoint.x - r.x) / r.w);
+    SetValue(minValue + t * (maxValue - minValue));
+}
 
 void RegisterUiComponents() {
     auto& r = TypeRegistry::Get();
@@ -12,6 +24,8 @@ void RegisterUiComponents() {
     r.Of<Button>();
     r.Of<Slider>();
     r.Of<CanvasGroup>();
+    r.Of<Canvas>();
+    r.Of<Joystick>();
 }
 
 }  // namespace hc

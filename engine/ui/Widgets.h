@@ -6,36 +6,53 @@
 #include "engine/math/Math.h"
 #include "engine/object/GameObject.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/PointerEvents.h"
 
 namespace hc {
 
-enum class FillMethod { Horizontal, Vertical, Radial360 };
-HC_ENUM_NAMES(FillMethod, {"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2})
+// How a filled image shrinks as its fill amount goes from 1 to 0: Horizontal keeps the left part,
+// Vertical the bottom part, Radial360 a pie from 12 o'clock clockwise.
+enum class ImageFillMethod { Horizontal, Vertical, Radial360 };
+HC_ENUM_NAMES(ImageFillMethod, {"Horizontal", 0}, {"Vertical", 1}, {"Radial360", 2})
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-HC_ENUM_NAMES(TextAnchor, {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},
-              {"MiddleCenter", 4}, {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8})
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+HC_ENUM_NAMES(TextAnchor, {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2},
+              {"MiddleLeft", 3}, {"MiddleCenter", 4}, {"MiddleRight", 5}, {"LowerLeft", 6},
+              {"LowerCenter", 7}, {"LowerRight", 8})
 
 // Something drawn on the canvas with a colour.
 class Graphic : public Behaviour {
     HC_TYPE(Graphic)
-public:
+  public:
     Color color = Color::White();
     bool raycastTarget = true;
     static void Reflect(TypeBuilder<Graphic>& b) {
-        b.Base<Behaviour>().Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
+        b.Base<Behaviour>()
+            .Field("color", &Graphic::color)
+            .Field("raycastTarget", &Graphic::raycastTarget);
     }
 };
 
 class Image : public Graphic {
     HC_TYPE(Image)
-public:
+  public:
+    using FillMethod = ImageFillMethod;
     // 0..1; values outside are clamped on write.
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float f) { fillAmount_ = math::Clamp01(f); }
     bool filled = false;  // draw only `fillAmount` of the image
     FillMethod fillMethod = FillMethod::Horizontal;
-    std::string sprite;   // name of a built-in shape or texture; empty = plain rectangle
+    std::string sprite;  // name of a built-in shape or texture; empty = plain rectangle
     static void Reflect(TypeBuilder<Image>& b) {
         b.Base<Graphic>()
             .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
@@ -44,13 +61,13 @@ public:
             .Field("sprite", &Image::sprite);
     }
 
-private:
+  private:
     float fillAmount_ = 1;
 };
 
 class Text : public Graphic {
     HC_TYPE(Text)
-public:
+  public:
     std::string text;
     int fontSize = 14;
     bool bold = false;
@@ -66,26 +83,48 @@ public:
     }
 };
 
-class Button : public Behaviour {
+// A pressable element: a click (release over the element that got the press) calls onClick.
+// The colours tint the Graphic on the same object while pressed or not interactable.
+class Button : public Behaviour, public PointerHandler {
     HC_TYPE(Button)
-public:
+  public:
     bool interactable = true;
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     Event onClick;
     // Presses the button as a click would: nothing when not interactable.
     void Click() {
         if (interactable && isActiveAndEnabled()) onClick.Invoke();
     }
+    // Held down by at least one pointer (for drawing).
+    bool pressed() const { return pressedBy_ > 0 && interactable; }
     static void Reflect(TypeBuilder<Button>& b) {
         b.Base<Behaviour>()
             .Field("interactable", &Button::interactable)
+            .Field("pressedColor", &Button::pressedColor)
+            .Field("disabledColor", &Button::disabledColor)
             .Field("onClick", &Button::onClick)
             .Method("Click", &Button::Click);
     }
+
+    void OnPointerDown(const PointerEventData&) override {
+        if (interactable) ++pressedBy_;
+    }
+    void OnPointerUp(const PointerEventData&) override {
+        if (pressedBy_ > 0) --pressedBy_;
+    }
+    void OnPointerClick(const PointerEventData&) override { Click(); }
+    void OnDisable() override { pressedBy_ = 0; }
+
+  private:
+    int pressedBy_ = 0;
 };
 
-class Slider : public Behaviour {
+// A value between minValue and maxValue set by dragging across the slider's rect, left (min) to
+// right (max).
+class Slider : public Behaviour, public PointerHandler {
     HC_TYPE(Slider)
-public:
+  public:
     float minValue = 0;
     float maxValue = 1;
     bool wholeNumbers = false;
@@ -107,7 +146,12 @@ public:
             .Field("onValueChanged", &Slider::onValueChanged);
     }
 
-private:
+    // Sets the value from a canvas point over the slider's rect (nothing when not interactable).
+    void SetValueFromPoint(Vec2 canvasPoint);
+    void OnPointerDown(const PointerEventData& e) override { SetValueFromPoint(e.position); }
+    void OnDrag(const PointerEventData& e) override { SetValueFromPoint(e.position); }
+
+  private:
     float value_ = 0;
 };
 
@@ -121,9 +165,11 @@ inline void Slider::SetValue(float v) {
 }
 
 // Fades and locks a whole subtree of widgets.
+// alpha multiplies down the tree (nested groups multiply); interactable false makes presses on the
+// subtree do nothing; blocksRaycasts false lets pointers pass through the subtree.
 class CanvasGroup : public Behaviour {
     HC_TYPE(CanvasGroup)
-public:
+  public:
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -135,7 +181,7 @@ public:
     }
 };
 
-// Registers the widget types for scenes.
+// Registers the widget types (RectTransform, the widgets, Canvas, Joystick) for scenes.
 void RegisterUiComponents();
 
 }  // namespace hc

@@ -1,0 +1,44 @@
+#pragma once
+// The root of a widget tree and the fit of the 960 x 540 reference canvas into the window.
+//
+// The canvas keeps its aspect ratio: it is scaled uniformly by the smaller of width / 960 and
+// height / 540 and centred (letterbox). Widgets are placed on a fixed 960 x 540 canvas, so this is
+// the only fit that never pushes an anchored element out of the window; it is also the fit the
+// UI renderer draws with, so pointers land where the widgets are drawn.
+#include "engine/math/Math.h"
+#include "engine/object/GameObject.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace hc {
+
+// Placement of the reference canvas in a window.
+struct CanvasFit {
+    float scale = 1;    // window pixels per canvas pixel
+    Vec2 offset{0, 0};  // window position of the canvas' top-left corner, pixels
+    // Fit for a window of `windowSize` pixels (a degenerate size fits as 960 x 540).
+    static CanvasFit For(Vec2 windowSize);
+    Vec2 CanvasToWindow(Vec2 canvasPoint) const { return offset + canvasPoint * scale; }
+    Vec2 WindowToCanvas(Vec2 windowPoint) const { return (windowPoint - offset) / scale; }
+};
+
+// Marks a root of UI elements. Active canvases are drawn in ascending sortOrder (creation order
+// among equals); later ones are on top and get pointers first. A Canvas under another Canvas is
+// part of that tree.
+class Canvas : public Behaviour {
+    HC_TYPE(Canvas)
+  public:
+    int sortOrder = 0;
+    static void Reflect(TypeBuilder<Canvas>& b) {
+        b.Base<Behaviour>().Field("sortOrder", &Canvas::sortOrder);
+    }
+
+    // Canvas point to window pixel and back for a window of `windowSize` pixels.
+    static Vec2 CanvasToWindow(Vec2 canvasPoint, Vec2 windowSize) {
+        return CanvasFit::For(windowSize).CanvasToWindow(canvasPoint);
+    }
+    static Vec2 WindowToCanvas(Vec2 windowPoint, Vec2 windowSize) {
+        return CanvasFit::For(windowSize).WindowToCanvas(windowPoint);
+    }
+};
+
+}  // namespace hc

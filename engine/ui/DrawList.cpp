@@ -1,0 +1,98 @@
+#include "engine/ui/DrawList.h"
+
+#include "engine/ui/Joystick.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTree.h"
+
+namespace hc {
+namespace {
+
+Color WithAlpha(Color c, float alpha) {
+    c.a *= alpha;
+    return c;
+}
+
+// Tint of a button's own graphics: disabled when it (or a group above) is not interactable.
+Color ButtonTint(const GameObject& g, const UiElement& e) {
+    auto* b = g.GetComponent<Button>();
+    if (!b || !b->isActiveAndEnabled()) return Color::White();
+    if (!b->interactable || !e.interactable) return b->disabledColor;
+    return b->pressed() ? b->pressedColor : Color::White();
+}
+
+UiDrawCommand Make(UiDrawKind kind, const CanvasRect& rect, const Color& color,
+                   const GameObject* source) {
+    UiDrawCommand c;
+    c.kind = kind;
+    c.rect = rect;
+    c.color = color;
+    c.source = source;
+    return c;
+}
+
+void Push(std::vector<UiDrawCommand>& out, UiDrawCommand c) {
+    if (c.color.a > 0) out.push_back(std::move(c));
+}
+
+void AddElement(const UiElement& e, std::vector<UiDrawCommand>& out) {
+    const GameObject& g = *e.object;
+    const Color tint = ButtonTint(g, e);
+    bool drewGraphic = false;
+    for (auto* gr : g.GetComponents<Graphic>()) {
+        if (!gr->isActiveAndEnabled()) continue;
+        drewGraphic = true;
+        UiDrawCommand c;
+        c.rect = e.rect;
+        c.source = &g;
+        c.color = WithAlpha(Multiply(gr->color, tint), e.alpha);
+        if (auto* img = dynamic_cast<Image*>(gr)) {
+            c.kind = UiDrawKind::Image;
+            c.fillAmount = img->filled ? math::Clamp01(img->fillAmount()) : 1.0f;
+            c.fillMethod = img->fillMethod;
+            c.sprite = img->sprite;
+        } else if (auto* txt = dynamic_cast<Text*>(gr)) {
+            if (txt->text.empty()) continue;
+            c.kind = UiDrawKind::Text;
+            c.text = txt->text;
+            c.fontSize = txt->fontSize;
+            c.alignment = txt->alignment;
+            c.bold = txt->bold;
+        }
+        Push(out, std::move(c));
+    }
+    if (auto* j = g.GetComponent<Joystick>(); j && j->isActiveAndEnabled()) {
+        const CanvasRect& r = e.rect;
+        if (!drewGraphic) {
+            float d = std::min(r.w, r.h);
+            Vec2 c0 = r.center();
+            Push(out, Make(UiDrawKind::Circle, {c0.x - d / 2, c0.y - d / 2, d, d},
+                           WithAlpha(j->baseColor, e.alpha), &g));
+        }
+        float k = std::min(r.w, r.h) * math::Clamp01(j->knobSize);
+        Vec2 kc = j->KnobCenter(r);
+        Push(out, Make(UiDrawKind::Circle, {kc.x - k / 2, kc.y - k / 2, k, k},
+                       WithAlpha(j->knobColor, e.alpha), &g));
+    }
+}
+
+}  // namespace
+
+std::vector<UiDrawCommand> BuildDrawList(const World& world) {
+    std::vector<UiDrawCommand> out;
+    for (const UiElement& e : CollectUiElements(world)) AddElement(e, out);
+    if (auto* ui = world.GetSystem<UiSystem>()) {
+        for (const OverlayItem& item : ui->overlay()) {
+            if (item.background.a > 0)
+                Push(out, Make(UiDrawKind::Rect, item.rect, item.background, nullptr));
+            if (item.text.empty()) continue;
+            UiDrawCommand t = Make(UiDrawKind::Text, item.rect, item.color, nullptr);
+            t.text = item.text;
+            t.fontSize = item.fontSize;
+            t.alignment = item.alignment;
+            Push(out, std::move(t));
+        }
+    }
+    return out;
+}
+
+}  // namespace hc

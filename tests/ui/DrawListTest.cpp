@@ -1,0 +1,164 @@
+#include "engine/ui/DrawList.h"
+
+#include "UiTestScene.h"
+#include "engine/ui/Gui.h"
+
+using namespace hc;
+using namespace hc::test;
+
+namespace {
+
+class DrawListTest : public UiScene {
+  protected:
+    const UiDrawCommand* Find(const std::vector<UiDrawCommand>& list, const GameObject* source,
+                              UiDrawKind kind = UiDrawKind::Image) {
+        for (auto& c : list)
+            if (c.source == source && c.kind == kind) return &c;
+        return nullptr;
+    }
+};
+
+TEST_F(DrawListTest, GroupAlphaMultipliesDownTheTree) {
+    GameObject* canvas = MakeCanvas();
+    canvas->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    GameObject* panel = MakeElement(canvas, "Panel", {0, 0, 400, 400});
+    panel->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    GameObject* icon = MakeElement(panel, "Icon", {10, 10, 50, 50});
+    icon->GetComponent<Image>()->color = Color(1, 0, 0, 0.8f);
+    GameObject* sibling = MakeElement(canvas, "Sibling", {500, 0, 50, 50});
+    auto* off = sibling->AddComponent<CanvasGroup>();
+    off->alpha = 0.1f;
+    off->SetEnabled(false);  // a switched-off group does not fade
+
+    auto list = BuildDrawList(world);
+    ASSERT_TRUE(Find(list, icon));
+    EXPECT_FLOAT_EQ(Find(list, panel)->color.a, 0.25f);
+    EXPECT_FLOAT_EQ(Find(list, icon)->color.a, 0.2f);
+    EXPECT_EQ(Find(list, icon)->color.r, 1);
+    EXPECT_FLOAT_EQ(Find(list, sibling)->color.a, 0.5f);
+    EXPECT_EQ(Find(list, icon)->rect, (CanvasRect{10, 10, 50, 50}));
+
+    panel->GetComponent<CanvasGroup>()->alpha = 0;  // fully faded: nothing to draw
+    list = BuildDrawList(world);
+    EXPECT_FALSE(Find(list, icon));
+    EXPECT_TRUE(Find(list, sibling));
+}
+
+TEST_F(DrawListTest, BackToFrontAcrossCanvasesAndSiblings) {
+    GameObject* top = MakeCanvas(1, "Top");
+    GameObject* bottom = MakeCanvas(0, "Bottom");
+    GameObject* t = MakeElement(top, "T", {0, 0, 10, 10});
+    GameObject* b1 = MakeElement(bottom, "B1", {0, 0, 10, 10});
+    GameObject* b1child = MakeElement(b1, "B1child", {0, 0, 5, 5});
+    GameObject* b2 = MakeElement(bottom, "B2", {0, 0, 10, 10});
+    std::vector<const GameObject*> order;
+    for (auto& c : BuildDrawList(world)) order.push_back(c.source);
+    EXPECT_EQ(order, (std::vector<const GameObject*>{b1, b1child, b2, t}));
+}
+
+struct FillCase {
+    bool filled;
+    float set;
+    float drawn;
+};
+
+class FillTest : public DrawListTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(FillTest, FillAmountIsClampedAndOnlyAppliesToFilledImages) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* bar = MakeElement(canvas, "Bar", {0, 0, 200, 20});
+    auto* img = bar->GetComponent<Image>();
+    img->filled = GetParam().filled;
+    img->fillMethod = Image::FillMethod::Radial360;
+    img->SetFillAmount(GetParam().set);
+    auto* c = Find(BuildDrawList(world), bar);
+    ASSERT_TRUE(c);
+    EXPECT_FLOAT_EQ(c->fillAmount, GetParam().drawn);
+    EXPECT_EQ(c->fillMethod, ImageFillMethod::Radial360);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ui, FillTest,
+                         ::testing::Values(FillCase{true, 0.25f, 0.25f}, FillCase{true, 1.7f, 1},
+                                           FillCase{true, -0.3f, 0}, FillCase{false, 0.25f, 1}));
+
+TEST_F(DrawListTest, ButtonTintFollowsPressAndInteractable) {
+    GameObject* canvas = MakeCanvas();
+    Button* b = MakeButton(canvas, "B", {0, 0, 100, 100}, nullptr);
+    b->GetComponent<Image>()->color = Color(1, 0.5f, 1, 1);
+    GameObject* g = &b->gameObject();
+    auto colour = [&] { return Find(BuildDrawList(world), g)->color; };
+
+    EXPECT_EQ(colour(), Color(1, 0.5f, 1, 1));
+    MouseDown({50, 50});
+    EXPECT_EQ(colour(), Multiply(Color(1, 0.5f, 1, 1), b->pressedColor));
+    MouseUp({50, 50});
+    EXPECT_EQ(colour(), Color(1, 0.5f, 1, 1));
+    b->interactable = false;
+    EXPECT_EQ(colour(), Multiply(Color(1, 0.5f, 1, 1), b->disabledColor));
+    b->interactable = true;
+    g->AddComponent<CanvasGroup>()->interactable = false;
+    EXPECT_EQ(colour(), Multiply(Color(1, 0.5f, 1, 1), b->disabledColor));
+}
+
+TEST_F(DrawListTest, TextAndJoystickKnob) {
+    GameObject* canvas = MakeCanvas();
+    GameObject* label = MakeElement(canvas, "Label", {10, 10, 200, 30}, false);
+    auto* text = label->AddComponent<Text>();
+    text->text = "Coins 12";
+    text->fontSize = 20;
+    text->alignment = TextAnchor::MiddleRight;
+    GameObject* stick = MakeElement(canvas, "Stick", {100, 200, 200, 200}, false);
+    stick->AddComponent<Joystick>();
+
+    auto list = BuildDrawList(world);
+    const UiDrawCommand* t = Find(list, label, UiDrawKind::Text);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->text, "Coins 12");
+    EXPECT_EQ(t->fontSize, 20);
+    EXPECT_EQ(t->alignment, TextAnchor::MiddleRight);
+
+    MouseDown({200, 300});
+    MouseMove({250, 300});
+    std::vector<CanvasRect> circles;
+    for (auto& c : BuildDrawList(world))
+        if (c.source == stick && c.kind == UiDrawKind::Circle) circles.push_back(c.rect);
+    ASSERT_EQ(circles.size(), 2u);  // base, then the knob on top
+    EXPECT_EQ(circles[0], (CanvasRect{100, 200, 200, 200}));
+    EXPECT_EQ(circles[1], (CanvasRect{250 - 40, 300 - 40, 80, 80}));
+}
+
+// Draws a status line every frame while `show` is set.
+class StatusOverlay : public Behaviour {
+    HC_TYPE(StatusOverlay)
+  public:
+    static void Reflect(TypeBuilder<StatusOverlay>& b) { b.Base<Behaviour>(); }
+    int frames = 0;
+    void Update() override { ++frames; }
+    void OnGUI() override {
+        Gui::SetColor(Color::Black());
+        Gui::Label({10, 30, 200, 20}, "Frames: " + std::to_string(frames));
+        Gui::Box({10, 60, 200, 20});
+    }
+};
+
+TEST_F(DrawListTest, OverlayShowsTheLastCompleteFrameOnTopOfTheCanvases) {
+    GameObject* canvas = MakeCanvas();
+    MakeElement(canvas, "Back", {0, 0, 960, 540});
+    auto* overlay = world.CreateObject("Status")->AddComponent<StatusOverlay>();
+    Frame();
+    Frame();
+    auto list = BuildDrawList(world);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].kind, UiDrawKind::Image);
+    EXPECT_EQ(list[1].kind, UiDrawKind::Text);
+    EXPECT_EQ(list[1].text, "Frames: 2");  // one label per frame, not one per frame so far
+    EXPECT_EQ(list[1].color, Color::Black());
+    EXPECT_EQ(list[1].rect, (CanvasRect{10, 30, 200, 20}));
+    EXPECT_EQ(list[2].kind, UiDrawKind::Rect);
+
+    overlay->SetEnabled(false);
+    Frame();
+    EXPECT_EQ(BuildDrawList(world).size(), 1u);
+}
+
+}  // namespace
