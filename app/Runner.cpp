@@ -129,13 +129,7 @@ static int RunWindowed(World& world, const RunOptions& o, float dt) {
     return code;
 }
 
-int Run(const RunOptions& o) {
-    if (!o.dataDir.empty()) SetDataDirOverride(o.dataDir);
-    Log::Init(DefaultLogFile().string());
-    if (o.quiet) Log::SetConsoleLevel(LogLevel::Warning);
-    RegisterAllComponents();
-
-    World world;
+int SetUpWorld(World& world, const RunOptions& o) {
     world.headless = o.headless;
     PlatformOptions po;
     po.headless = o.headless;
@@ -173,9 +167,19 @@ int Run(const RunOptions& o) {
         }
         input.SetScript(std::move(*script));
     }
-
     UiSystem::Of(world);  // pointer events for the on-screen controls, also in scripted runs
     if (!LoadFirstScene(world, o.scene)) return 1;
+    return 0;
+}
+
+int Run(const RunOptions& o) {
+    if (!o.dataDir.empty()) SetDataDirOverride(o.dataDir);
+    Log::Init(DefaultLogFile().string());
+    if (o.quiet) Log::SetConsoleLevel(LogLevel::Warning);
+    RegisterAllComponents();
+
+    World world;
+    if (int code = SetUpWorld(world, o)) return code;
 
     int fps = world.platform().targetFrameRate() > 0 ? world.platform().targetFrameRate() : 20;
     float dt = 1.0f / static_cast<float>(fps);

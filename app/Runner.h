@@ -32,6 +32,11 @@ bool ParseScreenshot(const std::string& text, Screenshot& out);
 // Finds the assets folder: the option, $HEROCITY_ASSETS, next to the program, or ./assets.
 std::string FindAssets(const std::string& option, const char* argv0);
 
+class World;
+// Gives a world the game's set-up (platform, saved store, project settings, input map and script,
+// UI) and loads the first scene; returns 0, or the exit code of the failure (already logged).
+int SetUpWorld(World& world, const RunOptions& options);
+
 // Runs the game; returns the process exit code (0 = fine).
 int Run(const RunOptions& options);
 

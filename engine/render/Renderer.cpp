@@ -50,7 +50,11 @@ struct GpuMesh {
     int copies = 1;
     Vec3 centre{0};  // bounding sphere in mesh space
     float radius = 0;
+    MeshId lowDetail = kNoMesh;  // coarser copy drawn when the mesh is small on screen
 };
+
+// Round shapes whose radius covers less than this share of their distance are drawn coarse.
+constexpr float kLowDetailSize = 0.04f;
 
 // The six planes of a view volume (a x + b y + c z + d >= 0 inside), from a view-projection.
 struct Frustum {
@@ -118,6 +122,7 @@ struct Renderer::Impl {
     std::vector<DebugVertex> debugLines;
     bool transparentDirty = true;
     std::vector<InstanceGpu> staging;
+    std::vector<std::vector<InstanceGpu>> lowDetailLists;  // per coarse mesh, this pass
     std::vector<Batch> batches;
     std::vector<EffectPrimitive> primitives;
     std::vector<EffectVertex> effectVertices;
@@ -220,8 +225,16 @@ bool Renderer::Init(int shadowMapSize) {
     }
 
     for (int i = 0; i < kBuiltinMeshCount; ++i) {
-        r.builtins[i] = UploadMesh(MakeBuiltinMesh(static_cast<BuiltinMesh>(i), 20));
+        const auto kind = static_cast<BuiltinMesh>(i);
+        r.builtins[i] = UploadMesh(MakeBuiltinMesh(kind, 20));
         if (r.builtins[i] == kNoMesh) return false;
+        // Crowds are many small round parts: far ones need few triangles (llvmpipe pays per vertex).
+        if (kind == BuiltinMesh::Sphere || kind == BuiltinMesh::Capsule || kind == BuiltinMesh::Cylinder ||
+            kind == BuiltinMesh::Cone) {
+            const MeshId low = UploadMesh(MakeBuiltinMesh(kind, 6));
+            if (low == kNoMesh) return false;
+            r.meshes[static_cast<std::size_t>(r.builtins[i])].lowDetail = low;
+        }
     }
     return true;
 }
@@ -368,6 +381,7 @@ void Renderer::Impl::UploadInstances(const Mat4& viewProjection, const Vec3& eye
     // Only what the view volume can see goes to the GPU: a street-level camera sees a small
     // part of a city, and llvmpipe pays for every vertex.
     const Frustum frustum(viewProjection);
+    float lodRadius = 0, lodDistance2 = 0;  // of the last instance `visible` looked at
     auto visible = [&](MeshId m, const InstanceGpu& instance) {
         const Mat4& model = instance.model;
         const float scale = std::sqrt(std::max({glm::dot(Vec3(model[0]), Vec3(model[0])),
@@ -375,31 +389,50 @@ void Renderer::Impl::UploadInstances(const Mat4& viewProjection, const Vec3& eye
                                                 glm::dot(Vec3(model[2]), Vec3(model[2]))}));
         const Vec3 centre = Vec3(model * Vec4(meshes[m].centre, 1));
         const float radius = meshes[m].radius * scale;
+        lodRadius = radius;
+        lodDistance2 = math::SqrMagnitude(centre - eye);
         // Too small to matter from here: under minSize of the view height (see SetDetailCulling).
-        if (radius * radius < minSize * minSize * math::SqrMagnitude(centre - eye)) return false;
+        if (radius * radius < minSize * minSize * lodDistance2) return false;
         return frustum.Sphere(centre, radius);
     };
     staging.clear();
     batches.clear();
+    lowDetailLists.resize(meshes.size());
+    for (auto& l : lowDetailLists) l.clear();
+    auto place = [&](MeshId m, const InstanceGpu& instance) {
+        const MeshId low = meshes[m].lowDetail;
+        if (low != kNoMesh &&
+            (shadowPass || lodRadius * lodRadius < kLowDetailSize * kLowDetailSize * lodDistance2))
+            lowDetailLists[static_cast<std::size_t>(low)].push_back(instance);
+        else
+            staging.push_back(instance);
+    };
+    auto sortNearFirst = [&](int first) {
+        // Near first, so the depth test rejects hidden fragments before they are shaded.
+        const Vec3 e = eye;
+        std::sort(staging.begin() + first, staging.end(), [e](const InstanceGpu& a, const InstanceGpu& b) {
+            return math::SqrMagnitude(Vec3(a.model[3]) - e) < math::SqrMagnitude(Vec3(b.model[3]) - e);
+        });
+    };
     for (MeshId m = 0; m < static_cast<MeshId>(opaque.size()); ++m) {
         const int first = static_cast<int>(staging.size());
         for (const InstanceGpu& instance : opaque[m])
-            if (visible(m, instance)) staging.push_back(instance);
+            if (visible(m, instance)) place(m, instance);
         if (!shadowPass)
             for (const InstanceGpu& instance : shadowless[m])
-                if (visible(m, instance)) staging.push_back(instance);
+                if (visible(m, instance)) place(m, instance);
         const int count = static_cast<int>(staging.size()) - first;
         if (count == 0) continue;
-        if (!shadowPass) {
-            // Near first, so the depth test rejects hidden fragments before they are shaded.
-            const Vec3 e = eye;
-            std::sort(staging.begin() + first, staging.end(),
-                      [e](const InstanceGpu& a, const InstanceGpu& b) {
-                          return math::SqrMagnitude(Vec3(a.model[3]) - e) <
-                                 math::SqrMagnitude(Vec3(b.model[3]) - e);
-                      });
-        }
+        if (!shadowPass) sortNearFirst(first);
         batches.push_back({m, first, count, false});
+    }
+    for (MeshId m = 0; m < static_cast<MeshId>(lowDetailLists.size()); ++m) {
+        auto& list = lowDetailLists[static_cast<std::size_t>(m)];
+        if (list.empty()) continue;
+        const int first = static_cast<int>(staging.size());
+        staging.insert(staging.end(), list.begin(), list.end());
+        if (!shadowPass) sortNearFirst(first);
+        batches.push_back({m, first, static_cast<int>(list.size()), false});
     }
     if (transparentDirty) {
         std::stable_sort(transparent.begin(), transparent.end(),
