@@ -1,6 +1,8 @@
 #include "app/Runner.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidModel.h"
+#include "engine/nav/NavComponents.h"
+#include "engine/timeline/PlayableDirector.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -58,6 +60,8 @@ void RegisterAllComponents() {
     r.Of<WheelCollider>();
     r.Of<Animator>();
     r.Of<HumanoidModel>();
+    RegisterNavComponents();
+    r.Of<PlayableDirector>();
     RegisterUiComponents();
 #if HC_HAS_CORE
     RegisterCoreComponents();

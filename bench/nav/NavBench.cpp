@@ -1,7 +1,7 @@
 // Navigation figures for a city-sized scene: tiled mesh build time (serial and parallel), cache
 // save and load, and 300 agents per frame through NavCrowd beside the same work on bare Detour.
 #include "engine/nav/NavCrowd.h"
-#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshData.h"
 
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
@@ -46,7 +46,7 @@ NavGeometry City(unsigned seed) {
     return g;
 }
 
-Vec3 RandomPointOnMesh(const NavMesh& nav, std::mt19937& rng) {
+Vec3 RandomPointOnMesh(const NavMeshData& nav, std::mt19937& rng) {
     std::uniform_real_distribution<float> u(-490.0f, 490.0f);
     for (;;)
         if (auto hit = nav.SamplePosition({u(rng), 0, u(rng)}, 10.0f, nav::AreaBit(1)))
@@ -62,7 +62,7 @@ constexpr int kAgents = 300;
 constexpr int kFrames = 400;  // 20 s at 20 fps
 constexpr float kDt = 0.05f;
 
-FrameStats RunNavCrowd(NavMesh& nav, const std::vector<Vec3>& starts,
+FrameStats RunNavCrowd(NavMeshData& nav, const std::vector<Vec3>& starts,
                        const std::vector<Vec3>& goals) {
     NavCrowd crowd(nav);
     std::vector<NavAgentId> ids;
@@ -88,7 +88,7 @@ FrameStats RunNavCrowd(NavMesh& nav, const std::vector<Vec3>& starts,
     return stats;
 }
 
-FrameStats RunBareDetour(NavMesh& nav, const std::vector<Vec3>& starts,
+FrameStats RunBareDetour(NavMeshData& nav, const std::vector<Vec3>& starts,
                          const std::vector<Vec3>& goals) {
     dtCrowd* crowd = dtAllocCrowd();
     crowd->init(512, 2.0f, nav.DetourMesh());
@@ -117,9 +117,9 @@ FrameStats RunBareDetour(NavMesh& nav, const std::vector<Vec3>& starts,
         p.maxSpeed = 3.5f;
         p.collisionQueryRange = p.radius * 12;
         p.pathOptimizationRange = p.radius * 30;
-        p.separationWeight = 2;
+        p.separationWeight = 0;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+                        DT_CROWD_OBSTACLE_AVOIDANCE;
         idx.push_back(crowd->addAgent(&s.x, &p));
     }
     for (int i = 0; i < kAgents; ++i) request(idx[i], goals[i]);
@@ -161,7 +161,7 @@ int main() {
     NavMeshBuildSettings serial;
     serial.threads = 1;
     auto t0 = Clock::now();
-    auto nav = NavMesh::Build(city, serial);
+    auto nav = NavMeshData::Build(city, serial);
     const double serialSeconds = Seconds(t0);
     if (!nav) {
         std::printf("build failed\n");
@@ -170,7 +170,7 @@ int main() {
     std::printf("build, 1 thread:   %7.0f ms  (%d tiles, %d polygons)\n", serialSeconds * 1e3,
                 nav->TileCount(), nav->PolygonCount());
     t0 = Clock::now();
-    auto parallel = NavMesh::Build(city);
+    auto parallel = NavMeshData::Build(city);
     std::printf("build, all threads: %7.0f ms\n", Seconds(t0) * 1e3);
 
     const std::string cache =
@@ -180,7 +180,7 @@ int main() {
     const double saveMs = Seconds(t0) * 1e3;
     t0 = Clock::now();
     std::string error;
-    auto loaded = NavMesh::Load(cache, city, serial, &error);
+    auto loaded = NavMeshData::Load(cache, city, serial, &error);
     std::printf("cache: save %.0f ms, load %.0f ms, %.1f MB%s%s\n", saveMs, Seconds(t0) * 1e3,
                 std::filesystem::file_size(cache) / 1e6,
                 loaded ? "" : ", load failed: ", loaded ? "" : error.c_str());

@@ -1,6 +1,6 @@
 #include "engine/nav/NavCrowd.h"
 
-#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshData.h"
 
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
@@ -30,7 +30,7 @@ bool Pending(unsigned char state) {
 
 }  // namespace
 
-NavCrowd::NavCrowd(NavMesh& mesh, const NavCrowdSettings& settings)
+NavCrowd::NavCrowd(NavMeshData& mesh, const NavCrowdSettings& settings)
     : mesh_(mesh), settings_(settings) {
     crowd_ = dtAllocCrowd();
     query_ = dtAllocNavMeshQuery();
@@ -85,9 +85,11 @@ void NavCrowd::FillParams(const Agent& a, void* detourParams) const {
     p.maxSpeed = std::max(0.0f, a.params.speed);
     p.collisionQueryRange = p.radius * 12.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
-    p.separationWeight = 2.0f;
+    // No separation: Detour pushes apart over the whole query range (6 m here), which holds
+    // agents off any goal near another agent or obstacle; avoidance keeps them apart anyway.
+    p.separationWeight = 0.0f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+                    DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = static_cast<unsigned char>(a.filter);
     if (a.obstacle) {
@@ -337,7 +339,7 @@ void NavCrowd::AfterStep(Agent& a, float dt) {
                     a.arrived = true;
                     a.reached = V(ag->corridor.getTarget());
                     Brake(a);
-                } else {
+                } else if (a.params.autoBraking) {
                     const float allowed = std::sqrt(2 * accel * (remaining - stop));
                     for (float* v : {ag->vel, ag->nvel}) {
                         const float len = dtVlen(v);

@@ -1,5 +1,5 @@
 #pragma once
-// Agents steering over a NavMesh on Detour's crowd: paths, arrival, avoidance between agents.
+// Agents steering over a NavMeshData on Detour's crowd: paths, arrival, avoidance between agents.
 #include "engine/math/Math.h"
 #include "engine/nav/NavGeometry.h"
 
@@ -12,7 +12,7 @@ class dtNavMeshQuery;
 
 namespace hc {
 
-class NavMesh;
+class NavMeshData;
 
 // Handle of an agent in a NavCrowd; negative means none. Handles are never reused.
 using NavAgentId = int;
@@ -27,6 +27,7 @@ struct NavAgentParams {
     float stoppingDistance = 0.0f;  // arrive (and brake) this close to the destination
     bool updatePosition = true;     // false: the crowd only steers; SetAgentPosition moves it
     bool updateRotation = true;     // false: Rotation is left to the caller (SetRotation)
+    bool autoBraking = true;        // false: no braking ramp (Detour still eases in over 2 radii)
     std::uint32_t areaMask = nav::kAllAreas;  // areas the agent may walk (nav::AreaBit)
 };
 
@@ -40,10 +41,10 @@ struct NavCrowdSettings {
     Vec3 destinationSearch{2, 4, 2};  // half extents searched for a mesh point near a target
 };
 
-// A set of agents moving over one NavMesh, advanced by Update. The mesh must outlive the crowd.
+// A set of agents moving over one NavMeshData, advanced by Update. The mesh must outlive the crowd.
 class NavCrowd {
   public:
-    explicit NavCrowd(NavMesh& mesh, const NavCrowdSettings& settings = {});
+    explicit NavCrowd(NavMeshData& mesh, const NavCrowdSettings& settings = {});
     ~NavCrowd();
     NavCrowd(const NavCrowd&) = delete;
     NavCrowd& operator=(const NavCrowd&) = delete;
@@ -137,7 +138,7 @@ class NavCrowd {
     float PathDistance(const Agent& a) const;
     void AfterStep(Agent& a, float dt);
 
-    NavMesh& mesh_;
+    NavMeshData& mesh_;
     NavCrowdSettings settings_;
     dtCrowd* crowd_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;

@@ -42,7 +42,7 @@ struct NavObstacleShape {
     }
 };
 
-// Handle of an obstacle in a NavMesh; negative means none.
+// Handle of an obstacle in a NavMeshData; negative means none.
 using NavObstacleId = int;
 
 }  // namespace hc

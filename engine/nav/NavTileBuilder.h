@@ -1,7 +1,7 @@
 #pragma once
-// Recast pipeline for one tile of a NavMesh (internal to engine/nav).
+// Recast pipeline for one tile of a NavMeshData (internal to engine/nav).
 #include "engine/nav/NavGeometry.h"
-#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshData.h"
 #include "engine/nav/NavObstacle.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine/nav/NavCrowd.h"
 
-#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshData.h"
 #include "tests/nav/NavTestScenes.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ class NavCrowdTest : public ::testing::Test {
     float DistanceXZ(const Vec3& a, const Vec3& b) {
         return glm::length(Vec3{a.x - b.x, 0, a.z - b.z});
     }
-    std::unique_ptr<NavMesh> nav_;
+    std::unique_ptr<NavMeshData> nav_;
     std::unique_ptr<NavCrowd> crowd_;
 };
 

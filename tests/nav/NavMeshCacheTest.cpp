@@ -1,5 +1,5 @@
 #include "engine/log/Log.h"
-#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshData.h"
 #include "tests/nav/NavTestScenes.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,7 @@ TEST_F(NavMeshCacheTest, SavedMeshLoadsBackWithTheSameSurface) {
     auto built = BuildOrFail(geometry_);
     std::string error;
     ASSERT_TRUE(built->Save(path_, &error)) << error;
-    auto loaded = NavMesh::Load(path_, geometry_, {}, &error);
+    auto loaded = NavMeshData::Load(path_, geometry_, {}, &error);
     ASSERT_TRUE(loaded) << error;
     EXPECT_EQ(loaded->TileCount(), built->TileCount());
     EXPECT_EQ(loaded->PolygonCount(), built->PolygonCount());
@@ -86,7 +86,7 @@ TEST_F(NavMeshCacheTest, SavedMeshLoadsBackWithTheSameSurface) {
     // Carving is not saved: a mesh saved with a live (or pending) obstacle loads without holes.
     loaded->AddObstacle(NavObstacleShape::Cylinder({-10, 1, -5}, 1, 2));
     ASSERT_TRUE(loaded->Save(path_, &error)) << error;
-    auto reloaded = NavMesh::Load(path_, geometry_, {}, &error);
+    auto reloaded = NavMeshData::Load(path_, geometry_, {}, &error);
     ASSERT_TRUE(reloaded) << error;
     EXPECT_EQ(reloaded->PolygonCount(), built->PolygonCount());
     EXPECT_TRUE(reloaded->SamplePosition({0, 0, -15}, 0.5f).has_value());
@@ -150,26 +150,26 @@ TEST_F(NavMeshCacheTest, StaleOrDamagedCacheIsRejectedAndRebuiltWithOneWarning) 
         if (c.staleGeometry) geometry.AddBox({5, 1, 5}, {2, 2, 2}, nav::kNotWalkable);
 
         std::string error;
-        EXPECT_EQ(NavMesh::Load(path_, geometry, {}, &error), nullptr);
+        EXPECT_EQ(NavMeshData::Load(path_, geometry, {}, &error), nullptr);
         EXPECT_NE(error.find(path_), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
 
         Log::Capture capture;
-        auto nav = NavMesh::LoadOrBuild(path_, geometry);
+        auto nav = NavMeshData::LoadOrBuild(path_, geometry);
         ASSERT_TRUE(nav);
         EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
         EXPECT_EQ(capture.Count(LogLevel::Warning, path_), 1);
         EXPECT_TRUE(nav->SamplePosition({-5, 1, -5}, 2).has_value());
         // The rewritten cache is good again: loading it is silent.
         Log::Capture second;
-        EXPECT_TRUE(NavMesh::LoadOrBuild(path_, geometry));
+        EXPECT_TRUE(NavMeshData::LoadOrBuild(path_, geometry));
         EXPECT_EQ(second.Count(LogLevel::Off), 0);
     }
 }
 
 TEST_F(NavMeshCacheTest, MissingCacheIsBuiltAndWrittenSilently) {
     Log::Capture capture;
-    auto nav = NavMesh::LoadOrBuild(path_, geometry_);
+    auto nav = NavMeshData::LoadOrBuild(path_, geometry_);
     ASSERT_TRUE(nav);
     EXPECT_EQ(capture.Count(LogLevel::Off), 0);
     EXPECT_TRUE(fs::exists(path_));
@@ -178,10 +178,11 @@ TEST_F(NavMeshCacheTest, MissingCacheIsBuiltAndWrittenSilently) {
     NavMeshBuildSettings wider;
     wider.agentRadius = 1.0f;
     std::string error;
-    EXPECT_EQ(NavMesh::Load(path_, geometry_, wider, &error), nullptr);
+    EXPECT_EQ(NavMeshData::Load(path_, geometry_, wider, &error), nullptr);
     EXPECT_NE(error.find("stale"), std::string::npos) << error;
     // A cache that cannot be written is a warning, not a failure.
     Log::Capture unwritable;
-    EXPECT_TRUE(NavMesh::LoadOrBuild((dir_ / "no" / "such" / "dir.navcache").string(), geometry_));
+    EXPECT_TRUE(
+        NavMeshData::LoadOrBuild((dir_ / "no" / "such" / "dir.navcache").string(), geometry_));
     EXPECT_EQ(unwritable.Count(LogLevel::Warning, "cannot write"), 1);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Small scenes shared by the navigation tests.
 #include "engine/nav/NavGeometry.h"
-#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshData.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +24,10 @@ inline NavGeometry WallScene() {
     return g;
 }
 
-inline std::unique_ptr<NavMesh> BuildOrFail(const NavGeometry& g,
-                                            const NavMeshBuildSettings& s = {}) {
+inline std::unique_ptr<NavMeshData> BuildOrFail(const NavGeometry& g,
+                                                const NavMeshBuildSettings& s = {}) {
     std::string error;
-    auto nav = NavMesh::Build(g, s, &error);
+    auto nav = NavMeshData::Build(g, s, &error);
     EXPECT_TRUE(nav) << error;
     return nav;
 }

@@ -1,6 +1,6 @@
-// Cache file of a built NavMesh: a header with a format version and the hash of the input, then
+// Cache file of a built NavMeshData: a header with a format version and the hash of the input, then
 // the Detour tiles. Everything read is checked before Detour sees it.
-#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshData.h"
 
 #include "engine/log/Log.h"
 #include "engine/nav/NavTileBuilder.h"
@@ -115,7 +115,8 @@ bool TileConsistent(const unsigned char* data, std::size_t size, int maxPolys, s
 
 }  // namespace
 
-std::uint64_t NavMesh::CacheKey(const NavGeometry& geometry, const NavMeshBuildSettings& settings) {
+std::uint64_t NavMeshData::CacheKey(const NavGeometry& geometry,
+                                    const NavMeshBuildSettings& settings) {
     std::uint64_t h = geometry.Hash() ^ (settings.Hash() * 31);
     const float bounds[6] = {geometry.boundsMin.x, geometry.boundsMin.y, geometry.boundsMin.z,
                              geometry.boundsMax.x, geometry.boundsMax.y, geometry.boundsMax.z};
@@ -123,7 +124,7 @@ std::uint64_t NavMesh::CacheKey(const NavGeometry& geometry, const NavMeshBuildS
     return Fnv(h, reinterpret_cast<const unsigned char*>(&kVersion), sizeof kVersion);
 }
 
-bool NavMesh::Save(const std::string& path, std::string* error) const {
+bool NavMeshData::Save(const std::string& path, std::string* error) const {
     std::string payload;
     std::uint32_t tileCount = 0;
     auto appendTile = [&](int x, int z, const unsigned char* data, int size) {
@@ -197,10 +198,11 @@ bool NavMesh::Save(const std::string& path, std::string* error) const {
     return true;
 }
 
-std::unique_ptr<NavMesh> NavMesh::Load(const std::string& path, const NavGeometry& geometry,
-                                       const NavMeshBuildSettings& settings, std::string* error) {
+std::unique_ptr<NavMeshData> NavMeshData::Load(const std::string& path, const NavGeometry& geometry,
+                                               const NavMeshBuildSettings& settings,
+                                               std::string* error) {
     const auto t0 = std::chrono::steady_clock::now();
-    auto fail = [&](std::size_t offset, const std::string& why) -> std::unique_ptr<NavMesh> {
+    auto fail = [&](std::size_t offset, const std::string& why) -> std::unique_ptr<NavMeshData> {
         if (error)
             *error =
                 "navigation cache '" + path + "' at byte " + std::to_string(offset) + ": " + why;
@@ -219,7 +221,7 @@ std::unique_ptr<NavMesh> NavMesh::Load(const std::string& path, const NavGeometr
         return fail(4, "expected format version " + std::to_string(kVersion) + ", found " +
                            std::to_string(h.version));
 
-    std::unique_ptr<NavMesh> nav(new NavMesh());
+    std::unique_ptr<NavMeshData> nav(new NavMeshData());
     std::string why;
     if (!nav->Init(geometry, settings, &why)) {
         if (error) *error = why;
@@ -260,8 +262,9 @@ std::unique_ptr<NavMesh> NavMesh::Load(const std::string& path, const NavGeometr
     return nav;
 }
 
-std::unique_ptr<NavMesh> NavMesh::LoadOrBuild(const std::string& path, const NavGeometry& geometry,
-                                              const NavMeshBuildSettings& settings) {
+std::unique_ptr<NavMeshData> NavMeshData::LoadOrBuild(const std::string& path,
+                                                      const NavGeometry& geometry,
+                                                      const NavMeshBuildSettings& settings) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
         std::string why;

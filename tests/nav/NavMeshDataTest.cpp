@@ -1,4 +1,4 @@
-#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshData.h"
 
 #include "tests/nav/NavTestScenes.h"
 
@@ -19,9 +19,9 @@ class NavMeshQueries : public ::testing::Test {
         delete nav_;
         nav_ = nullptr;
     }
-    static NavMesh* nav_;
+    static NavMeshData* nav_;
 };
-NavMesh* NavMeshQueries::nav_ = nullptr;
+NavMeshData* NavMeshQueries::nav_ = nullptr;
 
 bool InsideXZ(const Vec3& p, const Vec3& center, float halfX, float halfZ) {
     return std::abs(p.x - center.x) < halfX && std::abs(p.z - center.z) < halfZ;
@@ -214,13 +214,13 @@ TEST(NavMeshBuild, RejectsBrokenGeometryWithAReason) {
         NavGeometry g = WallScene();
         c.damage(g);
         std::string error;
-        EXPECT_EQ(NavMesh::Build(g, {}, &error), nullptr);
+        EXPECT_EQ(NavMeshData::Build(g, {}, &error), nullptr);
         EXPECT_NE(error.find(c.expect), std::string::npos) << error;
     }
     NavMeshBuildSettings bad;
     bad.cellSize = 0;
     std::string error;
-    EXPECT_EQ(NavMesh::Build(WallScene(), bad, &error), nullptr);
+    EXPECT_EQ(NavMeshData::Build(WallScene(), bad, &error), nullptr);
     EXPECT_FALSE(error.empty());
 }
 

@@ -1,0 +1,225 @@
+#include "engine/nav/NavMeshBuilder.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/log/Log.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/DataDir.h"
+#include "engine/world/World.h"
+
+namespace hc {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Below this tilt a box is taken as upright and kept solid inside.
+constexpr float kUprightCos = 0.9995f;
+
+// A box under an arbitrary transform: faces wound outward; every face that looks up may be
+// walked, and the build's slope limit drops the steep ones.
+void AddOrientedBox(NavGeometry& g, const Mat4& m, const Vec3& center, const Vec3& half) {
+    std::array<Vec3, 8> p;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 local = center + Vec3{(i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
+                                         (i & 4) ? half.z : -half.z};
+        p[static_cast<size_t>(i)] = Vec3(m * Vec4(local, 1));
+    }
+    const Vec3 mid = Vec3(m * Vec4(center, 1));
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+    const int base = g.VertexCount();
+    for (const Vec3& v : p) g.AddVertex(v);
+    for (const auto& f : faces) {
+        int a = f[0], b = f[1], c = f[2], d = f[3];
+        const Vec3 fc = (p[a] + p[b] + p[c] + p[d]) * 0.25f;
+        Vec3 n = glm::cross(p[b] - p[a], p[c] - p[a]);
+        if (glm::dot(n, fc - mid) < 0) {
+            std::swap(b, d);
+            n = -n;
+        }
+        const std::uint8_t area = n.y > 0 ? nav::kWalkable : nav::kNotWalkable;
+        g.AddTriangle(base + a, base + b, base + c, area);
+        g.AddTriangle(base + a, base + c, base + d, area);
+    }
+}
+
+// The built-in 10 x 10 plane on local XZ, wound to face up whichever way it is turned.
+void AddPlane(NavGeometry& g, const Mat4& m) {
+    const Vec3 c[4] = {Vec3(m * Vec4(-5, 0, -5, 1)), Vec3(m * Vec4(5, 0, -5, 1)),
+                       Vec3(m * Vec4(5, 0, 5, 1)), Vec3(m * Vec4(-5, 0, 5, 1))};
+    const int base = g.VertexCount();
+    for (const Vec3& v : c) g.AddVertex(v);
+    const bool up = glm::cross(c[1] - c[0], c[2] - c[0]).y > 0;
+    const std::uint8_t area = nav::kWalkable;
+    if (up) {
+        g.AddTriangle(base, base + 1, base + 2, area);
+        g.AddTriangle(base, base + 2, base + 3, area);
+    } else {
+        g.AddTriangle(base, base + 2, base + 1, area);
+        g.AddTriangle(base, base + 3, base + 2, area);
+    }
+}
+
+void AddBoxCollider(NavGeometry& g, const Transform& t, const Vec3& center, const Vec3& size) {
+    const Vec3 scale = glm::abs(t.lossyScale());
+    if (glm::dot(t.up(), math::kUp) >= kUprightCos) {
+        g.AddBox(t.TransformPoint(center), size * scale, nav::kWalkable, math::Yaw(t.forward()),
+                 true);
+    } else {
+        AddOrientedBox(g, t.localToWorldMatrix(), center, size * 0.5f);
+    }
+}
+
+}  // namespace
+
+void NavMeshBuilder::Reflect(TypeBuilder<NavMeshBuilder>& b) {
+    b.Base<Behaviour>()
+        .Field("wholeScene", &NavMeshBuilder::wholeScene)
+        .Field("layers", &NavMeshBuilder::layers)
+        .Field("buildAt", &NavMeshBuilder::buildAt)
+        .Field("useCache", &NavMeshBuilder::useCache)
+        .Field("cacheFolder", &NavMeshBuilder::cacheFolder)
+        .Field("agentRadius", &NavMeshBuilder::agentRadius)
+        .Field("agentHeight", &NavMeshBuilder::agentHeight)
+        .Field("maxClimb", &NavMeshBuilder::maxClimb)
+        .Field("maxSlope", &NavMeshBuilder::maxSlope)
+        .Field("cellSize", &NavMeshBuilder::cellSize)
+        .Field("cellHeight", &NavMeshBuilder::cellHeight)
+        .Field("tileSize", &NavMeshBuilder::tileSize)
+        .Field("minRegionArea", &NavMeshBuilder::minRegionArea)
+        .Field("threads", &NavMeshBuilder::threads)
+        .State("loadedFromCache", &NavMeshBuilder::fromCache_)
+        .State("polygonCount", &NavMeshBuilder::polygons_)
+        .Method("Build", &NavMeshBuilder::BuildNow);
+}
+
+NavMeshBuildSettings NavMeshBuilder::Settings() const {
+    NavMeshBuildSettings s;
+    s.agentRadius = agentRadius;
+    s.agentHeight = agentHeight;
+    s.maxClimb = maxClimb;
+    s.maxSlope = maxSlope;
+    s.cellSize = cellSize;
+    s.cellHeight = cellHeight;
+    s.tileSize = tileSize;
+    s.minRegionArea = minRegionArea;
+    s.threads = threads;
+    return s;
+}
+
+void NavMeshBuilder::AddCollider(NavGeometry& g, const Collider& c) const {
+    const Transform& t = c.transform();
+    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+        AddBoxCollider(g, t, box->center, box->size);
+    } else if (auto* mc = dynamic_cast<const MeshCollider*>(&c)) {
+        std::string mesh = mc->mesh;
+        if (mesh.empty())
+            if (auto* r = c.GetComponent<MeshRenderer>()) mesh = r->mesh;
+        if (mesh == "cube")
+            AddBoxCollider(g, t, mc->center, Vec3{1});
+        else if (mesh == "plane")
+            AddPlane(g, t.localToWorldMatrix());
+    }
+    // Spheres, capsules and other meshes are props and characters, not ground.
+}
+
+NavGeometry NavMeshBuilder::CollectGeometry() const {
+    NavGeometry g;
+    auto visit = [&](const GameObject& go) {
+        if (!layers.Contains(go.layer)) return true;
+        for (const auto& comp : go.components()) {
+            auto* col = dynamic_cast<const Collider*>(comp.get());
+            if (!col || !col->enabled() || col->isTrigger || col->attachedRigidbody()) continue;
+            AddCollider(g, *col);
+        }
+        return true;
+    };
+    if (wholeScene && gameObject().scene()) {
+        for (GameObject* root : gameObject().scene()->GetRootGameObjects(world()))
+            root->VisitTree(false, visit);
+    } else {
+        gameObject().VisitTree(false, visit);
+    }
+    g.UpdateBounds();
+    return g;
+}
+
+std::string NavMeshBuilder::CachePath(const NavGeometry& geometry) const {
+    fs::path folder = DataDir() / "navcache";
+    if (!cacheFolder.empty()) {
+        fs::path f(cacheFolder);
+        folder = f.is_absolute() ? f : DataDir() / f;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.navmesh",
+                  static_cast<unsigned long long>(NavMeshData::CacheKey(geometry, Settings())));
+    return (folder / name).string();
+}
+
+bool NavMeshBuilder::Build() {
+    fromCache_ = false;
+    polygons_ = 0;
+    const NavGeometry geometry = CollectGeometry();
+    if (geometry.TriangleCount() == 0) {
+        Log::Error("{}: no walkable colliders to build the navigation mesh from",
+                   gameObject().path());
+        return false;
+    }
+    const NavMeshBuildSettings settings = Settings();
+    std::unique_ptr<NavMeshData> mesh;
+    std::string path;
+    if (useCache) {
+        path = CachePath(geometry);
+        std::error_code ec;
+        if (fs::exists(path, ec)) {
+            std::string error;
+            mesh = NavMeshData::Load(path, geometry, settings, &error);
+            if (mesh)
+                fromCache_ = true;
+            else
+                Log::Warning("Navigation cache {} is unusable, rebuilding: {}", path, error);
+        }
+    }
+    if (!mesh) {
+        std::string error;
+        mesh = NavMeshData::Build(geometry, settings, &error);
+        if (!mesh) {
+            Log::Error("{}: cannot build the navigation mesh: {}", gameObject().path(), error);
+            return false;
+        }
+        if (useCache) {
+            std::error_code ec;
+            fs::create_directories(fs::path(path).parent_path(), ec);
+            if (!mesh->Save(path, &error))
+                Log::Warning("Cannot write the navigation cache {}: {}", path, error);
+        }
+    }
+    polygons_ = mesh->PolygonCount();
+    world().GetOrAddSystem<NavSystem>().SetMesh(std::move(mesh), this);
+    return true;
+}
+
+void NavMeshBuilder::BuildNow() {
+    Build();
+}
+
+void NavMeshBuilder::Awake() {
+    if (buildAt == NavBuildTime::Awake) Build();
+}
+
+void NavMeshBuilder::Start() {
+    if (buildAt == NavBuildTime::Start) Build();
+}
+
+void NavMeshBuilder::OnDestroy() {
+    if (NavSystem* sys = world().GetSystem<NavSystem>()) sys->ClearMesh(this);
+}
+
+}  // namespace hc

@@ -1,0 +1,277 @@
+#include "engine/timeline/PlayableDirector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/world/World.h"
+
+namespace hc {
+
+namespace {
+
+const char* KindName(TimelineTrack::Kind k) {
+    switch (k) {
+        case TimelineTrack::Kind::Activation:
+            return "activation";
+        case TimelineTrack::Kind::Animation:
+            return "animation";
+        case TimelineTrack::Kind::Signal:
+            return "signal";
+    }
+    return "?";
+}
+
+Component* ComponentNamed(GameObject& g, const std::string& type) {
+    const TypeInfo* t = TypeRegistry::Get().Find(type);
+    return t ? g.GetComponent(*t) : nullptr;
+}
+
+}  // namespace
+
+void PlayableDirector::Reflect(TypeBuilder<PlayableDirector>& b) {
+    b.Base<Behaviour>()
+        .Field("playableAsset", &PlayableDirector::playableAsset)
+        .Field("playOnAwake", &PlayableDirector::playOnAwake)
+        .Field("extrapolationMode", &PlayableDirector::extrapolationMode)
+        .Field("stopped", &PlayableDirector::stopped)
+        .Property("time", &PlayableDirector::time, &PlayableDirector::set_time, kState)
+        .State("playing", &PlayableDirector::playing_)
+        .Method("Play", static_cast<void (PlayableDirector::*)()>(&PlayableDirector::Play))
+        .Method("Pause", &PlayableDirector::Pause)
+        .Method("Stop", &PlayableDirector::Stop)
+        .Method("Evaluate", &PlayableDirector::Evaluate);
+}
+
+void RegisterTimelineComponents() {
+    TypeRegistry::Get().Of<PlayableDirector>();
+}
+
+GameObject* PlayableDirector::Resolve(const std::string& path) const {
+    if (path.empty()) return nullptr;
+    if (path[0] != '/') {
+        Transform* t = transform().Find(path);
+        return t ? &t->gameObject() : nullptr;
+    }
+    // Absolute: from a root of the loaded scenes, inactive objects included (cutscene objects
+    // usually wait switched off).
+    const std::string_view rest = std::string_view(path).substr(1);
+    const size_t slash = rest.find('/');
+    const std::string_view rootName = rest.substr(0, slash);
+    for (const auto& g : world().objects()) {
+        if (!g || g->transform().parent() || g->name != rootName) continue;
+        if (!g->scene() || g->scene()->dormant) continue;
+        if (slash == std::string_view::npos) return g.get();
+        if (Transform* t = g->transform().Find(rest.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+void PlayableDirector::Bind() {
+    boundAsset_ = playableAsset;
+    bindings_.assign(boundAsset_ ? boundAsset_->tracks.size() : 0, Binding{});
+    bound_ = boundAsset_ != nullptr;
+    if (!boundAsset_) return;
+    for (size_t i = 0; i < boundAsset_->tracks.size(); ++i) {
+        const TimelineTrack& track = boundAsset_->tracks[i];
+        GameObject* g = Resolve(track.object);
+        if (!g) {
+            Log::Warning("{}: timeline {} track {} binds no object at '{}'", gameObject().path(),
+                         KindName(track.kind), i, track.object);
+            continue;
+        }
+        bindings_[i].object = g;
+        bindings_[i].wasActive = g->activeSelf();
+        if (!track.states.empty() && !ComponentNamed(*g, "Animator"))
+            Log::Warning(
+                "{}: timeline animation track {} plays states on {}, which has no Animator",
+                gameObject().path(), i, g->path());
+    }
+}
+
+void PlayableDirector::Apply(double from, double to, bool seeking) {
+    // A track may run game code (activation, signals) that stops, restarts or destroys this
+    // director; stop applying as soon as the binding set is no longer the one we started with.
+    const auto asset = boundAsset_;
+    if (!bound_ || !asset) return;
+    const Ref<PlayableDirector> self(this);
+    auto stillOurs = [&] { return self && bound_ && boundAsset_ == asset; };
+    for (size_t i = 0; i < asset->tracks.size() && i < bindings_.size(); ++i) {
+        const TimelineTrack& track = asset->tracks[i];
+        GameObject* g = bindings_[i].object.get();
+        if (!g) continue;
+        switch (track.kind) {
+            case TimelineTrack::Kind::Activation: {
+                const bool on = track.ActiveAt(to);
+                if (g->activeSelf() != on) g->SetActive(on);
+                break;
+            }
+            case TimelineTrack::Kind::Animation: {
+                const int k = track.StateAt(to);
+                if (k >= 0 && k != bindings_[i].state) {
+                    bindings_[i].state = k;
+                    if (Component* anim = ComponentNamed(*g, "Animator"))
+                        CallOperation(anim, "Play", track.states[static_cast<size_t>(k)].state);
+                } else if (k < 0) {
+                    bindings_[i].state = -1;
+                }
+                Transform& t = g->transform();
+                if (auto p = track.PositionAt(to))
+                    track.worldSpace ? t.SetPosition(*p) : t.SetLocalPosition(*p);
+                if (auto q = track.RotationAt(to))
+                    track.worldSpace ? t.SetRotation(*q) : t.SetLocalRotation(*q);
+                break;
+            }
+            case TimelineTrack::Kind::Signal: {
+                for (const TimelineSignal& s : track.signals) {
+                    if (!(s.time > from && s.time <= to) || (seeking && !s.retroactive)) continue;
+                    Object* target = g;
+                    if (!s.component.empty()) {
+                        target = ComponentNamed(*g, s.component);
+                        if (!target) {
+                            Log::Warning("{}: timeline signal at {} s: {} has no {}",
+                                         gameObject().path(), s.time, g->path(), s.component);
+                            continue;
+                        }
+                    }
+                    CallOperation(target, s.method, s.arg);
+                    if (!stillOurs()) return;
+                }
+                break;
+            }
+        }
+        if (!stillOurs()) return;
+    }
+}
+
+void PlayableDirector::Play() {
+    if (!playableAsset) return;
+    if (bound_ && boundAsset_ == playableAsset) {
+        playing_ = true;  // resume
+        return;
+    }
+    Bind();
+    playing_ = true;
+    time_ = std::clamp(time_, 0.0, duration());
+    // Signals before a start time set while stopped count as jumped over.
+    Apply(-1, time_, time_ > 0);
+}
+
+void PlayableDirector::Play(std::shared_ptr<const TimelineAsset> asset) {
+    // The old asset hands over quietly: its tracks leave their end state, no `stopped`.
+    if (bound_) Unbind();
+    playableAsset = std::move(asset);
+    time_ = 0;
+    Play();
+}
+
+void PlayableDirector::Pause() {
+    playing_ = false;
+}
+
+void PlayableDirector::Stop() {
+    if (bound_) End();
+}
+
+void PlayableDirector::Unbind() {
+    const auto asset = boundAsset_;
+    const auto bindings = bindings_;
+    bound_ = false;
+    playing_ = false;
+    time_ = 0;
+    bindings_.clear();
+    boundAsset_.reset();
+    if (!asset) return;
+    for (size_t i = 0; i < asset->tracks.size() && i < bindings.size(); ++i) {
+        GameObject* g = bindings[i].object.get();
+        const TimelineTrack& t = asset->tracks[i];
+        if (!g || t.kind != TimelineTrack::Kind::Activation) continue;
+        switch (t.afterEnd) {
+            case ActivationAfterEnd::Leave:
+                break;
+            case ActivationAfterEnd::Active:
+                g->SetActive(true);
+                break;
+            case ActivationAfterEnd::Inactive:
+                g->SetActive(false);
+                break;
+            case ActivationAfterEnd::Revert:
+                g->SetActive(bindings[i].wasActive);
+                break;
+        }
+    }
+}
+
+void PlayableDirector::End() {
+    const Ref<PlayableDirector> self(this);
+    Unbind();
+    if (self) stopped.Invoke();
+}
+
+void PlayableDirector::Evaluate() {
+    if (!playableAsset) return;
+    if (!bound_ || boundAsset_ != playableAsset) Bind();
+    Apply(time_, time_, true);
+}
+
+void PlayableDirector::set_time(double t) {
+    if (!std::isfinite(t)) return;
+    const double prev = time_;
+    time_ = std::clamp(t, 0.0, duration());
+    if (bound_) Apply(prev, time_, true);
+}
+
+void PlayableDirector::Awake() {
+    if (playOnAwake && playableAsset) Play();
+}
+
+void PlayableDirector::Update() {
+    if (!playing_) return;
+    if (!bound_ || boundAsset_ != playableAsset) {
+        // The asset was swapped under a running director: the old one stops, the new one starts.
+        if (bound_) End();
+        Play();
+        if (!playing_) return;
+    }
+    const float dt = world().time().deltaTime;
+    if (!(dt > 0)) return;
+    const double d = duration();
+    const double prev = time_;
+    const double next = prev + dt;
+    if (next < d) {
+        time_ = next;
+        Apply(prev, next, false);
+        return;
+    }
+    switch (extrapolationMode) {
+        case DirectorWrapMode::Hold:
+            time_ = d;
+            if (prev < d) Apply(prev, d, false);
+            break;
+        case DirectorWrapMode::Loop:
+            if (d <= 0) {
+                time_ = 0;
+                break;
+            }
+            Apply(prev, d, false);
+            if (!bound_) return;
+            time_ = std::fmod(next, d);
+            for (auto& b : bindings_) b.state = -1;
+            Apply(-1, time_, false);
+            break;
+        case DirectorWrapMode::None:
+            time_ = d;
+            Apply(prev, d, false);
+            if (bound_ && boundAsset_ == playableAsset) End();
+            break;
+    }
+}
+
+void PlayableDirector::OnDestroy() {
+    bound_ = false;
+    playing_ = false;
+    bindings_.clear();
+}
+
+}  // namespace hc

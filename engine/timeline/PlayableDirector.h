@@ -1,0 +1,91 @@
+#pragma once
+// Plays a timeline asset on the scene: binds each track to its object when playing starts and
+// applies the tracks at the playhead every frame. The playhead runs on scaled time, so a time
+// scale of 0 holds it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object/GameObject.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/timeline/TimelineAsset.h"
+
+namespace hc {
+
+template <>
+struct AssetTraits<TimelineAsset> {
+    static std::shared_ptr<const TimelineAsset> Load(const std::string& path, std::string& error) {
+        return TimelineAsset::Load(path, &error);
+    }
+};
+
+// What happens when the playhead reaches the end: Hold keeps playing on the last moment,
+// Loop starts over, None stops (and raises `stopped`).
+enum class DirectorWrapMode { Hold = 0, Loop = 1, None = 2 };
+HC_ENUM_NAMES(DirectorWrapMode, {"Hold", 0}, {"Loop", 1}, {"None", 2})
+
+enum class PlayState { Paused = 0, Playing = 1 };
+
+class PlayableDirector : public Behaviour {
+    HC_TYPE(PlayableDirector)
+  public:
+    std::shared_ptr<const TimelineAsset> playableAsset;
+    bool playOnAwake = true;
+    DirectorWrapMode extrapolationMode = DirectorWrapMode::None;
+    // Raised when playing stops: Stop(), or the end with extrapolationMode None.
+    Event stopped;
+
+    static void Reflect(TypeBuilder<PlayableDirector>& b);
+
+    // Plays from the current time (binding the tracks first when stopped).
+    void Play();
+    // Makes `asset` the playable asset and plays it from the start.
+    void Play(std::shared_ptr<const TimelineAsset> asset);
+    // Holds the playhead where it is; Play goes on from there.
+    void Pause();
+    // Stops: tracks leave their after-end state, time goes back to 0, `stopped` is raised.
+    // Nothing happens when not playing or paused.
+    void Stop();
+    // Applies the tracks at the current time without moving the playhead.
+    void Evaluate();
+
+    // Playhead in seconds. Setting it while playing or paused applies the tracks at once at the
+    // new time (clamped to 0..duration); signals jumped over fire only when retroactive.
+    double time() const { return time_; }
+    void set_time(double t);
+    // Length of the playable asset in seconds; 0 without one.
+    double duration() const { return playableAsset ? playableAsset->duration : 0; }
+    PlayState state() const { return playing_ ? PlayState::Playing : PlayState::Paused; }
+    // True between Play and Stop (paused included).
+    bool isBound() const { return bound_; }
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+  private:
+    void Bind();
+    void Apply(double from, double to, bool seeking);
+    // Leaves the tracks in their after-end state and forgets the bindings; time back to 0.
+    void Unbind();
+    // Unbind, then raise `stopped`.
+    void End();
+    GameObject* Resolve(const std::string& path) const;
+
+    struct Binding {
+        Ref<GameObject> object;
+        bool wasActive = false;  // before playing (for "revert")
+        int state = -1;          // last animation state key applied
+    };
+    std::vector<Binding> bindings_;
+    std::shared_ptr<const TimelineAsset> boundAsset_;
+    double time_ = 0;
+    bool playing_ = false;
+    bool bound_ = false;
+};
+
+// Registers PlayableDirector with the type registry (idempotent).
+void RegisterTimelineComponents();
+
+}  // namespace hc
