@@ -1,0 +1,28 @@
+#include "core/EnableComponentsInOrder.h"
+
+#include "engine/world/World.h"
+
+namespace hc {
+
+void EnableComponentsInOrder::Reflect(TypeBuilder<EnableComponentsInOrder>& b) {
+    b.Base<Behaviour>()
+        .Field("delayValue", &EnableComponentsInOrder::delayValue)
+        .Field("componentsToEnableWithDelay",
+               &EnableComponentsInOrder::componentsToEnableWithDelay);
+}
+
+void EnableComponentsInOrder::Start() {
+    delay = WaitRealSeconds{delayValue};
+    StartRoutine(EnableInOrder());
+}
+
+Routine EnableComponentsInOrder::EnableInOrder() {
+    co_await delay;
+    for (size_t i = 0; i < componentsToEnableWithDelay.size(); ++i) {
+        if (GameObject* g = componentsToEnableWithDelay[i].get()) g->SetActive(true);
+        co_await delay;
+    }
+    world().Destroy(&gameObject());
+}
+
+}  // namespace hc

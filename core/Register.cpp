@@ -1,0 +1,30 @@
+#include "core/Register.h"
+
+#include "core/CityActivator.h"
+#include "core/EnableComponentsInOrder.h"
+#include "core/Fan.h"
+#include "core/GameManager.h"
+#include "core/GenerateColliders.h"
+#include "core/PlayerPrefsManager.h"
+#include "core/SwitchScreen.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace hc {
+
+void RegisterCoreComponents() {
+    auto& r = TypeRegistry::Get();
+    r.Of<AudioSource>();
+    r.Of<MeshCollider>();
+    r.Of<MeshRenderer>();
+    r.Of<GameManager>();
+    r.Of<PlayerPrefsManager>();
+    r.Of<EnableComponentsInOrder>();
+    r.Of<switchScreen>();
+    r.Of<CityActivator>();
+    r.Of<Fan>();
+    r.Of<rotate_object>();
+    r.Of<GenerateColliders>();
+}
+
+}  // namespace hc

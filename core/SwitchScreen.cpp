@@ -1,0 +1,17 @@
+#include "core/SwitchScreen.h"
+
+#include "engine/scene/SceneManager.h"
+#include "engine/world/World.h"
+
+namespace hc {
+
+void switchScreen::Start() {
+    StartRoutine(SwitchLater());
+}
+
+Routine switchScreen::SwitchLater() {
+    co_await WaitSeconds{kDelay};
+    world().scenes().LoadScene(kNextScene);
+}
+
+}  // namespace hc

@@ -1,0 +1,25 @@
+#include "frontend/InternetChecker.h"
+
+#include "engine/platform/Platform.h"
+#include "engine/world/World.h"
+
+namespace hc {
+
+void internetChecker::Reflect(TypeBuilder<internetChecker>& b) {
+    b.Base<Behaviour>()
+        .Field("AlertCanvas", &internetChecker::AlertCanvas)
+        .Method("Quit", &internetChecker::Quit);
+}
+
+void internetChecker::Quit() {
+    world().platform().Quit();
+}
+
+void internetChecker::Update() {
+    GameObject* alert = AlertCanvas.get();
+    if (!alert) return;
+    const bool offline = !world().platform().InternetReachable();
+    if (alert->activeSelf() != offline) alert->SetActive(offline);
+}
+
+}  // namespace hc

@@ -1,0 +1,25 @@
+#pragma once
+// The web and store addresses of the build, kept in assets/links.json:
+//   { "privacyPolicy": "https://...", "terms": "https://...", "store": "market://details?id=..." }
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hc {
+
+class World;
+
+inline constexpr std::string_view kLinksFile = "links.json";
+inline constexpr std::string_view kPrivacyPolicyLink = "privacyPolicy";
+inline constexpr std::string_view kTermsLink = "terms";
+inline constexpr std::string_view kStoreLink = "store";
+
+// The address stored under `key` in the links file of `world`'s assets folder. A missing file is
+// one warning; a broken file or a missing or non-text entry is one error naming the file and the
+// place in it. Either way the result is empty and the caller does nothing.
+std::optional<std::string> ReadStoreLink(World& world, std::string_view key);
+
+// Opens the address stored under `key` through the platform; false when there is none.
+bool OpenStoreLink(World& world, std::string_view key);
+
+}  // namespace hc

@@ -1,0 +1,78 @@
+#include "missions/Level.h"
+
+#include "core/PlayerPrefsManager.h"
+#include "engine/log/Log.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/world/World.h"
+#include "missions/ObjectiveManager.h"
+
+namespace hc {
+
+void Level::Reflect(TypeBuilder<Level>& b) {
+    b.Base<Behaviour>()
+        .Field("completionReward", &Level::completionReward)
+        .Field("currentObjectiveIndex", &Level::currentObjectiveIndex)
+        .Field("objectives", &Level::objectives)
+        .Field("OnLevelStart", &Level::OnLevelStart)
+        .Field("OnLevelComplete", &Level::OnLevelComplete)
+        .Field("OnLevelDisable", &Level::OnLevelDisable)
+        .Method("StartLevel", &Level::StartLevel)
+        .Method("Init", &Level::Init)
+        .Method("EnableRequiredObjective", &Level::EnableRequiredObjective)
+        .Method("UpdateObjective", &Level::UpdateObjective)
+        .Method("LevelCompleted", &Level::LevelCompleted)
+        .Method("DisableLevel", &Level::DisableLevel)
+        .Method("DisableAllObjectives", &Level::DisableAllObjectives);
+}
+
+void Level::StartLevel() {
+    OnLevelStart.Invoke();
+    EnableRequiredObjective();
+}
+
+void Level::EnableRequiredObjective() {
+    DisableAllObjectives();
+    const int count = static_cast<int>(objectives.size());
+    if (currentObjectiveIndex < 0 || currentObjectiveIndex >= count) {
+        Log::Warning("Level '{}': objective {} is outside its {} objectives", gameObject().path(),
+                     currentObjectiveIndex, count);
+        return;
+    }
+    if (GameObject* g = objectives[static_cast<size_t>(currentObjectiveIndex)].get())
+        g->SetActive(true);
+}
+
+void Level::UpdateObjective() {
+    const int count = static_cast<int>(objectives.size());
+    if (currentObjectiveIndex < count) ++currentObjectiveIndex;
+    if (currentObjectiveIndex < count)
+        EnableRequiredObjective();
+    else
+        LevelCompleted();
+}
+
+void Level::LevelCompleted() {
+    SettingsStore& store = world().store();
+    const std::string coins = PlayerPrefsManager::Names().coin;
+    store.SetInt(coins, store.GetInt(coins, 0) + completionReward);
+    OnLevelComplete.Invoke();
+    // Every objective's completion fires, reached or not. Copied: the events may edit the list.
+    std::vector<Ref<GameObject>> list = objectives;
+    for (const Ref<GameObject>& o : list)
+        if (GameObject* g = o.get())
+            if (auto* m = g->GetComponent<ObjectiveManager>()) m->ObjectiveCompleted();
+    DisableAllObjectives();
+}
+
+void Level::DisableLevel() {
+    OnLevelDisable.Invoke();
+    DisableAllObjectives();
+}
+
+void Level::DisableAllObjectives() {
+    std::vector<Ref<GameObject>> list = objectives;
+    for (const Ref<GameObject>& o : list)
+        if (GameObject* g = o.get()) g->SetActive(false);
+}
+
+}  // namespace hc

@@ -1,0 +1,148 @@
+#include "core/GameManager.h"
+#include "core/PrefKeys.h"
+#include "frontend/Register.h"
+#include "frontend/Splash.h"
+#include "missions/Level.h"
+#include "missions/ObjectiveManager.h"
+#include "missions/Register.h"
+#include "tests/core/GameTestWorld.h"
+
+namespace hc::test {
+namespace {
+
+// The game's own scene files, loaded with the project settings.
+class GameScenesTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        RegisterMissionComponents();
+        RegisterFrontendComponents();
+        world.scenes().SetAssetsRoot(kAssets.string());
+    }
+    void OpenBuild(int index) {
+        const BuildEntry* e = world.scenes().FindBuildEntry(index);
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(world.scenes().LoadSceneNow(e->path, e->index, e->name).ok());
+    }
+    GameObject& Find(const std::string& path) {
+        GameObject* g = world.Find(path);
+        EXPECT_NE(g, nullptr) << path;
+        return g ? *g : *Make("missing");
+    }
+    Button& ButtonAt(const std::string& path) { return *Find(path).GetComponent<Button>(); }
+    const std::string& HudText() { return Find("/HUD/ObjectiveText").GetComponent<Text>()->text; }
+};
+
+TEST_F(GameScenesTest, EverySceneLoadsWithoutFaults) {
+    for (const char* file :
+         {"scenes/boot.json", "scenes/splash.json", "scenes/loading.json",
+          "scenes/loading_story.json", "scenes/sample_level.json", "scenes/sample_menu.json"}) {
+        SCOPED_TRACE(file);
+        Log::Capture cap;
+        LoadResult r = world.scenes().LoadSceneNow(file);
+        EXPECT_TRUE(r.ok());
+        for (const auto& e : r.errors) ADD_FAILURE() << e;
+        EXPECT_EQ(cap.Count(LogLevel::Warning), 0);
+    }
+}
+
+TEST_F(GameScenesTest, BootShowsTheSplashPictureThenOpensTheTipsSplash) {
+    OpenBuild(0);
+    Frames(1);
+    EXPECT_TRUE(Find("/Canvas/Background").activeSelf());
+    RunUntil(1.5);
+    EXPECT_FALSE(world.Find("/Canvas/Background"));
+    RunUntil(5.5);
+    EXPECT_EQ(world.scenes().GetActiveScene()->name, "Splash");
+    Frames(3);
+    Splash* splash = world.FindObjectOfType<Splash>();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->NextSceneName, "MainMenu");
+    EXPECT_FALSE(Find("/Canvas/Tip").GetComponent<Text>()->text.empty());
+}
+
+TEST_F(GameScenesTest, SampleLevelPlaysThroughItsObjectivesByTriggers) {
+    world.store().SetInt(prefs::kCoins, 100);
+    OpenBuild(9);
+    Frames(1);
+    Level* level = Find("/Level1").GetComponent<Level>();
+    Collider& hero = *Find("/Hero").GetComponent<Collider>();
+    Collider& road = *Find("/Ground").GetComponent<Collider>();
+    auto objective = [&](int i) -> ObjectiveManager* {
+        GameObject* g = level->objectives[static_cast<size_t>(i)].get();
+        return g ? g->GetComponent<ObjectiveManager>() : nullptr;
+    };
+    ASSERT_EQ(level->objectives.size(), 3u);
+    EXPECT_TRUE(level->objectives[0]->activeSelf());
+    EXPECT_FALSE(level->objectives[1]->activeSelf());
+    EXPECT_EQ(HudText(), "Run to the marker");
+
+    objective(0)->OnTriggerEnter(road);  // only the hero counts
+    EXPECT_EQ(level->currentObjectiveIndex, 0);
+    objective(0)->OnTriggerEnter(hero);
+    EXPECT_EQ(level->currentObjectiveIndex, 1);
+    EXPECT_EQ(HudText(), "Reach the corner checkpoint");
+
+    objective(1)->OnTriggerEnter(hero);
+    Frames(1);
+    EXPECT_FALSE(level->objectives[1]);  // the checkpoint removes itself
+    EXPECT_TRUE(level->objectives[2]->activeSelf());
+
+    objective(2)->OnTriggerEnter(hero);
+    EXPECT_EQ(HudText(), "Hold on...");
+    const double t0 = now();
+    RunUntil(t0 + 1.45);
+    EXPECT_EQ(world.store().GetInt(prefs::kCoins), 100);
+    RunUntil(t0 + 1.5);
+    EXPECT_EQ(world.store().GetInt(prefs::kCoins), 350);
+    EXPECT_EQ(world.store().GetInt(prefs::kCurrentLevel), 1);
+    EXPECT_EQ(HudText(), "Level complete! +250 coins");
+    EXPECT_FALSE(level->objectives[2]->activeSelf());
+}
+
+TEST_F(GameScenesTest, SampleMenuButtonsDriveTheGameManager) {
+    ASSERT_TRUE(world.scenes().LoadSceneNow("scenes/sample_menu.json", 3, "SampleMenu").ok());
+    Frames(1);
+    auto* music = Find("/Music").GetComponent<AudioSource>();
+    EXPECT_TRUE(Find("/Canvas/MuteButton").activeSelf());
+    EXPECT_EQ(world.store().GetInt(prefs::kAudio), 1);
+
+    ButtonAt("/Canvas/MuteButton").Click();
+    EXPECT_EQ(world.store().GetInt(prefs::kAudio), 0);
+    EXPECT_FALSE(music->enabled());
+    ASSERT_TRUE(Find("/Canvas/UnmuteButton").activeSelf());
+    ButtonAt("/Canvas/UnmuteButton").Click();
+    EXPECT_EQ(world.store().GetInt(prefs::kAudio), 1);
+    EXPECT_TRUE(music->enabled());
+
+    ButtonAt("/Canvas/PauseButton").Click();
+    EXPECT_EQ(world.time().timeScale, 0);
+    GameObject& pausePanel = Find("/Canvas/PausePanel");
+    ASSERT_TRUE(pausePanel.activeSelf());
+    Frames(1);
+    EXPECT_FALSE(music->enabled());
+    ButtonAt("/Canvas/PausePanel/ResumeButton").Click();
+    EXPECT_EQ(world.time().timeScale, 1);
+    EXPECT_FALSE(pausePanel.activeSelf());
+
+    ButtonAt("/Canvas/PlayButton").Click();
+    EXPECT_TRUE(Find("/Canvas/LoadingPanel").activeSelf());
+    Frames(5);
+    EXPECT_EQ(world.scenes().GetActiveScene()->name, "SampleLevel");
+}
+
+TEST_F(GameScenesTest, SampleMenuQuitAndRestart) {
+    ASSERT_TRUE(world.scenes().LoadSceneNow("scenes/sample_menu.json", 9, "SampleMenu").ok());
+    Frames(1);
+    ButtonAt("/Canvas/RestartButton").Click();
+    RunUntil(5.0);
+    GameManager* gm = GameManager::Instance();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_NE(gm->currentLoad(), nullptr);  // reloading build 9
+    ButtonAt("/Canvas/QuitButton").Click();
+    EXPECT_TRUE(world.platform().quitRequested());
+    EXPECT_EQ(world.store().GetInt(prefs::kFirstRun), 0);
+}
+
+}  // namespace
+}  // namespace hc::test
