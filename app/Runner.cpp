@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/input/InputMap.h"
 #include "engine/input/InputSystem.h"
@@ -172,7 +173,18 @@ int SetUpWorld(World& world, const RunOptions& o) {
     return 0;
 }
 
+// A machine without a sound card: go straight to SDL's silent driver instead of letting ALSA
+// print a page of errors while SDL tries it.
+static void PreferSilentAudioWithoutSoundCard() {
+    if (std::getenv("SDL_AUDIODRIVER")) return;
+    std::ifstream cards("/proc/asound/cards");
+    std::string first;
+    if (!cards || !std::getline(cards, first) || first.find("no soundcards") != std::string::npos)
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
 int Run(const RunOptions& o) {
+    PreferSilentAudioWithoutSoundCard();
     if (!o.dataDir.empty()) SetDataDirOverride(o.dataDir);
     Log::Init(DefaultLogFile().string());
     if (o.quiet) Log::SetConsoleLevel(LogLevel::Warning);

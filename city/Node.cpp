@@ -1,0 +1,36 @@
+#include "city/Node.h"
+
+#include "city/WaysControl.h"
+#include "engine/log/Log.h"
+
+namespace hc {
+
+void Node::Reflect(TypeBuilder<Node>& b) {
+    b.Base<Behaviour>()
+        .Field("previousNode", &Node::previousNode)
+        .Field("nextNode", &Node::nextNode)
+        .Field("widthDistance", &Node::widthDistance)
+        .Field("nodeColor", &Node::nodeColor)
+        .Field("trafficMode", &Node::trafficMode)
+        .Field("nodeState", &Node::nodeState)
+        .Field("mode", &Node::mode)
+        .Field("parentPath", &Node::parentPath)
+        .Field("firistNode", &Node::firistNode)
+        .Field("lastNode", &Node::lastNode)
+        .Field("trafficNode", &Node::trafficNode);
+}
+
+void Node::Awake() {
+    if (!previousNode)
+        Log::Write(LogLevel::Error,
+                   "previousNode is missing on : " + parentPath + " Node " + gameObject().name);
+    Transform* next = nextNode.get();
+    if (!next) {
+        Log::Write(LogLevel::Error,
+                   "NextNode is missing on : " + parentPath + " Node " + gameObject().name);
+        return;
+    }
+    nodeState = next->gameObject().GetComponent<WaysControl>() ? kNextPoint : kPreviousPoint;
+}
+
+}  // namespace hc
