@@ -1,5 +1,7 @@
 #include "app/Runner.h"
 
+#include "app/DebugView.h"
+
 #include <SDL.h>
 #include <unistd.h>
 
@@ -90,6 +92,8 @@ static int RunWindowed(World& world, const RunOptions& o, float dt) {
         return 1;
     }
     render.SetUiHook([](World& w, UiRenderer& ui) { DrawWorldUi(ui, w); });
+    AddGameDebugDrawing(world, render);
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // pads arrive as events once this is up
     device.SetTargetFrameRate(static_cast<int>(1.0f / dt + 0.5f));
     Input& input = InputSystem::Of(world);
     int code = 0;

@@ -171,6 +171,8 @@ void CityGenerator::BuildBlocks(Transform& root) {
         GameObject* g = Make(w, buildings, "Building " + std::to_string(i),
                              p.base + Vec3{0, p.size.y * 0.5f, 0}, p.size, "cube", p.color);
         Solid(g, impact, "Building");
+        // Facades get rows of windows (lit at night) about a storey apart.
+        g->GetComponent<MeshRenderer>()->material.windows = 3.5f;
         Vec3 top = p.base + Vec3{0, p.size.y, 0};
         if (p.roof == 1)
             Make(w, buildings, "RoofUnit " + std::to_string(i), top + Vec3{0, 1.25f, 0},
