@@ -91,7 +91,9 @@ static int RunWindowed(World& world, const RunOptions& o, float dt) {
         Log::Error("Cannot start the renderer: {}", err);
         return 1;
     }
-    render.SetUiHook([](World& w, UiRenderer& ui) { DrawWorldUi(ui, w); });
+    render.SetUiHook([&render](World& w, UiRenderer& ui) {
+        DrawWorldUi(ui, w, [&render](std::string_view name) { return render.TextureFor(name); });
+    });
     AddGameDebugDrawing(world, render);
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // pads arrive as events once this is up
     device.SetTargetFrameRate(static_cast<int>(1.0f / dt + 0.5f));

@@ -34,6 +34,14 @@ MeshId RenderSystem::RegisterMesh(const std::string& name, const MeshData& mesh)
     return id;
 }
 
+TextureRef RenderSystem::TextureFor(std::string_view name) const {
+    auto it = targets_.find(name);
+    return it == targets_.end() ? TextureRef{} : it->second->Texture();
+}
+
+// Size of the texture a map camera draws into, pixels.
+static constexpr int kTargetSize = 512;
+
 MeshId RenderSystem::MeshFor(const std::string& name) {
     auto it = meshes_.find(name);
     if (it != meshes_.end()) return it->second;
@@ -136,9 +144,35 @@ void RenderSystem::Render(World& w) {
     }
 
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    auto viewOf = [](const Camera* cam) {
+        CameraView v;
+        v.position = cam->transform().position();
+        v.rotation = cam->transform().rotation();
+        v.orthographic = cam->orthographic;
+        v.fieldOfView = cam->fieldOfView;
+        v.orthographicSize = cam->orthographicSize;
+        v.nearClip = cam->nearClipPlane;
+        v.farClip = cam->farClipPlane;
+        v.background = cam->backgroundColor;
+        v.clear = cam->clearSky ? ClearMode::Sky : ClearMode::SolidColor;
+        return v;
+    };
+    // Map cameras first, so that the UI drawn after the world shows this frame's picture.
+    for (Camera* cam : cameras) {
+        if (cam->targetTexture.empty()) continue;
+        auto& target = targets_[cam->targetTexture];
+        if (!target) {
+            target = std::make_unique<RenderTarget>();
+            if (!target->Create(kTargetSize, kTargetSize)) {
+                Log::Warning("Cannot create the render target '{}'", cam->targetTexture);
+                continue;
+            }
+        }
+        if (target->Valid()) renderer_.Render(viewOf(cam), env, target.get());
+    }
     bool first = true;
     for (Camera* cam : cameras) {
-        if (!cam->targetTexture.empty()) continue;  // map cameras draw into their texture (later)
+        if (!cam->targetTexture.empty()) continue;
         CameraView v;
         v.position = cam->transform().position();
         v.rotation = cam->transform().rotation();

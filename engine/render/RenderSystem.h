@@ -31,6 +31,8 @@ public:
     // Draws the UI layer of the world (widgets and overlay labels); set by the UI module.
     using UiHook = std::function<void(World&, UiRenderer&)>;
     void SetUiHook(UiHook h) { uiHook_ = std::move(h); }
+    // The texture a map camera with `targetTexture` = name draws into (null texture if none).
+    TextureRef TextureFor(std::string_view name) const;
     // Scene-side meshes made by name ("city-block-3"); the built-in names are always there.
     MeshId RegisterMesh(const std::string& name, const MeshData& mesh);
 
@@ -40,6 +42,7 @@ private:
     Renderer renderer_;
     UiRenderer ui_;
     std::map<std::string, MeshId, std::less<>> meshes_;
+    std::map<std::string, std::unique_ptr<RenderTarget>, std::less<>> targets_;
     std::vector<DebugHook> debugHooks_;
     UiHook uiHook_;
 };

@@ -45,14 +45,16 @@ FillMethod ToFillMethod(ImageFillMethod m) {
     return FillMethod::Horizontal;
 }
 
-void DrawUiCommands(UiRenderer& renderer, const std::vector<UiDrawCommand>& commands) {
+void DrawUiCommands(UiRenderer& renderer, const std::vector<UiDrawCommand>& commands,
+                    const TextureLookup& textures) {
     for (const UiDrawCommand& c : commands) {
         switch (c.kind) {
             case UiDrawKind::Rect:
                 renderer.Rect(ToRect(c.rect), c.color);
                 break;
             case UiDrawKind::Image:
-                renderer.Image(ToRect(c.rect), c.color, c.fillAmount, ToFillMethod(c.fillMethod));
+                renderer.Image(ToRect(c.rect), c.color, c.fillAmount, ToFillMethod(c.fillMethod),
+                               !c.sprite.empty() && textures ? textures(c.sprite) : TextureRef{});
                 break;
             case UiDrawKind::Text:
                 renderer.Text(ToRect(c.rect), c.text, static_cast<float>(c.fontSize), c.color,
@@ -65,8 +67,8 @@ void DrawUiCommands(UiRenderer& renderer, const std::vector<UiDrawCommand>& comm
     }
 }
 
-void DrawWorldUi(UiRenderer& renderer, const World& world) {
-    DrawUiCommands(renderer, BuildDrawList(world));
+void DrawWorldUi(UiRenderer& renderer, const World& world, const TextureLookup& textures) {
+    DrawUiCommands(renderer, BuildDrawList(world), textures);
 }
 
 }  // namespace hc
