@@ -1,6 +1,5 @@
 #include "missions/Register.h"
 
-#include "missions/GameplayUIHandler.h"
 #include "missions/Level.h"
 #include "missions/LevelManager.h"
 #include "missions/ObjectiveManager.h"
@@ -13,7 +12,6 @@ void RegisterMissionComponents() {
     r.Of<ObjectiveManager>();
     r.Of<Level>();
     r.Of<LevelManager>();
-    r.Of<GameplayUIHandler>();
 }
 
 }  // namespace hc
