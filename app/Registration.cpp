@@ -1,6 +1,7 @@
 #include "app/Runner.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidModel.h"
+#include "engine/anim/RagdollController.h"
 #include "engine/nav/NavComponents.h"
 #include "engine/timeline/PlayableDirector.h"
 #include "engine/audio/AudioSource.h"
@@ -60,6 +61,7 @@ void RegisterAllComponents() {
     r.Of<WheelCollider>();
     r.Of<Animator>();
     r.Of<HumanoidModel>();
+    r.Of<RagdollController>();
     RegisterNavComponents();
     r.Of<PlayableDirector>();
     RegisterUiComponents();

@@ -16,6 +16,8 @@ static ObjectHandle UnpackUser(uint64_t u) {
     return {static_cast<uint32_t>(u >> 32), static_cast<uint32_t>(u & 0xffffffffu)};
 }
 
+uint64_t PhysicsSystem::UserOf(const Object& o) { return PackUser(o); }
+
 PhysicsSystem::PhysicsSystem() : phys_(std::make_unique<PhysicsWorld>()) {}
 PhysicsSystem::~PhysicsSystem() = default;
 

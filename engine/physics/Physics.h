@@ -53,6 +53,8 @@ public:
     void AddWheel(WheelCollider& w);
     void RemoveWheel(WheelCollider& w);
     Collider* FromUser(uint64_t user) const;
+    // The user value that maps a physics-world body or collider back to `o` in hits and events.
+    static uint64_t UserOf(const Object& o);
     void FillHit(const PhysicsHit& in, RaycastHit& out) const;
     // Brings colliders and bodies in line with their transforms and fields now (also done before
     // every step); queries call it so that objects moved this frame are found where they are.
