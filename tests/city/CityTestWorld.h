@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Runner.h"
 #include "city/Register.h"
 #include "engine/input/InputMap.h"
 #include "engine/input/InputSystem.h"
@@ -23,13 +24,8 @@ namespace hc::test {
 inline const std::filesystem::path kAssets = std::filesystem::path(HC_SOURCE_DIR) / "assets";
 
 inline void RegisterForCityTests() {
-    auto& r = TypeRegistry::Get();
-    r.Of<GameObject>();
-    r.Of<Transform>();
-    r.Of<CapsuleCollider>();
-    r.Of<Camera>();
-    r.Of<RenderSettings>();
-    RegisterCityComponents();
+    // The sandbox uses components from everywhere (UI, physics, render): register them all.
+    RegisterAllComponents();
 }
 
 // Applies assets/project.json and the input map to `w`; reads assets from the real folder.

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <filesystem>
+
+#include "app/Runner.h"
 #include "core/GameManager.h"
 #include "core/PrefKeys.h"
 #include "frontend/Register.h"
@@ -15,8 +19,7 @@ class GameScenesTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        RegisterMissionComponents();
-        RegisterFrontendComponents();
+        RegisterAllComponents();
         world.scenes().SetAssetsRoot(kAssets.string());
     }
     void OpenBuild(int index) {
@@ -34,9 +37,12 @@ class GameScenesTest : public GameTest {
 };
 
 TEST_F(GameScenesTest, EverySceneLoadsWithoutFaults) {
-    for (const char* file :
-         {"scenes/boot.json", "scenes/splash.json", "scenes/loading.json",
-          "scenes/loading_story.json", "scenes/sample_level.json", "scenes/sample_menu.json"}) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(kAssets / "scenes"))
+        if (entry.path().extension() == ".json") files.push_back("scenes/" + entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    for (const std::string& file : files) {
         SCOPED_TRACE(file);
         Log::Capture cap;
         LoadResult r = world.scenes().LoadSceneNow(file);
