@@ -150,31 +150,11 @@ public:
         return Field(std::move(name), member, kState);
     }
 
-    // A field reached through a getter and a setter (e.g. `enabled`).
-    template <class F>
-    TypeBuilder& Property(std::string name, F (T::*getter)() const, void (T::*setter)(F),
-                          uint32_t flags = kDesigner) {
-        FieldInfo f;
-        f.name = std::move(name);
-        f.flags = flags;
-        f.read = [setter](const json& j, void* o, ReadContext& c) {
-            F v{};
-            Codec<F>::Read(j, v, c);
-            (static_cast<T*>(o)->*setter)(v);
-        };
-        f.write = [getter](const void* o, WriteContext& c) {
-            return Codec<F>::Write((static_cast<const T*>(o)->*getter)(), c);
-        };
-        f.copy = [getter, setter](const void* src, void* dst, RemapContext&) {
-            (static_cast<T*>(dst)->*setter)((static_cast<const T*>(src)->*getter)());
-        };
-        f.remap = [](void*, RemapContext&) {};
-        info_.fields.push_back(std::move(f));
-        return *this;
-    }
-
-    template <class F>
-    TypeBuilder& Property(std::string name, F (T::*getter)() const, void (T::*setter)(const F&),
+    // A field reached through a getter and a setter (e.g. `enabled`); the setter may take the
+    // value or a const reference to it.
+    template <class F, class S>
+        requires std::is_same_v<std::remove_cvref_t<S>, F>
+    TypeBuilder& Property(std::string name, F (T::*getter)() const, void (T::*setter)(S),
                           uint32_t flags = kDesigner) {
         FieldInfo f;
         f.name = std::move(name);

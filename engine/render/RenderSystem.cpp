@@ -173,17 +173,9 @@ void RenderSystem::Render(World& w) {
     bool first = true;
     for (Camera* cam : cameras) {
         if (!cam->targetTexture.empty()) continue;
-        CameraView v;
-        v.position = cam->transform().position();
-        v.rotation = cam->transform().rotation();
-        v.orthographic = cam->orthographic;
-        v.fieldOfView = cam->fieldOfView;
-        v.orthographicSize = cam->orthographicSize;
-        v.nearClip = cam->nearClipPlane;
-        v.farClip = cam->farClipPlane;
+        CameraView v = viewOf(cam);
         v.viewport = {cam->rect.x, cam->rect.y, cam->rect.z, cam->rect.w};
-        v.clear = first ? (cam->clearSky ? ClearMode::Sky : ClearMode::SolidColor) : ClearMode::DepthOnly;
-        v.background = cam->backgroundColor;
+        if (!first) v.clear = ClearMode::DepthOnly;  // later cameras draw over the first
         renderer_.Render(v, env);
         first = false;
     }

@@ -193,6 +193,11 @@ void SceneManager::Activate(std::unique_ptr<Scene> scene) {
 }
 
 LoadResult SceneManager::LoadSceneFromJson(const json& j, const std::string& file, int buildIndex) {
+    return BuildAndActivate(j, file, buildIndex, "");
+}
+
+LoadResult SceneManager::BuildAndActivate(const json& j, const std::string& file, int buildIndex,
+                                          const std::string& name) {
     LoadResult result;
     auto scene = std::make_unique<Scene>();
     scene->dormant = true;
@@ -209,7 +214,7 @@ LoadResult SceneManager::LoadSceneFromJson(const json& j, const std::string& fil
         for (auto& e : result.errors) Log::Error("{}", e);
         return result;
     }
-    if (scene->name.empty()) scene->name = reader.sceneName;
+    scene->name = !name.empty() ? name : reader.sceneName;
     Scene* raw = scene.get();
     Activate(std::move(scene));
     result.scene = raw;
@@ -217,34 +222,15 @@ LoadResult SceneManager::LoadSceneFromJson(const json& j, const std::string& fil
 }
 
 LoadResult SceneManager::LoadSceneNow(const std::string& path, int buildIndex, std::string name) {
-    LoadResult result;
     json j;
     std::string err;
     if (!ReadJsonFile(ResolveAssetPath(path), path, j, err)) {
         Log::Error("{}", err);
+        LoadResult result;
         result.errors.push_back(err);
         return result;
     }
-    auto scene = std::make_unique<Scene>();
-    scene->dormant = true;
-    scene->path = path;
-    scene->buildIndex = buildIndex;
-    SceneReader reader(world_, scene.get(), path);
-    bool ok = reader.Begin(j);
-    if (ok) {
-        reader.BuildSome(static_cast<size_t>(-1));
-        ok = reader.Finish();
-    }
-    if (!ok) {
-        result.errors = reader.errors();
-        for (auto& e : result.errors) Log::Error("{}", e);
-        return result;
-    }
-    scene->name = !name.empty() ? name : reader.sceneName;
-    Scene* raw = scene.get();
-    Activate(std::move(scene));
-    result.scene = raw;
-    return result;
+    return BuildAndActivate(j, path, buildIndex, name);
 }
 
 void SceneManager::DontDestroyOnLoad(GameObject* g) {

@@ -80,6 +80,8 @@ public:
 private:
     struct Pending;
     void Activate(std::unique_ptr<Scene> scene);
+    LoadResult BuildAndActivate(const nlohmann::json& j, const std::string& file, int buildIndex,
+                                const std::string& name);
     void StepAsync(Pending& p);
     std::unique_ptr<Pending> MakePending(const BuildEntry* e, bool async);
 
