@@ -92,16 +92,16 @@ void WaitRealSeconds::await_suspend(Routine::Handle h) const {
     h.promise().wait.until = RoutineClock::realNow() + seconds;
 }
 
-void WaitUntil::await_suspend(Routine::Handle h) const {
+void SetUntilWait(Routine::Handle h, std::function<bool()> predicate) {
     SetWait(h, RoutineWait::Kind::Until);
-    h.promise().wait.predicate = predicate;
+    h.promise().wait.predicate = std::move(predicate);
 }
 
 bool WaitAsync::await_ready() const noexcept { return !op || op->isDone(); }
 
 void WaitAsync::await_suspend(Routine::Handle h) const {
     SetWait(h, RoutineWait::Kind::Async);
-    h.promise().wait.op = op;
+    h.promise().wait.op = op;  // the caller keeps it alive
 }
 
 }  // namespace hc

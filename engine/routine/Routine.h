@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace hc {
 
@@ -26,7 +27,7 @@ struct RoutineWait {
     Kind kind = Kind::None;
     double until = 0;     // clock value at which a seconds wait is over
     int64_t frame = 0;    // frame in which the routine suspended
-    std::shared_ptr<AsyncOperation> op;
+    AsyncOperation* op = nullptr;
     std::function<bool()> predicate;
 };
 
@@ -92,6 +93,8 @@ struct RoutineClock {
     static int64_t frameNow();
 };
 
+void SetUntilWait(Routine::Handle h, std::function<bool()> predicate);
+
 // Resumes in the next frame.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
@@ -115,17 +118,29 @@ struct WaitRealSeconds {
     void await_resume() const noexcept {}
 };
 
-// Resumes in the first frame in which the predicate holds.
+// The waits are awaited as temporaries (`co_await WaitSeconds{1}`); they hold only trivially
+// destructible members, since GCC 12 may destroy such a temporary twice.
+
+// Resumes in the first frame in which the predicate holds. The predicate (a lambda capturing
+// pointers or `this`) must be trivially destructible; it is copied into the routine's wait.
+template <class F>
 struct WaitUntil {
-    std::function<bool()> predicate;
+    static_assert(std::is_trivially_destructible_v<F>, "capture pointers, not owning objects");
+    F predicate;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const;
+    void await_suspend(Routine::Handle h) const {
+        SetUntilWait(h, std::function<bool()>(predicate));
+    }
     void await_resume() const noexcept {}
 };
+template <class F>
+WaitUntil(F) -> WaitUntil<F>;
 
-// Resumes once an asynchronous operation (a scene load) reports done.
+// Resumes once an asynchronous operation (a scene load) reports done. The caller keeps the
+// operation alive while it waits (the routine holds its shared_ptr).
 struct WaitAsync {
-    std::shared_ptr<AsyncOperation> op;
+    AsyncOperation* op = nullptr;
+    WaitAsync(const std::shared_ptr<AsyncOperation>& o) : op(o.get()) {}
     bool await_ready() const noexcept;
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}

@@ -37,6 +37,10 @@ public:
         co_await Inner();
         marks.push_back(3);
     }
+    Routine Until(const bool* flag) {
+        co_await WaitUntil{[flag] { return *flag; }};
+        marks.push_back(world().time().frameCount);
+    }
     Routine Async(std::shared_ptr<AsyncOperation> op) {
         co_await WaitAsync{op};
         marks.push_back(world().time().frameCount);
@@ -114,6 +118,16 @@ TEST_F(RoutineTest, StopAllRoutinesAndDisabledBehaviourKeepsRunning) {
     w->StopAllRoutines();
     Frames(10);
     EXPECT_EQ(w->marks.size(), 3u);
+}
+
+TEST_F(RoutineTest, UntilWaitResumesInTheFrameThePredicateHolds) {
+    bool go = false;
+    w->StartRoutine(w->Until(&go));
+    Frames(4);
+    EXPECT_TRUE(w->marks.empty());
+    go = true;
+    Frames(1);
+    EXPECT_EQ(w->marks, (std::vector<double>{4}));
 }
 
 TEST_F(RoutineTest, AsyncWaitEndsWhenOperationIsDone) {

@@ -61,6 +61,8 @@ struct FillCase {
     float set;
     float drawn;
 };
+// Printed in test names: the default byte dump shows padding bytes, which change between runs.
+void PrintTo(const FillCase& c, std::ostream* os) { *os << (c.filled ? "filled " : "plain ") << c.set; }
 
 class FillTest : public DrawListTest, public ::testing::WithParamInterface<FillCase> {};
 
@@ -71,7 +73,8 @@ TEST_P(FillTest, FillAmountIsClampedAndOnlyAppliesToFilledImages) {
     img->filled = GetParam().filled;
     img->fillMethod = Image::FillMethod::Radial360;
     img->SetFillAmount(GetParam().set);
-    auto* c = Find(BuildDrawList(world), bar);
+    const auto list = BuildDrawList(world);  // kept: Find points into it
+    auto* c = Find(list, bar);
     ASSERT_TRUE(c);
     EXPECT_FLOAT_EQ(c->fillAmount, GetParam().drawn);
     EXPECT_EQ(c->fillMethod, ImageFillMethod::Radial360);
