@@ -1,0 +1,54 @@
+#include "vehicles/GameControl.h"
+
+#include "engine/world/World.h"
+#include "vehicles/VehicleCamera.h"
+
+namespace hc {
+
+Ref<GameControl> GameControl::manager_;
+
+void GameControl::Reflect(TypeBuilder<GameControl>& b) {
+    b.Base<Behaviour>()
+        .Field("controlMode", &GameControl::controlMode)
+        .Field("getInVehicle", &GameControl::getInVehicle)
+        .Field("vehicleCamera", &GameControl::vehicleCamera)
+        .State("shift", &GameControl::shift_)
+        .State("brake", &GameControl::brake_)
+        .Method("VehicleHandBrake", &GameControl::VehicleHandBrake)
+        .Method("VehicleShift", &GameControl::VehicleShift)
+        .Method("CameraSwitch", &GameControl::CameraSwitch);
+}
+
+GameControl* GameControl::manager() {
+    return FindSingleton(manager_);
+}
+
+ControlMode GameControl::CurrentMode() {
+    const GameControl* hub = manager();
+    return hub ? hub->controlMode : ControlMode::simple;
+}
+
+bool GameControl::shift() {
+    const GameControl* hub = manager();
+    return hub && hub->shift_;
+}
+
+bool GameControl::brake() {
+    const GameControl* hub = manager();
+    return hub && hub->brake_;
+}
+
+void GameControl::Awake() {
+    manager_ = this;
+}
+
+void GameControl::Start() {
+    // The traffic manager will hand over its vehicle camera here once it exists; until then the
+    // scene sets `vehicleCamera` directly.
+}
+
+void GameControl::CameraSwitch() {
+    if (VehicleCamera* cam = vehicleCamera.get()) cam->StepSwitch();
+}
+
+}  // namespace hc

@@ -1,0 +1,142 @@
+#include "vehicles/PlayerCamera.h"
+
+#include "engine/input/InputSystem.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/store/SettingsStore.h"
+#include "vehicles/GameControl.h"
+
+namespace hc {
+
+void PlayerCamera::Reflect(TypeBuilder<PlayerCamera>& b) {
+    b.Base<Behaviour>()
+        .Field("mat1", &PlayerCamera::mat1)
+        .Field("mat2", &PlayerCamera::mat2)
+        .Field("directionalLightObject", &PlayerCamera::directionalLightObject)
+        .State("directionalLight", &PlayerCamera::directionalLight)
+        .Field("target", &PlayerCamera::target)
+        .Field("lineOfSightMask", &PlayerCamera::lineOfSightMask)
+        .Field("smoothTime", &PlayerCamera::smoothTime)
+        .Field("smoothRotate", &PlayerCamera::smoothRotate)
+        .Field("xSpeed", &PlayerCamera::xSpeed)
+        .Field("ySpeed", &PlayerCamera::ySpeed)
+        .Field("yMinLimit", &PlayerCamera::yMinLimit)
+        .Field("yMaxLimit", &PlayerCamera::yMaxLimit)
+        .Field("cameraDistance", &PlayerCamera::cameraDistance)
+        .Field("targetOffset", &PlayerCamera::targetOffset)
+        .Field("visibleMouseCursor", &PlayerCamera::visibleMouseCursor)
+        .Field("zSmooth", &PlayerCamera::zSmooth)
+        .State("x", &PlayerCamera::x)
+        .State("y", &PlayerCamera::y)
+        .State("xSmooth", &PlayerCamera::xSmooth)
+        .State("ySmooth", &PlayerCamera::ySmooth)
+        .State("xSmooth2", &PlayerCamera::xSmooth2)
+        .State("ySmooth2", &PlayerCamera::ySmooth2)
+        .State("distance", &PlayerCamera::distance)
+        .State("xVelocity", &PlayerCamera::xVelocity)
+        .State("yVelocity", &PlayerCamera::yVelocity)
+        .State("xSmooth2Velocity", &PlayerCamera::xSmooth2Velocity)
+        .State("ySmooth2Velocity", &PlayerCamera::ySmooth2Velocity)
+        .State("distanceVelocity", &PlayerCamera::distanceVelocity)
+        .State("posVelocity", &PlayerCamera::posVelocity)
+        .State("targetPos", &PlayerCamera::targetPos)
+        .State("rotation", &PlayerCamera::rotation);
+}
+
+float PlayerCamera::ClampAngle(float angle, float min, float max) {
+    if (angle < -360) angle += 360;
+    if (angle > 360) angle -= 360;
+    return math::Clamp(angle, min, max);
+}
+
+float PlayerCamera::AdjustLineOfSight(const Vec3& from, const Vec3& direction) const {
+    RaycastHit hit;
+    if (Physics::Raycast(from, direction, hit, distance, lineOfSightMask)) return hit.distance;
+    return distance;
+}
+
+void PlayerCamera::Start() {
+    if (GameObject* sun = directionalLightObject.get())
+        directionalLight = sun->GetComponent<Light>();
+    // visibleMouseCursor goes to the window's cursor once the platform layer offers one.
+    const Vec3 angles = transform().eulerAngles();
+    x = angles.y;
+    // Euler angles read 0..360; a camera tilted up (say 350) is a small negative pitch, not one
+    // past the lower limit.
+    y = math::DeltaAngle(0, angles.x);
+    ApplySkyLook();
+}
+
+void PlayerCamera::ApplySkyLook() {
+    SettingsStore& store = world().store();
+    auto applySky = [&](const SkyMaterial& m) {
+        RenderSettings* sky = world().FindObjectOfType<RenderSettings>();
+        if (!sky) sky = gameObject().AddComponent<RenderSettings>();
+        sky->skyTop = m.skyTop;
+        sky->skyHorizon = m.skyHorizon;
+        sky->ambient = m.ambient;
+    };
+    if (store.GetInt("sky") == 1) {
+        if (Light* sun = directionalLight.get()) sun->color = Color{0, 0, 0, 1};
+        applySky(mat1);
+        Log::Info("Night");
+    }
+    if (store.GetInt("skyDay") == 1) applySky(mat2);
+}
+
+void PlayerCamera::Update() {
+    if (target) return;
+    if (GameObject* player = world().FindWithTag("Player")) target = &player->transform();
+}
+
+void PlayerCamera::LateUpdate() {
+    const Transform* body = target.get();
+    if (!body) return;
+    const Input& in = InputSystem::Current();
+    const float dt = Time::deltaTime();
+
+    switch (GameControl::CurrentMode()) {
+        case ControlMode::simple:
+            x += in.GetVirtualAxis("Mouse X") * xSpeed * 0.02f;
+            y -= in.GetVirtualAxis("Mouse Y") * ySpeed * 0.02f;
+            xSmooth2 =
+                math::SmoothDamp(xSmooth2, in.GetAxis("Mouse X") / 5, xSmooth2Velocity, 0.1f, dt);
+            ySmooth2 =
+                math::SmoothDamp(ySmooth2, in.GetAxis("Mouse Y") / 5, ySmooth2Velocity, 0.1f, dt);
+            break;
+        case ControlMode::touch: {
+            // The HUD's touch field adds its drag since the last frame here once it exists; it
+            // feeds "Camera X" / "Camera Y" meanwhile. Its vertical drag must read upward as
+            // positive (screen y grows downward).
+            const float camX = in.GetVirtualAxis("Camera X");
+            const float camY = in.GetVirtualAxis("Camera Y");
+            x += camX * xSpeed * 0.02f;
+            y += camY * ySpeed * -0.02f;
+            xSmooth2 = math::SmoothDamp(xSmooth2, camX / 5, xSmooth2Velocity, 0.1f, dt);
+            ySmooth2 = math::SmoothDamp(ySmooth2, camY / 5, ySmooth2Velocity, 0.1f, dt);
+            break;
+        }
+    }
+
+    y = ClampAngle(y, yMinLimit, yMaxLimit);
+    // Looking up (negative pitch) brings the camera a metre closer per 30 degrees.
+    distance = math::SmoothDamp(distance, cameraDistance + math::Clamp(y / 30, -100.0f, 0.0f),
+                                distanceVelocity, 0.2f, dt);
+    xSmooth = math::SmoothDamp(xSmooth, x, xVelocity, smoothTime, dt);
+    ySmooth = math::SmoothDamp(ySmooth, y, yVelocity, smoothTime, dt);
+    rotation = math::Euler(ySmooth, xSmooth, zSmooth);
+
+    Transform& self = transform();
+    const Vec3 sway = self.right() * math::Clamp(xSmooth2, -0.4f, 0.4f) +
+                      Vec3{0, targetOffset.y - math::Clamp(ySmooth2, -0.2f, 0.2f), 0};
+    targetPos = math::SmoothDamp(targetPos, sway, posVelocity, smoothRotate, dt);
+
+    const Vec3 dir = rotation * -math::kForward;
+    const Vec3 pivot = body->position() + targetPos;
+    const float d = AdjustLineOfSight(pivot, dir);
+    self.SetRotation(rotation);
+    self.SetPosition(pivot + self.TransformDirection(Vec3{targetOffset.x, 1.5f, 0.1f}) + dir * d);
+}
+
+}  // namespace hc

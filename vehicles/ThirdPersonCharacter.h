@@ -1,0 +1,92 @@
+#pragma once
+// The walking body of every human: moves a capsule rigid body from the animator's root motion,
+// checks the ground, turns the body, jumps, crouches, pulls harder toward the ground in the air,
+// feeds the animator's locomotion parameters and plays footsteps. Move is its only driving call,
+// made by the player's ThirdPersonUserControl once per physics step and by the street agents and
+// pedestrians once per frame. Needs a Rigidbody, a CapsuleCollider, an Animator and (for
+// footsteps) an AudioSource on the same object.
+#include <memory>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Layers.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace hc {
+
+// Every layer but "Ignore Raycast" (layer 2): what the ground ray sees.
+inline constexpr LayerMask kDefaultRaycastLayers{~(1u << 2)};
+
+class ThirdPersonCharacter : public Behaviour {
+    HC_TYPE(ThirdPersonCharacter)
+  public:
+    static constexpr float k_Half = 0.5f;
+
+    float m_MovingTurnSpeed = 360;       // degrees per second at full forward amount
+    float m_StationaryTurnSpeed = 180;   // degrees per second when standing
+    float jumpPower = 15;                // upward jump speed when sprinting, m/s
+    float m_JumpPower = 12;              // working jump speed, rewritten by every Move
+    float m_GravityMultiplier = 2;       // gravity factor while airborne (gliding lowers it)
+    float m_RunCycleLegOffset = 0.2f;    // run-cycle phase used to pick the leading leg
+    float m_MoveSpeedMultiplier = 1;     // scale of the root-motion ground speed
+    float m_AnimSpeedMultiplier = 1;     // animator speed while moving on the ground
+    float m_GroundCheckDistance = 0.1f;  // ground ray length, metres; changed while jumping
+    float m_StepInterval = 0.4f;         // run-cycle distance between footsteps
+    bool footsSoundActive = true;        // footsteps are audible
+    // Footstep clips; slot 0 holds the clip played last, so no clip sounds twice in a row.
+    std::vector<std::shared_ptr<const AudioClip>> m_FootstepSounds;
+
+    // Run-time state (public because the powers and the drivers read it).
+    bool m_IsGrounded = false;
+    float m_OrigGroundCheckDistance = 0;
+    float m_TurnAmount = 0;     // radians: heading of the local move
+    float m_ForwardAmount = 0;  // local forward of the move, or 2 while sprinting
+    Vec3 m_GroundNormal = math::kUp;
+    float m_CapsuleHeight = 0;
+    Vec3 m_CapsuleCenter{0};
+    bool m_Crouching = false;
+    float m_StepCycle = 0;
+    float m_NextStep = 0;
+
+    static void Reflect(TypeBuilder<ThirdPersonCharacter>& b);
+
+    // One driving step. `move`: world direction, length up to 1 (longer is normalised);
+    // `crouch` asks for the crouched shape; `jump` asks for a jump; `isSprinting` picks the
+    // sprint gait; `updateRotation` lets the body turn toward the move and feeds "Turn";
+    // `isWalking` halves the forward amount given to the animator. Uses the current time step
+    // (the physics step inside FixedUpdate, the frame time in Update).
+    void Move(Vec3 move, bool crouch, bool jump, bool isSprinting, bool updateRotation,
+              bool isWalking);
+
+    Rigidbody* rigidbody() const { return m_Rigidbody.get(); }
+    Animator* animator() const { return m_Animator.get(); }
+    CapsuleCollider* capsule() const { return m_Capsule.get(); }
+
+    void Start() override;
+    bool HandlesAnimatorMove() const override { return true; }
+    void OnAnimatorMove() override;
+
+  private:
+    void CheckGroundStatus();
+    void ApplyExtraTurnRotation();
+    void HandleGroundedMovement(bool crouch, bool jump);
+    void HandleAirborneMovement();
+    void ScaleCapsuleForCrouching(bool crouch);
+    void PreventStandingInLowHeadroom();
+    bool HeadroomBlocked() const;
+    void UpdateAnimator(const Vec3& move, bool isSprinting, bool updateRotation, bool isWalking);
+    void ProgressStepCycle(float speed);
+    void PlayFootStepAudio();
+
+    Ref<Rigidbody> m_Rigidbody;
+    Ref<Animator> m_Animator;
+    Ref<CapsuleCollider> m_Capsule;
+    Ref<AudioSource> m_AudioSource;
+    bool missingReported_ = false;
+};
+
+}  // namespace hc

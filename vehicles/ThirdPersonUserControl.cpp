@@ -1,0 +1,87 @@
+#include "vehicles/ThirdPersonUserControl.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/input/InputSystem.h"
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "vehicles/GameControl.h"
+#include "vehicles/ThirdPersonCharacter.h"
+
+namespace hc {
+
+void ThirdPersonUserControl::Reflect(TypeBuilder<ThirdPersonUserControl>& b) {
+    b.Base<Behaviour>()
+        .State("m_Character", &ThirdPersonUserControl::m_Character)
+        .State("m_Cam", &ThirdPersonUserControl::m_Cam)
+        .State("m_CamForward", &ThirdPersonUserControl::m_CamForward)
+        .State("m_Move", &ThirdPersonUserControl::m_Move)
+        .State("m_Jump", &ThirdPersonUserControl::m_Jump)
+        .State("isSprinting", &ThirdPersonUserControl::isSprinting)
+        .State("animator", &ThirdPersonUserControl::animator)
+        .State("h", &ThirdPersonUserControl::h)
+        .State("v", &ThirdPersonUserControl::v);
+}
+
+void ThirdPersonUserControl::Start() {
+    animator = GetComponent<Animator>();
+    if (Camera* cam = Camera::main()) {
+        m_Cam = &cam->transform();
+    } else {
+        Log::Warning(
+            "Warning: no main camera found. Third person character needs a Camera tagged "
+            "\"MainCamera\", for camera-relative controls.");
+    }
+    m_Character = GetComponent<ThirdPersonCharacter>();
+}
+
+void ThirdPersonUserControl::Update() {
+    if (m_Jump) return;
+    const Input& in = InputSystem::Current();
+    switch (GameControl::CurrentMode()) {
+        case ControlMode::simple:
+            m_Jump = in.GetButtonDown("Jump");
+            break;
+        case ControlMode::touch:
+            m_Jump = in.GetVirtualButtonDown("Jump");
+            break;
+    }
+}
+
+void ThirdPersonUserControl::FixedUpdate() {
+    const Input& in = InputSystem::Current();
+    bool crouch = false;
+    const Animator* anim = animator.get();
+    // Sprinting with a weapon in hand is refused; the normal controls apply instead.
+    isSprinting = in.GetVirtualButton("Sprint") && !(anim && anim->GetBool("isHoldingWeapon"));
+    if (isSprinting) {
+        h = 0;
+        v = 1;
+    } else {
+        switch (GameControl::CurrentMode()) {
+            case ControlMode::simple:
+                h = in.GetAxis("Horizontal");
+                v = in.GetAxis("Vertical");
+                break;
+            case ControlMode::touch:
+                // The HUD's on-foot joystick adds twice its values here once the gameplay HUD
+                // exists; until then the virtual joystick axes carry the touch input.
+                h = in.GetVirtualAxis("HorizontalJoystick");
+                v = in.GetVirtualAxis("VerticalJoystick");
+                break;
+        }
+        crouch = in.GetKey("c");
+    }
+
+    if (const Transform* cam = m_Cam.get()) {
+        m_CamForward = math::Normalize(Vec3{cam->forward().x, 0, cam->forward().z});
+        m_Move = v * m_CamForward + h * cam->right();
+    } else {
+        m_Move = v * math::kForward + h * math::kRight;
+    }
+
+    if (ThirdPersonCharacter* character = m_Character.get(); character && character->enabled())
+        character->Move(m_Move, crouch, m_Jump, isSprinting, true, false);
+    m_Jump = false;
+}
+
+}  // namespace hc
