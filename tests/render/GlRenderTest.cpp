@@ -8,6 +8,7 @@
 
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
+#include "tests/support/GlTestContext.h"
 #include "engine/render/UiRenderer.h"
 
 namespace hc {
@@ -18,17 +19,12 @@ constexpr int kW = 320, kH = 180;
 class GlRenderTest : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        device_ = new RenderDevice();
-        if (!device_->Open("render tests", kW, kH, false, true)) {
-            skipReason_ = device_->Error();
-            return;
-        }
-        renderer_ = new Renderer();
-        if (!renderer_->Init(512)) skipReason_ = "renderer: " + renderer_->Error();
+        skipReason_ = gl_.Open("render tests", kW, kH, 512);
+        device_ = gl_.device.get();
+        renderer_ = gl_.renderer.get();
     }
     static void TearDownTestSuite() {
-        delete renderer_;
-        delete device_;
+        gl_.Close();
         renderer_ = nullptr;
         device_ = nullptr;
     }
@@ -53,6 +49,7 @@ class GlRenderTest : public testing::Test {
     }
     static bool IsRed(const std::uint8_t* p) { return p[0] > 180 && p[1] < 80 && p[2] < 80; }
 
+    static inline test::GlTestContext gl_;
     static RenderDevice* device_;
     static Renderer* renderer_;
     static std::string skipReason_;

@@ -5,6 +5,7 @@
 #include "UiTestScene.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
+#include "tests/support/GlTestContext.h"
 #include "engine/ui/UiDraw.h"
 
 using namespace hc;
@@ -17,17 +18,12 @@ constexpr int kW = 480, kH = 270;  // half the reference canvas
 class UiDrawTest : public UiScene {
   protected:
     static void SetUpTestSuite() {
-        device_ = new RenderDevice();
-        if (!device_->Open("ui draw tests", kW, kH, false, true)) {
-            skip_ = device_->Error();
-            return;
-        }
-        renderer_ = new Renderer();
-        if (!renderer_->Init(256)) skip_ = "renderer: " + renderer_->Error();
+        skip_ = gl_.Open("ui draw tests", kW, kH, 256);
+        device_ = gl_.device.get();
+        renderer_ = gl_.renderer.get();
     }
     static void TearDownTestSuite() {
-        delete renderer_;
-        delete device_;
+        gl_.Close();
         renderer_ = nullptr;
         device_ = nullptr;
     }
@@ -60,6 +56,7 @@ class UiDrawTest : public UiScene {
     static bool IsBright(const std::uint8_t* p) { return p[0] > 100 && p[1] > 100 && p[2] > 100; }
 
     UiRenderer ui_;
+    static inline test::GlTestContext gl_;
     static RenderDevice* device_;
     static Renderer* renderer_;
     static std::string skip_;
