@@ -1,5 +1,6 @@
 #include "missions/Register.h"
 
+#include "missions/GameplayUIHandler.h"
 #include "missions/Level.h"
 #include "missions/LevelManager.h"
 #include "missions/ObjectiveManager.h"
@@ -12,6 +13,7 @@ void RegisterMissionComponents() {
     r.Of<ObjectiveManager>();
     r.Of<Level>();
     r.Of<LevelManager>();
+    r.Of<GameplayUIHandler>();
 }
 
 }  // namespace hc

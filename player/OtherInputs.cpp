@@ -1,0 +1,67 @@
+#include "player/OtherInputs.h"
+
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Joystick.h"
+#include "missions/GameplayUIHandler.h"
+#include "player/GrappleSystem.h"
+#include "player/WallCrawlingSystem.h"
+
+namespace hc {
+
+void OtherInputs::Reflect(TypeBuilder<OtherInputs>& b) {
+    b.Base<Behaviour>()
+        .State("glide", &OtherInputs::glide)
+        .State("grapple", &OtherInputs::grapple)
+        .State("cancleWithJumpButton", &OtherInputs::cancleWithJumpButton)
+        .State("wallCrawlMove", &OtherInputs::wallCrawlMove)
+        .State("switchWeapon", &OtherInputs::switchWeapon)
+        .State("startLaser", &OtherInputs::startLaser)
+        .State("meleeAttack", &OtherInputs::meleeAttack)
+        .State("grappleSystem", &OtherInputs::grappleSystem)
+        .State("wallCrawling", &OtherInputs::wallCrawling);
+}
+
+void OtherInputs::Start() {
+    // GlidingSystem: looked up here once it exists (receives the glide request).
+    grappleSystem = GetComponent<GrappleSystem>();
+    wallCrawling = GetComponent<WallCrawlingSystem>();
+    // LaserAttack: looked up here once it exists (receives the held laser button).
+    // MeleeCombatSystem: looked up here once it exists (receives the held punch button).
+    // WeaponManager: looked up here once it exists (receives the weapon-switch axis).
+}
+
+void OtherInputs::Update() {
+    Route(InputSystem::Current());
+}
+
+void OtherInputs::Route(const Input& in) {
+    // A scene without the HUD or its stick still routes the platform axes.
+    float jx = 0, jy = 0;
+    if (GameplayUIHandler* hud = GameplayUIHandler::Instance())
+        if (const Joystick* stick = hud->playerJoystick.get()) {
+            jx = stick->Horizontal();
+            jy = stick->Vertical();
+        }
+    // Not clamped: keyboard and stick together may reach 2.
+    const float h = in.GetAxis("Horizontal") + jx;
+    const float v = in.GetAxis("Vertical") + jy;
+    const bool jump = in.GetVirtualButtonDown("Jump");
+
+    glide = v != 0 || h != 0;
+    grapple = in.GetVirtualButtonDown("Fire1");
+    cancleWithJumpButton = jump;
+    wallCrawlMove = Vec3(h, 0, v);
+    startLaser = in.GetVirtualButton("Fire2");
+    meleeAttack = in.GetVirtualButton("Fire3");
+    switchWeapon = in.GetVirtualAxis("Mouse ScrollWheel");
+
+    // A hero without one of these powers simply does not have it.
+    if (GrappleSystem* g = grappleSystem.get()) g->SetGrappleInput(grapple, jump);
+    if (WallCrawlingSystem* w = wallCrawling.get()) w->SetCrawlInput(wallCrawlMove, jump);
+    // GlidingSystem.SetGlideInput(glide) once the glider exists.
+    // LaserAttack.SetLaserInput(startLaser) once the laser exists.
+    // MeleeCombatSystem.SetMeleeAttackInput(meleeAttack) once the puncher exists.
+    // WeaponManager.SetSwitchInput(switchWeapon) once the weapon manager exists.
+}
+
+}  // namespace hc

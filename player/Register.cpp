@@ -1,0 +1,24 @@
+#include "player/Register.h"
+
+#include "player/ButtonEventsAssign.h"
+#include "player/FixedTouchField.h"
+#include "player/GrappleSystem.h"
+#include "player/GrapplingRope.h"
+#include "player/OtherInputs.h"
+#include "player/VirtualInputButton.h"
+#include "player/WallCrawlingSystem.h"
+
+namespace hc {
+
+void RegisterPlayerComponents() {
+    auto& r = TypeRegistry::Get();
+    r.Of<OtherInputs>();
+    r.Of<GrappleSystem>();
+    r.Of<GrapplingRope>();
+    r.Of<WallCrawlingSystem>();
+    r.Of<FixedTouchField>();
+    r.Of<ButtonEventsAssign>();
+    r.Of<VirtualInputButton>();
+}
+
+}  // namespace hc
