@@ -1,5 +1,7 @@
 #include "vehicles/PlayerCamera.h"
 
+#include "missions/GameplayUIHandler.h"
+
 #include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
@@ -106,13 +108,15 @@ void PlayerCamera::LateUpdate() {
                 math::SmoothDamp(ySmooth2, in.GetAxis("Mouse Y") / 5, ySmooth2Velocity, 0.1f, dt);
             break;
         case ControlMode::touch: {
-            // The HUD's touch field adds its drag since the last frame here once it exists; it
-            // feeds "Camera X" / "Camera Y" meanwhile. Its vertical drag must read upward as
-            // positive (screen y grows downward).
+            // The virtual look axes plus the drag of the HUD's touch field since the last frame
+            // (its vertical drag reads upward as positive).
             const float camX = in.GetVirtualAxis("Camera X");
             const float camY = in.GetVirtualAxis("Camera Y");
-            x += camX * xSpeed * 0.02f;
-            y += camY * ySpeed * -0.02f;
+            Vec2 drag{0, 0};
+            GameplayUIHandler* hud = GameplayUIHandler::Instance();
+            if (FixedTouchField* field = hud ? hud->playerTouchField.get() : nullptr) drag = field->TouchDist;
+            x += (camX + drag.x) * xSpeed * 0.02f;
+            y += (camY + drag.y) * ySpeed * -0.02f;
             xSmooth2 = math::SmoothDamp(xSmooth2, camX / 5, xSmooth2Velocity, 0.1f, dt);
             ySmooth2 = math::SmoothDamp(ySmooth2, camY / 5, ySmooth2Velocity, 0.1f, dt);
             break;

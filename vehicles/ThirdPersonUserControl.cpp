@@ -1,5 +1,8 @@
 #include "vehicles/ThirdPersonUserControl.h"
 
+#include "engine/ui/Joystick.h"
+#include "missions/GameplayUIHandler.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
@@ -62,12 +65,17 @@ void ThirdPersonUserControl::FixedUpdate() {
                 h = in.GetAxis("Horizontal");
                 v = in.GetAxis("Vertical");
                 break;
-            case ControlMode::touch:
-                // The HUD's on-foot joystick adds twice its values here once the gameplay HUD
-                // exists; until then the virtual joystick axes carry the touch input.
+            case ControlMode::touch: {
+                // The virtual joystick axes plus twice the HUD's on-foot stick.
                 h = in.GetVirtualAxis("HorizontalJoystick");
                 v = in.GetVirtualAxis("VerticalJoystick");
+                GameplayUIHandler* hud = GameplayUIHandler::Instance();
+                if (Joystick* stick = hud ? hud->playerJoystick.get() : nullptr) {
+                    h += 2 * stick->Horizontal();
+                    v += 2 * stick->Vertical();
+                }
                 break;
+            }
         }
         crouch = in.GetKey("c");
     }
