@@ -127,9 +127,15 @@ void CityGenerator::BuildGround(Transform& root) {
     const int groundLayer = LayerOf(w, "Ground");
     int i = 0;
     // Tiles, not one slab: short ground rays miss very large boxes.
-    for (const GroundRect& r : layout_.groundTiles)
+    for (GroundRect r : layout_.groundTiles) {
+        // Tiles reach into their neighbours so that rays on the seams hit (see kTileOverlap).
+        r.x0 -= kTileOverlap;
+        r.x1 += kTileOverlap;
+        r.z0 -= kTileOverlap;
+        r.z1 += kTileOverlap;
         Solid(Slab(w, ground, "Tile " + std::to_string(i++), r, -1, 0, kAsphalt), groundLayer,
               "street");
+    }
     if (!layout_.hasWater) return;
     const GroundRect& wr = layout_.water;
     GameObject* water = Make(w, root, "Water", wr.centre(-1.5f));

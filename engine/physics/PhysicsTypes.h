@@ -15,6 +15,11 @@ using WheelId = uint32_t;
 using JointId = uint32_t;
 inline constexpr uint32_t kNoId = 0;
 
+// How far neighbouring ground tiles reach into each other (m). Box edges are rounded by Bullet's
+// 4 cm collision margin, and a short ray within it of a seam misses both tiles; reaching further
+// than the margin closes the gap.
+inline constexpr float kTileOverlap = 0.06f;
+
 // Layer masks: bit n selects layer n (0..31).
 inline constexpr uint32_t kAllLayers = 0xffffffffu;
 

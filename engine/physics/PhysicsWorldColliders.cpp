@@ -188,7 +188,9 @@ std::vector<ColliderId> PhysicsWorld::AddTiledGround(const Vec3& center, float s
     const float tx = sizeX / nx, tz = sizeZ / nz;
     ColliderDesc d;
     d.shape = ColliderShape::Box;
-    d.size = Vec3(tx, thickness, tz);
+    // Neighbouring tiles overlap (kTileOverlap): a short ray on a shared edge or corner misses
+    // boxes that only touch.
+    d.size = Vec3(tx + 2 * kTileOverlap, thickness, tz + 2 * kTileOverlap);
     d.layer = layer;
     d.user = user;
     for (int i = 0; i < nx; ++i)

@@ -281,6 +281,14 @@ TEST(CityGround, TilesCoverTheCityAndShortRaysLandOnThem) {
                                  QueryTriggerInteraction::Ignore))
                 ++hits;
         }
+    // Right on the seams and corners where tiles meet.
+    for (const GroundRect& t : lay.groundTiles)
+        for (Vec3 p : {Vec3{t.x0, 0.1f, t.z0}, Vec3{t.x0, 0.1f, (t.z0 + t.z1) * 0.5f}, Vec3{(t.x0 + t.x1) * 0.5f, 0.1f, t.z0}}) {
+            if (p.x <= g.x0 || p.z <= g.z0) continue;  // the city's outer edge
+            ++probes;
+            if (Physics::Raycast(p, {0, -1, 0}, 0.2f, LayerMask::Everything(), QueryTriggerInteraction::Ignore)) ++hits;
+            else ADD_FAILURE() << "seam at " << p.x << ", " << p.z;
+        }
     EXPECT_EQ(hits, probes);
     Log::SetConsoleLevel(LogLevel::Info);
 }

@@ -343,3 +343,18 @@ TEST(QueryTest, LayerMatrixLetsBodiesFallThrough) {
 
 }  // namespace
 }  // namespace hc
+
+namespace hc {
+namespace {
+// Tiled ground: short rays exactly on the seams and corners where tiles meet still hit.
+TEST(TiledGround, ShortRaysOnSeamsAndCornersHit) {
+    PhysicsWorld w;
+    w.AddTiledGround({0, 0, 0}, 200, 200, 50);
+    int misses = 0;
+    for (float x = -50; x <= 50; x += 25)
+        for (float z = -50; z <= 50; z += 25)
+            if (!w.Raycast({x, 0.05f, z}, {0, -1, 0}, 0.1f, nullptr)) ++misses;
+    EXPECT_EQ(misses, 0);
+}
+}  // namespace
+}  // namespace hc
