@@ -104,7 +104,8 @@ AudioSystem::AudioSystem(bool headless) {
 }
 
 void AudioSystem::EndFrame(World& w) {
-    if (GameObject* cam = w.FindWithTag("MainCamera"))
+    if (!listener_ || !listener_->activeInHierarchy()) listener_ = w.FindWithTag("MainCamera");
+    if (GameObject* cam = listener_.get())
         mixer_.SetListener(cam->transform().position(), cam->transform().rotation());
     mixer_.Update(w.time().unscaledDeltaTime);
 }

@@ -66,6 +66,7 @@ class AudioSystem : public WorldSystem {
 
   private:
     AudioMixer mixer_;
+    Ref<GameObject> listener_;  // the main camera, looked up again only when it is gone
 };
 
 }  // namespace hc

@@ -101,6 +101,17 @@ void NavCrowd::FillParams(const Agent& a, void* detourParams) const {
     }
 }
 
+NavAgentId NavCrowd::Insert(Agent a, const Vec3& position) {
+    dtCrowdAgentParams dp;
+    FillParams(a, &dp);
+    a.index = crowd_->addAgent(&position.x, &dp);
+    if (a.index < 0) return -1;
+    a.held = V(crowd_->getAgent(a.index)->npos);
+    const NavAgentId id = nextId_++;
+    agents_.emplace(id, a);
+    return id;
+}
+
 NavAgentId NavCrowd::AddAvoidanceObstacle(const Vec3& position, float radius, float height) {
     if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z) ||
         !(radius > 0) || !(height > 0))
@@ -111,14 +122,7 @@ NavAgentId NavCrowd::AddAvoidanceObstacle(const Vec3& position, float radius, fl
     a.params.height = height;
     a.params.updatePosition = false;
     a.params.updateRotation = false;
-    dtCrowdAgentParams dp;
-    FillParams(a, &dp);
-    a.index = crowd_->addAgent(&position.x, &dp);
-    if (a.index < 0) return -1;
-    a.held = V(crowd_->getAgent(a.index)->npos);
-    const NavAgentId id = nextId_++;
-    agents_.emplace(id, a);
-    return id;
+    return Insert(a, position);
 }
 
 bool NavCrowd::MoveAvoidanceObstacle(NavAgentId id, const Vec3& position, const Vec3& velocity) {
@@ -137,14 +141,7 @@ NavAgentId NavCrowd::AddAgent(const Vec3& position, const NavAgentParams& params
     Agent a;
     a.params = params;
     a.filter = FilterFor(params.areaMask);
-    dtCrowdAgentParams dp;
-    FillParams(a, &dp);
-    a.index = crowd_->addAgent(&position.x, &dp);
-    if (a.index < 0) return -1;
-    a.held = V(crowd_->getAgent(a.index)->npos);
-    const NavAgentId id = nextId_++;
-    agents_.emplace(id, a);
-    return id;
+    return Insert(a, position);
 }
 
 bool NavCrowd::RemoveAgent(NavAgentId id) {

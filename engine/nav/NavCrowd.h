@@ -133,6 +133,8 @@ class NavCrowd {
     Agent* Find(NavAgentId id);
     int FilterFor(std::uint32_t areaMask);
     void FillParams(const Agent& a, void* detourParams) const;
+    // Adds `a` to the Detour crowd at `position`; its id, or -1 when the crowd is full.
+    NavAgentId Insert(Agent a, const Vec3& position);
     void RequestTarget(Agent& a);
     void Brake(Agent& a);
     float PathDistance(const Agent& a) const;

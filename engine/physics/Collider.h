@@ -55,6 +55,7 @@ private:
     bool FieldsChanged();
     ColliderId id_ = kNoId;
     BodyId body_ = kNoId;
+    bool listed_ = false;  // in the physics system's list
     ColliderDesc desc_;
     uint64_t version_ = 0;
     Vec4 lastParams_{-1};

@@ -87,14 +87,28 @@ void PhysicsSystem::AddCollider(Collider& c) {
         Log::Warning("Collider on '{}' could not be added to the physics world", c.gameObject().path());
         return;
     }
-    colliders_.push_back(Ref<Collider>(&c));
+    if (!c.listed_) {
+        c.listed_ = true;
+        colliders_.push_back(Ref<Collider>(&c));
+    }
 }
 
 void PhysicsSystem::RemoveCollider(Collider& c) {
     if (c.id_ != kNoId) phys_->RemoveCollider(c.id_);
     c.id_ = kNoId;
     c.body_ = kNoId;
-    std::erase_if(colliders_, [&c](const Ref<Collider>& r) { return r.get() == &c || !r; });
+    // Its list entry goes at the next sync: unloading a city removes thousands at once.
+    collidersStale_ = true;
+}
+
+void PhysicsSystem::DropRemovedColliders() {
+    if (!collidersStale_) return;
+    collidersStale_ = false;
+    std::erase_if(colliders_, [](const Ref<Collider>& r) {
+        Collider* c = r.get();
+        if (c && c->id_ == kNoId) c->listed_ = false;
+        return !c || c->id_ == kNoId;
+    });
 }
 
 void PhysicsSystem::ReattachColliders(GameObject& root) {
@@ -132,7 +146,7 @@ void PhysicsSystem::RemoveBody(Rigidbody& rb) {
             c->id_ = kNoId;
             c->body_ = kNoId;
         }
-    std::erase_if(colliders_, [](const Ref<Collider>& r) { return !r || r->id_ == kNoId; });
+    collidersStale_ = true;
     for (auto& r : wheels_)
         if (WheelCollider* w = r.get(); w && w->body_ == id) w->wheel_ = kNoId;
     std::erase_if(wheels_, [](const Ref<WheelCollider>& r) { return !r || r->wheel_ == kNoId; });
@@ -161,6 +175,7 @@ void PhysicsSystem::RemoveWheel(WheelCollider& w) {
 }
 
 void PhysicsSystem::Sync(World&) {
+    DropRemovedColliders();
     for (auto& r : bodies_) {
         Rigidbody* rb = r.get();
         if (!rb || rb->body_ == kNoId) continue;

@@ -66,6 +66,8 @@ public:
 private:
     ColliderDesc DescOf(const Collider& c, const Rigidbody* body) const;
     void Deliver(World& w, const ContactEvent& e);
+    void DropRemovedColliders();
+    bool collidersStale_ = false;
     std::unique_ptr<PhysicsWorld> phys_;
     std::vector<Ref<Collider>> colliders_;
     std::vector<Ref<Rigidbody>> bodies_;
