@@ -3,11 +3,11 @@
 #include "engine/anim/HumanoidModel.h"
 #include "engine/anim/RagdollController.h"
 #include "engine/nav/NavComponents.h"
-#include "engine/timeline/PlayableDirector.h"
+#include "engine/timeline/TimelinePlayer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/WheelCollider.h"
+#include "engine/physics/PhysicsWheel.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Effects.h"
@@ -43,7 +43,7 @@ namespace hc {
 
 void RegisterAllComponents() {
     auto& r = TypeRegistry::Get();
-    r.Of<GameObject>();
+    r.Of<SceneObject>();
     r.Of<Transform>();
     r.Of<AudioSource>();
     r.Of<BoxCollider>();
@@ -53,17 +53,17 @@ void RegisterAllComponents() {
     r.Of<MeshRenderer>();
     r.Of<Camera>();
     r.Of<Light>();
-    r.Of<RenderSettings>();
+    r.Of<SceneLighting>();
     r.Of<ParticleSystem>();
     r.Of<LineRenderer>();
     r.Of<BeamEffect>();
-    r.Of<Rigidbody>();
-    r.Of<WheelCollider>();
+    r.Of<RigidBody>();
+    r.Of<PhysicsWheel>();
     r.Of<Animator>();
     r.Of<HumanoidModel>();
     r.Of<RagdollController>();
     RegisterNavComponents();
-    r.Of<PlayableDirector>();
+    r.Of<TimelinePlayer>();
     RegisterUiComponents();
 #if HC_HAS_CORE
     RegisterCoreComponents();

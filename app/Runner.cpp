@@ -74,7 +74,7 @@ static bool LoadFirstScene(World& w, const std::string& scene) {
     return r.ok();
 }
 
-// The window loop: every frame is one 1 / targetFrameRate step of game time (so scripted and
+// The window loop: every frame is one 1 / frameRate step of game time (so scripted and
 // screenshot runs repeat exactly), paced to that rate; the game stands still while the window is
 // out of focus.
 static int RunWindowed(World& world, const RunOptions& o, float dt) {
@@ -116,7 +116,7 @@ static int RunWindowed(World& world, const RunOptions& o, float dt) {
             --frame;
             continue;
         }
-        if (input.GetKeyDown("f3")) render.debugView = !render.debugView;
+        if (input.KeyPressed("f3")) render.debugView = !render.debugView;
         world.Frame(dt);
         for (const Screenshot& s : o.screenshots)
             if (s.frame == frame) {
@@ -153,7 +153,7 @@ int SetUpWorld(World& world, const RunOptions& o) {
         return 1;
     }
     settings.ApplyTo(world);
-    world.platform().SetTargetFrameRate(settings.targetFrameRate);
+    world.platform().SetTargetFrameRate(settings.frameRate);
 
     InputSystem& input = world.GetOrAddSystem<InputSystem>();
     if (!settings.inputMap.empty()) {
@@ -199,7 +199,7 @@ int Run(const RunOptions& o) {
     World world;
     if (int code = SetUpWorld(world, o)) return code;
 
-    int fps = world.platform().targetFrameRate() > 0 ? world.platform().targetFrameRate() : 20;
+    int fps = world.platform().frameRate() > 0 ? world.platform().frameRate() : 20;
     float dt = 1.0f / static_cast<float>(fps);
     int code = 0;
     if (o.headless) {

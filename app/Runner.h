@@ -1,6 +1,6 @@
 #pragma once
 // The game's runner: sets up a world from the project settings, loads the first scene and runs
-// frames, headless (fixed 1 / targetFrameRate per frame, scripted input, a state dump at the end)
+// frames, headless (fixed 1 / frameRate per frame, scripted input, a state dump at the end)
 // or in a window.
 #include <cstdint>
 #include <optional>

@@ -26,18 +26,18 @@ const Color kMetal{0.25f, 0.27f, 0.30f, 1};
 const Color kBlack{0, 0, 0, 1};
 
 int LayerOf(World& w, const char* name) {
-    return std::max(0, w.layers().NameToLayer(name));
+    return std::max(0, w.layers().LayerByName(name));
 }
 
 // A child object, optionally drawn as a built-in mesh.
-GameObject* Make(World& w, Transform& parent, std::string name, const Vec3& localPos,
+SceneObject* Make(World& w, Transform& parent, std::string name, const Vec3& localPos,
                  const Vec3& scale = Vec3{1}, const char* mesh = nullptr,
                  const Color& color = Color::White(), const Color& emissive = kBlack) {
-    GameObject* g = w.CreateObject(std::move(name), &parent);
+    SceneObject* g = w.CreateObject(std::move(name), &parent);
     g->transform().SetLocalPosition(localPos);
     g->transform().SetLocalScale(scale);
     if (mesh) {
-        auto* r = g->AddComponent<MeshRenderer>();
+        auto* r = g->Add<MeshRenderer>();
         r->mesh = mesh;
         r->material.color = color;
         r->material.emissive = emissive;
@@ -46,14 +46,14 @@ GameObject* Make(World& w, Transform& parent, std::string name, const Vec3& loca
 }
 
 // A static box collider filling the object's (scaled) unit cube.
-void Solid(GameObject* g, int layer, const char* tag = nullptr) {
+void Solid(SceneObject* g, int layer, const char* tag = nullptr) {
     g->layer = layer;
     if (tag) g->SetTag(tag);
-    g->AddComponent<BoxCollider>();
+    g->Add<BoxCollider>();
 }
 
 // A flat box on the ground covering `r`, from y0 to y1.
-GameObject* Slab(World& w, Transform& parent, std::string name, const GroundRect& r, float y0,
+SceneObject* Slab(World& w, Transform& parent, std::string name, const GroundRect& r, float y0,
                  float y1, const Color& c) {
     return Make(w, parent, std::move(name), r.centre((y0 + y1) * 0.5f),
                 {r.width(), y1 - y0, r.depth()}, "cube", c);
@@ -62,7 +62,7 @@ GameObject* Slab(World& w, Transform& parent, std::string name, const GroundRect
 }  // namespace
 
 void CityGenerator::Reflect(TypeBuilder<CityGenerator>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("seed", &CityGenerator::seed)
         .Field("blocksX", &CityGenerator::blocksX)
         .Field("blocksZ", &CityGenerator::blocksZ)
@@ -100,14 +100,14 @@ CityParams CityGenerator::params() const {
     return p;
 }
 
-void CityGenerator::Awake() {
+void CityGenerator::OnCreate() {
     layout_ = CityLayout::Plan(params());
     if (Transform* existing = transform().Find("Generated")) {
         Collect(*existing);
         return;
     }
     // Built switched off, so that every part wakes up only once all references are in place.
-    GameObject* city = world().CreateObject("Generated", &transform());
+    SceneObject* city = world().CreateObject("Generated", &transform());
     city->SetActive(false);
     Build(city->transform());
     city->SetActive(true);
@@ -138,15 +138,15 @@ void CityGenerator::BuildGround(Transform& root) {
     }
     if (!layout_.hasWater) return;
     const GroundRect& wr = layout_.water;
-    GameObject* water = Make(w, root, "Water", wr.centre(-1.5f));
+    SceneObject* water = Make(w, root, "Water", wr.centre(-1.5f));
     water->SetTag("Water");
     water->layer = LayerOf(w, "Water");
-    auto* trigger = water->AddComponent<BoxCollider>();
+    auto* trigger = water->Add<BoxCollider>();
     trigger->isTrigger = true;
     trigger->size = {wr.width(), 3, wr.depth()};
     auto* surface = Make(w, water->transform(), "Surface", {0, 1.2f, 0},
                          {wr.width(), 0.1f, wr.depth()}, "cube", kWater);
-    surface->GetComponent<MeshRenderer>()->castShadows = false;
+    surface->Get<MeshRenderer>()->castShadows = false;
     i = 0;
     for (const GroundRect& r : layout_.seabedTiles)
         Solid(Slab(w, ground, "Seabed " + std::to_string(i++), r, -4, -3, kSeabed), groundLayer);
@@ -174,11 +174,11 @@ void CityGenerator::BuildBlocks(Transform& root) {
     Transform& buildings = Make(w, root, "Buildings", {})->transform();
     for (size_t i = 0; i < layout_.buildings.size(); ++i) {
         const BuildingPlan& p = layout_.buildings[i];
-        GameObject* g = Make(w, buildings, "Building " + std::to_string(i),
+        SceneObject* g = Make(w, buildings, "Building " + std::to_string(i),
                              p.base + Vec3{0, p.size.y * 0.5f, 0}, p.size, "cube", p.color);
         Solid(g, impact, "Building");
         // Facades get rows of windows (lit at night) about a storey apart.
-        g->GetComponent<MeshRenderer>()->material.windows = 3.5f;
+        g->Get<MeshRenderer>()->material.windows = 3.5f;
         Vec3 top = p.base + Vec3{0, p.size.y, 0};
         if (p.roof == 1)
             Make(w, buildings, "RoofUnit " + std::to_string(i), top + Vec3{0, 1.25f, 0},
@@ -188,14 +188,14 @@ void CityGenerator::BuildBlocks(Transform& root) {
                  top + Vec3{p.size.x * 0.25f, 1.5f, -p.size.z * 0.25f}, {3, 1.5f, 3}, "cylinder",
                  {0.45f, 0.32f, 0.22f, 1});
         buildings_.push_back({p, g});
-        buildings_.back().plan.base = transform().TransformPoint(p.base);
+        buildings_.back().plan.base = transform().LocalToWorldPoint(p.base);
     }
 
     Transform& park = Make(w, root, "Trees", {})->transform();
     for (size_t i = 0; i < layout_.trees.size(); ++i) {
         const TreePlan& t = layout_.trees[i];
         float s = t.scale;
-        GameObject* trunk =
+        SceneObject* trunk =
             Make(w, park, "Trunk " + std::to_string(i), t.position + Vec3{0, 1.5f * s, 0},
                  {0.4f * s, 1.5f * s, 0.4f * s}, "cylinder", {0.40f, 0.28f, 0.16f, 1});
         Solid(trunk, 0);
@@ -219,7 +219,7 @@ void CityGenerator::BuildStreets(Transform& root) {
         pos.y = 0.01f;
         Vec3 scale = alongX ? Vec3{len, 0.02f, width} : Vec3{width, 0.02f, len};
         Make(w, streets, "Line " + std::to_string(n++), pos, scale, "cube", c)
-            ->GetComponent<MeshRenderer>()
+            ->Get<MeshRenderer>()
             ->castShadows = false;
     };
     for (const SegmentPlan& s : layout_.segments) {
@@ -248,7 +248,7 @@ void CityGenerator::BuildStreets(Transform& root) {
             Vec3 scale =
                 c.stripesAlongX ? Vec3{c.depth, 0.02f, stripe} : Vec3{stripe, 0.02f, c.depth};
             Make(w, zebras, "Zebra " + std::to_string(n++), pos, scale, "cube", kLineWhite)
-                ->GetComponent<MeshRenderer>()
+                ->Get<MeshRenderer>()
                 ->castShadows = false;
         }
     }
@@ -258,13 +258,13 @@ void CityGenerator::BuildRoadGraph(Transform& root) {
     World& w = world();
     const int nodeLayer = LayerOf(w, "Node");
     Transform& graph = Make(w, root, "RoadGraph", {})->transform();
-    std::vector<GameObject*> junctionObjects;
+    std::vector<SceneObject*> junctionObjects;
     for (const JunctionPlan& j : layout_.junctions) {
-        GameObject* g =
+        SceneObject* g =
             Make(w, graph, "Junction " + std::to_string(j.gx) + "-" + std::to_string(j.gz),
                  j.position + Vec3{0, CityLayout::kNodeHeight, 0});
         g->layer = nodeLayer;
-        auto* sphere = g->AddComponent<SphereCollider>();
+        auto* sphere = g->Add<SphereCollider>();
         sphere->isTrigger = true;
         sphere->radius = 1;
         junctionObjects.push_back(g);
@@ -272,22 +272,22 @@ void CityGenerator::BuildRoadGraph(Transform& root) {
     // Lane nodes: exit "1" leaves its junction along nextNode links, exit "2" along previousNode.
     std::vector<std::vector<Transform*>> segNodes;
     for (const SegmentPlan& s : layout_.segments) {
-        GameObject* pathObj = Make(w, graph, "Path " + s.name, {});
+        SceneObject* pathObj = Make(w, graph, "Path " + s.name, {});
         pathObj->layer = nodeLayer;
         std::vector<Transform*> nodes;
         for (size_t i = 0; i < s.nodes.size(); ++i) {
             std::string name = i == 0                    ? "1"
                                : i + 1 == s.nodes.size() ? "2"
                                                          : "Node " + std::to_string(i);
-            GameObject* g = Make(w, pathObj->transform(), name, s.nodes[i]);
+            SceneObject* g = Make(w, pathObj->transform(), name, s.nodes[i]);
             g->layer = nodeLayer;
-            auto* sphere = g->AddComponent<SphereCollider>();
+            auto* sphere = g->Add<SphereCollider>();
             sphere->isTrigger = true;
             sphere->radius = 0.5f;
             nodes.push_back(&g->transform());
         }
         for (size_t i = 0; i < nodes.size(); ++i) {
-            auto* n = nodes[i]->gameObject().AddComponent<Node>();
+            auto* n = nodes[i]->sceneObject().Add<Node>();
             n->widthDistance = s.widthDistance;
             n->parentPath = pathObj->name;
             n->firistNode = i == 0;
@@ -298,12 +298,12 @@ void CityGenerator::BuildRoadGraph(Transform& root) {
                               ? &junctionObjects[static_cast<size_t>(s.to)]->transform()
                               : nodes[i + 1];
         }
-        paths_.push_back(pathObj->AddComponent<VehiclePath>());
+        paths_.push_back(pathObj->Add<VehiclePath>());
         segNodes.push_back(std::move(nodes));
     }
     for (size_t ji = 0; ji < layout_.junctions.size(); ++ji) {
         const JunctionPlan& j = layout_.junctions[ji];
-        auto* wc = junctionObjects[ji]->AddComponent<WaysControl>();
+        auto* wc = junctionObjects[ji]->Add<WaysControl>();
         Ref<Transform>* slots[] = {&wc->way1, &wc->way2, &wc->way3, &wc->way4};
         int* modes[] = {&wc->way1Mode, &wc->way2Mode, &wc->way3Mode, &wc->way4Mode};
         int k = 0;
@@ -338,13 +338,13 @@ void CityGenerator::BuildFurniture(Transform& root) {
              "cylinder", kMetal);
         Make(w, lamps, "LampHead " + std::to_string(i), p + Vec3{0, 6.1f, 0}, {0.6f, 0.2f, 0.6f},
              "cube", {1, 0.95f, 0.8f, 1}, {1, 0.85f, 0.55f, 1})
-            ->GetComponent<MeshRenderer>()
+            ->Get<MeshRenderer>()
             ->castShadows = false;
     }
     Transform& posts = Make(w, root, "TrafficLights", {})->transform();
     for (const PostPlan& p : layout_.posts) {
         const JunctionPlan& j = layout_.junctions[static_cast<size_t>(p.junction)];
-        GameObject* post = Make(w, posts,
+        SceneObject* post = Make(w, posts,
                                 "TrafficLight " + std::to_string(j.gx) + "-" +
                                     std::to_string(j.gz) + " " + std::to_string(p.exit),
                                 p.position);
@@ -353,11 +353,11 @@ void CityGenerator::BuildFurniture(Transform& root) {
         Make(w, t, "Pole", {0, 1.6f, 0}, {0.12f, 1.6f, 0.12f}, "cylinder", kMetal);
         Make(w, t, "Housing", {0, 3.6f, 0}, {0.45f, 1.35f, 0.35f}, "cube", {0.1f, 0.1f, 0.1f, 1});
         auto lamp = [&](const char* name, float y, const Color& c) {
-            GameObject* g = Make(w, t, name, {0, y, 0.18f}, Vec3{0.3f}, "sphere", c, c);
-            g->GetComponent<MeshRenderer>()->castShadows = false;
+            SceneObject* g = Make(w, t, name, {0, y, 0.18f}, Vec3{0.3f}, "sphere", c, c);
+            g->Get<MeshRenderer>()->castShadows = false;
             return g;
         };
-        auto* tl = post->AddComponent<TrafficLight>();
+        auto* tl = post->Add<TrafficLight>();
         tl->redLight = lamp("Red", 4.05f, {1, 0.1f, 0.1f, 1});
         tl->yellowLight = lamp("Yellow", 3.6f, {1, 0.75f, 0.1f, 1});
         tl->greenLight = lamp("Green", 3.15f, {0.1f, 1, 0.3f, 1});
@@ -368,16 +368,16 @@ void CityGenerator::BuildFurniture(Transform& root) {
 void CityGenerator::Collect(Transform& root) {
     if (Transform* graph = root.Find("RoadGraph"))
         for (Transform* c : graph->children()) {
-            if (auto* wc = c->gameObject().GetComponent<WaysControl>()) junctions_.push_back(wc);
-            if (auto* vp = c->gameObject().GetComponent<VehiclePath>()) paths_.push_back(vp);
+            if (auto* wc = c->sceneObject().Get<WaysControl>()) junctions_.push_back(wc);
+            if (auto* vp = c->sceneObject().Get<VehiclePath>()) paths_.push_back(vp);
         }
     if (Transform* b = root.Find("Buildings")) {
         size_t i = 0;
         for (Transform* c : b->children()) {
-            if (!c->gameObject().GetComponent<BoxCollider>() || i >= layout_.buildings.size())
+            if (!c->sceneObject().Get<BoxCollider>() || i >= layout_.buildings.size())
                 continue;
-            Building entry{layout_.buildings[i++], &c->gameObject()};
-            entry.plan.base = transform().TransformPoint(entry.plan.base);
+            Building entry{layout_.buildings[i++], &c->sceneObject()};
+            entry.plan.base = transform().LocalToWorldPoint(entry.plan.base);
             buildings_.push_back(entry);
         }
     }
@@ -386,8 +386,8 @@ void CityGenerator::Collect(Transform& root) {
 std::vector<StreetLine> CityGenerator::StreetCentreLines() const {
     std::vector<StreetLine> out = layout_.streets;
     for (StreetLine& s : out) {
-        s.a = transform().TransformPoint(s.a);
-        s.b = transform().TransformPoint(s.b);
+        s.a = transform().LocalToWorldPoint(s.a);
+        s.b = transform().LocalToWorldPoint(s.b);
     }
     return out;
 }
@@ -401,7 +401,7 @@ std::vector<GroundRect> CityGenerator::BlockRects() const {
 }
 
 Vec3 CityGenerator::RandomSidewalkPoint(RandomGenerator& rng) const {
-    return transform().TransformPoint(layout_.RandomSidewalkPoint(rng));
+    return transform().LocalToWorldPoint(layout_.RandomSidewalkPoint(rng));
 }
 
 }  // namespace hc

@@ -1,5 +1,5 @@
 #pragma once
-// Builds a whole city under its object at Awake, deterministically from `seed` and a few numbers:
+// Builds a whole city under its object at OnCreate, deterministically from `seed` and a few numbers:
 // tiled ground, raised sidewalks, lane markings and zebra crossings, buildings (layer "Impact"),
 // a park, water along one edge (tag "Water"), street lamps, traffic-light posts and the road graph
 // (a two-way VehiclePath of Node objects per street segment, meeting WaysControl junctions).
@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "city/CityLayout.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 
 namespace hc {
 
 class WaysControl;
 class VehiclePath;
 
-class CityGenerator : public Behaviour {
+class CityGenerator : public Component {
     HC_TYPE(CityGenerator)
   public:
     int seed = 1;
@@ -39,16 +39,16 @@ class CityGenerator : public Behaviour {
 
     struct Building {
         BuildingPlan plan;  // world position
-        Ref<GameObject> object;
+        Ref<SceneObject> object;
     };
 
     static void Reflect(TypeBuilder<CityGenerator>& b);
     // Plans the city and builds its objects (once: a copy of a built city keeps its objects).
-    void Awake() override;
+    void OnCreate() override;
 
     // The parameters as given to the planner.
     CityParams params() const;
-    // The plan (in the generator's local frame); empty before Awake.
+    // The plan (in the generator's local frame); empty before OnCreate.
     const CityLayout& layout() const { return layout_; }
     // Street centre lines, world space, one per street row or column.
     std::vector<StreetLine> StreetCentreLines() const;

@@ -208,8 +208,8 @@ void CityLayout::PlanBlocks(RandomGenerator& rng) {
                 bp.size = {f.width(), h, f.depth()};
                 Color c = kFacades[rng.Range(0, static_cast<int>(std::size(kFacades)))];
                 float shade = rng.Range(0.9f, 1.1f);
-                bp.color = {math::Clamp01(c.r * shade), math::Clamp01(c.g * shade),
-                            math::Clamp01(c.b * shade), 1};
+                bp.color = {math::Saturate(c.r * shade), math::Saturate(c.g * shade),
+                            math::Saturate(c.b * shade), 1};
                 float r = rng.Value();
                 bp.roof = r < 0.2f ? 1 : (r < 0.3f ? 2 : 0);
                 bp.block = static_cast<int>(bi);

@@ -6,7 +6,7 @@
 namespace hc {
 
 void Node::Reflect(TypeBuilder<Node>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("previousNode", &Node::previousNode)
         .Field("nextNode", &Node::nextNode)
         .Field("widthDistance", &Node::widthDistance)
@@ -20,17 +20,17 @@ void Node::Reflect(TypeBuilder<Node>& b) {
         .Field("trafficNode", &Node::trafficNode);
 }
 
-void Node::Awake() {
+void Node::OnCreate() {
     if (!previousNode)
         Log::Write(LogLevel::Error,
-                   "previousNode is missing on : " + parentPath + " Node " + gameObject().name);
+                   "previousNode is missing on : " + parentPath + " Node " + sceneObject().name);
     Transform* next = nextNode.get();
     if (!next) {
         Log::Write(LogLevel::Error,
-                   "NextNode is missing on : " + parentPath + " Node " + gameObject().name);
+                   "NextNode is missing on : " + parentPath + " Node " + sceneObject().name);
         return;
     }
-    nodeState = next->gameObject().GetComponent<WaysControl>() ? kNextPoint : kPreviousPoint;
+    nodeState = next->sceneObject().Get<WaysControl>() ? kNextPoint : kPreviousPoint;
 }
 
 }  // namespace hc

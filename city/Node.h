@@ -4,11 +4,11 @@
 #include <string>
 
 #include "city/TrafficTypes.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 
 namespace hc {
 
-class Node : public Behaviour {
+class Node : public Component {
     HC_TYPE(Node)
   public:
     Ref<Transform> previousNode;  // neighbour behind: a lane node or a junction
@@ -26,7 +26,7 @@ class Node : public Behaviour {
 
     static void Reflect(TypeBuilder<Node>& b);
     // Sets nodeState from nextNode; a missing neighbour is logged with the path and node name.
-    void Awake() override;
+    void OnCreate() override;
 };
 
 }  // namespace hc

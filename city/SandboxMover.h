@@ -2,11 +2,11 @@
 // Stand-in walker for the sandbox: moves its body with the input axes "Horizontal" / "Vertical"
 // relative to the camera's view, keeps it on the ground, and keeps the camera behind it at the
 // follow height, looking at it. Replaced by the real character controller and follow camera.
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 
 namespace hc {
 
-class SandboxMover : public Behaviour {
+class SandboxMover : public Component {
     HC_TYPE(SandboxMover)
   public:
     Ref<Transform> cameraTransform;  // the camera that follows; found by tag "MainCamera" if empty
@@ -22,7 +22,7 @@ class SandboxMover : public Behaviour {
     static void Reflect(TypeBuilder<SandboxMover>& b);
     void Start() override;
     void Update() override;
-    void LateUpdate() override;
+    void AfterUpdate() override;
     // Puts the camera at its follow spot at once.
     void SnapCamera();
 

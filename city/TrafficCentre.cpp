@@ -6,7 +6,7 @@ namespace hc {
 
 std::optional<Vec3> TrafficCentre::Position(World& w) {
     if (!cache_) {
-        GameObject* cam = w.FindWithTag("MainCamera");
+        SceneObject* cam = w.FindTagged("MainCamera");
         cache_ = cam ? &cam->transform() : nullptr;
     }
     if (Transform* t = cache_.get()) return t->position();

@@ -6,7 +6,7 @@
 namespace hc {
 
 void TrafficLight::Reflect(TypeBuilder<TrafficLight>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("currentNode", &TrafficLight::currentNode)
         .Field("redLight", &TrafficLight::redLight)
         .Field("yellowLight", &TrafficLight::yellowLight)
@@ -15,10 +15,10 @@ void TrafficLight::Reflect(TypeBuilder<TrafficLight>& b) {
 }
 
 void TrafficLight::Start() {
-    if (Transform* n = currentNode.get()) nodeComponent = n->gameObject().GetComponent<Node>();
+    if (Transform* n = currentNode.get()) nodeComponent = n->sceneObject().Get<Node>();
 }
 
-void TrafficLight::LateUpdate() {
+void TrafficLight::AfterUpdate() {
     Transform* n = currentNode.get();
     Show(!n || !centre_.Within(world(), n->position(), kLitRange));
 }
@@ -29,9 +29,9 @@ void TrafficLight::Show(bool dark) {
         m = node->trafficMode;
     else
         dark = true;
-    auto set = [](const Ref<GameObject>& lamp, bool on) {
-        if (GameObject* g = lamp.get())
-            if (g->activeSelf() != on) g->SetActive(on);
+    auto set = [](const Ref<SceneObject>& lamp, bool on) {
+        if (SceneObject* g = lamp.get())
+            if (g->switchedOn() != on) g->SetActive(on);
     };
     set(greenLight, !dark && m == TrafficMode::Go);
     set(yellowLight, !dark && m == TrafficMode::Wait);

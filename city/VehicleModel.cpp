@@ -19,21 +19,21 @@ Color Shade(const Color& c, float f) {
 // An empty pivot (no mesh), so that code can rotate it without disturbing the shape under it.
 Transform& Pivot(Transform& parent, const char* name, const Vec3& pos,
                  const Vec3& euler = Vec3{0}) {
-    GameObject* g = parent.gameObject().world().CreateObject(name, &parent);
+    SceneObject* g = parent.sceneObject().world().CreateObject(name, &parent);
     g->transform().SetLocalPosition(pos);
     g->transform().SetLocalRotation(math::Euler(euler));
     return g->transform();
 }
 
 // A shape: a built-in mesh stretched to `scale`.
-GameObject* Shape(Transform& parent, const char* name, const char* mesh, const Vec3& pos,
+SceneObject* Shape(Transform& parent, const char* name, const char* mesh, const Vec3& pos,
                   const Vec3& scale, const Color& color, const Color& emissive = kNone,
                   const Vec3& euler = Vec3{0}) {
-    GameObject* g = parent.gameObject().world().CreateObject(name, &parent);
+    SceneObject* g = parent.sceneObject().world().CreateObject(name, &parent);
     g->transform().SetLocalPosition(pos);
     g->transform().SetLocalRotation(math::Euler(euler));
     g->transform().SetLocalScale(scale);
-    auto* r = g->AddComponent<MeshRenderer>();
+    auto* r = g->Add<MeshRenderer>();
     r->mesh = mesh;
     r->material.color = color;
     r->material.emissive = emissive;
@@ -52,7 +52,7 @@ void Wheel(Transform& parent, const char* name, const Vec3& pos, float radius, f
 }  // namespace
 
 void VehicleModel::Reflect(TypeBuilder<VehicleModel>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("kind", &VehicleModel::kind)
         .Field("bodyColor", &VehicleModel::bodyColor)
         .Field("cabinColor", &VehicleModel::cabinColor)
@@ -61,7 +61,7 @@ void VehicleModel::Reflect(TypeBuilder<VehicleModel>& b) {
         .Field("tailLightColor", &VehicleModel::tailLightColor);
 }
 
-void VehicleModel::Awake() {
+void VehicleModel::OnCreate() {
     if (transform().Find("Body") || transform().Find("Frame")) return;
     switch (kind) {
         case VehicleKind::Car:
@@ -80,7 +80,7 @@ void VehicleModel::Awake() {
 
 Transform* VehicleModel::Part(std::string_view name) const {
     Transform* found = nullptr;
-    gameObject().VisitTree(true, [&](const GameObject& g) {
+    sceneObject().VisitTree(true, [&](const SceneObject& g) {
         if (g.name == name) found = &g.transform();
         return found == nullptr;
     });
@@ -138,9 +138,9 @@ void VehicleModel::BuildCar() {
         float x = static_cast<float>(side) * (wid * 0.5f - 0.3f);
         Shape(t, head, "cube", {x, bodyTop - 0.15f, len * 0.5f + 0.01f}, {0.4f, 0.15f, 0.05f},
               headLightColor, headLightColor);
-        GameObject* tl = Shape(t, tail, "cube", {x, bodyTop - 0.15f, -len * 0.5f - 0.01f},
+        SceneObject* tl = Shape(t, tail, "cube", {x, bodyTop - 0.15f, -len * 0.5f - 0.01f},
                                {0.35f, 0.14f, 0.05f}, tailLightColor, tailLightColor);
-        auto* light = tl->AddComponent<Light>();
+        auto* light = tl->Add<Light>();
         light->lightType = LightType::Point;
         light->color = tailLightColor;
         light->intensity = 0;  // brake lights are driven by the car

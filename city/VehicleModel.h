@@ -1,5 +1,5 @@
 #pragma once
-// Programmer-art body of a vehicle, built from simple shapes at Awake as named child objects that
+// Programmer-art body of a vehicle, built from simple shapes at OnCreate as named child objects that
 // the driving code moves:
 //   car, sport car, police car: "Body", "Cabin", wheel pivots "WheelFL" "WheelFR" "WheelRL"
 //     "WheelRR" (spin about local X, steer about local Y), door pivot "DoorL" (hinge at the front
@@ -11,7 +11,7 @@
 //   helicopter: "Body", "Cockpit", "Tail", "Fin", "SkidL", "SkidR", "DoorL", "Rotor" (blades,
 //     spins about local Y) and "TailRotor" (spins about local X).
 // Pivots carry no mesh of their own, so the driving code may set their local rotation freely.
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 
 namespace hc {
 
@@ -19,7 +19,7 @@ enum class VehicleKind { Car = 0, SportCar = 1, PoliceCar = 2, Bike = 3, Helicop
 HC_ENUM_NAMES(VehicleKind, {"Car", 0}, {"SportCar", 1}, {"PoliceCar", 2}, {"Bike", 3},
               {"Helicopter", 4})
 
-class VehicleModel : public Behaviour {
+class VehicleModel : public Component {
     HC_TYPE(VehicleModel)
   public:
     VehicleKind kind = VehicleKind::Car;
@@ -31,7 +31,7 @@ class VehicleModel : public Behaviour {
 
     static void Reflect(TypeBuilder<VehicleModel>& b);
     // Builds the parts of `kind` (once: a copy of a built vehicle keeps its parts).
-    void Awake() override;
+    void OnCreate() override;
     // A part by name anywhere under the vehicle ("WheelFL", "Rotor", ...), or null.
     Transform* Part(std::string_view name) const;
 

@@ -5,7 +5,7 @@
 namespace hc {
 
 void VehiclePath::Reflect(TypeBuilder<VehiclePath>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("pathColor", &VehiclePath::pathColor)
         .State("firstNode", &VehiclePath::firstNode);
 }
@@ -13,11 +13,11 @@ void VehiclePath::Reflect(TypeBuilder<VehiclePath>& b) {
 void VehiclePath::Start() {
     Transform& t = transform();
     if (t.childCount() == 0) return;
-    firstNode = t.GetChild(0);
-    Node* first = firstNode->gameObject().GetComponent<Node>();
+    firstNode = t.Child(0);
+    Node* first = firstNode->sceneObject().Get<Node>();
     if (!first) return;
     for (Transform* c : t.children())
-        if (Node* n = c->gameObject().GetComponent<Node>()) n->mode = first->mode;
+        if (Node* n = c->sceneObject().Get<Node>()) n->mode = first->mode;
 }
 
 }  // namespace hc

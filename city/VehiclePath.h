@@ -1,10 +1,10 @@
 #pragma once
 // A lane path: its children, in order, are its lane nodes.
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 
 namespace hc {
 
-class VehiclePath : public Behaviour {
+class VehiclePath : public Component {
     HC_TYPE(VehiclePath)
   public:
     Color pathColor{1, 1, 0, 1};  // editor display colour

@@ -6,7 +6,7 @@
 namespace hc {
 
 void WaysControl::Reflect(TypeBuilder<WaysControl>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("ways", &WaysControl::ways)
         .Field("way1", &WaysControl::way1)
         .Field("way2", &WaysControl::way2)
@@ -58,11 +58,11 @@ int WaysControl::WayMode(int k) const {
     }
 }
 
-void WaysControl::Awake() {
+void WaysControl::OnCreate() {
     for (int k = 1; k <= 4; ++k) {
         Transform* exit = Way(k);
         if (!exit || ways < k) continue;
-        if (Node* n = exit->gameObject().GetComponent<Node>())
+        if (Node* n = exit->sceneObject().Get<Node>())
             n->mode = WayMode(k) == 1 ? kLaneTwoWay : kLaneOnWay;
     }
 }
@@ -71,7 +71,7 @@ void WaysControl::Start() {
     waysConnected.assign(4, Ref<Node>());
     for (int k = 1; k <= 4; ++k)
         if (Transform* exit = Way(k))
-            waysConnected[static_cast<size_t>(k - 1)] = exit->gameObject().GetComponent<Node>();
+            waysConnected[static_cast<size_t>(k - 1)] = exit->sceneObject().Get<Node>();
     TrafficWaitTimer = kYellowTime;
     if (TCActive) {
         TrafficTimer = TrafficTime;
@@ -82,7 +82,7 @@ void WaysControl::Start() {
 void WaysControl::Update() {
     if (!TCActive) return;
     if (!centre_.Within(world(), transform().position(), kLightRange)) return;
-    StepTimers(world().time().deltaTime);
+    StepTimers(world().time().frameTime);
     RunLights();
 }
 

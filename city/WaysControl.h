@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "city/TrafficCentre.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 
 namespace hc {
 
 class Node;
 
-class WaysControl : public Behaviour {
+class WaysControl : public Component {
     HC_TYPE(WaysControl)
   public:
     static constexpr float kYellowTime = 3;    // seconds; exactly this value = no yellow running
@@ -42,7 +42,7 @@ class WaysControl : public Behaviour {
     // Mode number of exit k (1..4); 0 outside that range.
     int WayMode(int k) const;
     // Sets the lane mode of each exit in use: "TwoWay" for mode 1, else "OnWay".
-    void Awake() override;
+    void OnCreate() override;
     // Connects the exits' nodes and, with lights, starts the first green phase.
     void Start() override;
     // Advances the light timers (near the traffic centre only) and shows the lights.

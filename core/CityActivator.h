@@ -1,19 +1,19 @@
 #pragma once
 // Switches the city environment on when its scene starts.
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
 
-class CityActivator : public Behaviour {
+class CityActivator : public Component {
     HC_TYPE(CityActivator)
   public:
-    Ref<GameObject> Environment;
+    Ref<SceneObject> Environment;
     static void Reflect(TypeBuilder<CityActivator>& b) {
-        b.Base<Behaviour>().Field("Environment", &CityActivator::Environment);
+        b.Base<Component>().Field("Environment", &CityActivator::Environment);
     }
     void Start() override {
-        if (GameObject* g = Environment.get()) g->SetActive(true);
+        if (SceneObject* g = Environment.get()) g->SetActive(true);
     }
 };
 

@@ -5,7 +5,7 @@
 namespace hc {
 
 void EnableComponentsInOrder::Reflect(TypeBuilder<EnableComponentsInOrder>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("delayValue", &EnableComponentsInOrder::delayValue)
         .Field("componentsToEnableWithDelay",
                &EnableComponentsInOrder::componentsToEnableWithDelay);
@@ -19,10 +19,10 @@ void EnableComponentsInOrder::Start() {
 Routine EnableComponentsInOrder::EnableInOrder() {
     co_await delay;
     for (size_t i = 0; i < componentsToEnableWithDelay.size(); ++i) {
-        if (GameObject* g = componentsToEnableWithDelay[i].get()) g->SetActive(true);
+        if (SceneObject* g = componentsToEnableWithDelay[i].get()) g->SetActive(true);
         co_await delay;
     }
-    world().Destroy(&gameObject());
+    world().Destroy(&sceneObject());
 }
 
 }  // namespace hc

@@ -4,16 +4,16 @@
 // its own object.
 #include <vector>
 
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
 
-class EnableComponentsInOrder : public Behaviour {
+class EnableComponentsInOrder : public Component {
     HC_TYPE(EnableComponentsInOrder)
   public:
     float delayValue = 0.02f;  // real seconds between two activations
-    std::vector<Ref<GameObject>> componentsToEnableWithDelay;
+    std::vector<Ref<SceneObject>> componentsToEnableWithDelay;
 
     static void Reflect(TypeBuilder<EnableComponentsInOrder>& b);
     void Start() override;

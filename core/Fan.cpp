@@ -6,7 +6,7 @@
 namespace hc {
 
 void Fan::Reflect(TypeBuilder<Fan>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("speed", &Fan::speed)
         .Field("x", &Fan::x)
         .Field("y", &Fan::y)
@@ -35,11 +35,11 @@ void Fan::Update() {
         axis = math::kForward;
     else
         return;
-    transform().Rotate(axis, world().time().deltaTime * static_cast<float>(c) * speed);
+    transform().Rotate(axis, world().time().frameTime * static_cast<float>(c) * speed);
 }
 
 void rotate_object::Reflect(TypeBuilder<rotate_object>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("x", &rotate_object::x)
         .Field("y", &rotate_object::y)
         .Field("z", &rotate_object::z);

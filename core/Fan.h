@@ -1,12 +1,12 @@
 #pragma once
 // Spins a prop about one of its own axes at `speed` degrees per second of scaled time (fans stand
 // still while the game is paused). The first chosen axis in the order x, y, z wins.
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
 
-class Fan : public Behaviour {
+class Fan : public Component {
     HC_TYPE(Fan)
   public:
     float speed = 250;  // degrees per second
@@ -25,7 +25,7 @@ class Fan : public Behaviour {
 
 // Spins an object by fixed degrees about its local axes every frame: the rate follows the frame
 // rate and does not stop while the game is paused.
-class rotate_object : public Behaviour {
+class rotate_object : public Component {
     HC_TYPE(rotate_object)
   public:
     float x = 0, y = 0, z = 0;  // degrees per frame

@@ -5,7 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/platform/Platform.h"
-#include "engine/scene/AsyncOperation.h"
+#include "engine/scene/SceneLoad.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
@@ -20,7 +20,7 @@ float LoadingBarFill(float progress) {
 }
 
 void GameManager::Reflect(TypeBuilder<GameManager>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("playercamera", &GameManager::playercamera)
         .Field("loadingScreen", &GameManager::loadingScreen)
         .Field("loadingBar", &GameManager::loadingBar)
@@ -48,8 +48,8 @@ std::string GameManager::AudioKey() const {
     return PlayerPrefsManager::Names().audio;
 }
 
-static void Show(const Ref<GameObject>& g, bool on) {
-    if (GameObject* p = g.get()) p->SetActive(on);
+static void Show(const Ref<SceneObject>& g, bool on) {
+    if (SceneObject* p = g.get()) p->SetActive(on);
 }
 
 void GameManager::Start() {
@@ -59,7 +59,7 @@ void GameManager::Start() {
     Show(loadingScreen, false);
     w.time().timeScale = 1;
 
-    auto* src = gameObject().AddComponent<AudioSource>();
+    auto* src = sceneObject().Add<AudioSource>();
     src->playOnAwake = false;
     src->loop = false;
     audioSource = src;
@@ -93,7 +93,7 @@ Routine GameManager::Load(int sceneIndex) {
     Show(loadingScreen, true);
     auto op = world().scenes().LoadSceneAsync(sceneIndex);
     load_ = op;
-    while (!op->isDone()) {
+    while (!op->done()) {
         if (Image* bar = loadingBar.get()) bar->SetFillAmount(LoadingBarFill(op->progress()));
         co_await NextFrame{};
     }
@@ -107,7 +107,7 @@ void GameManager::Restart() {
 Routine GameManager::RestartLevel() {
     co_await WaitSeconds{5.0f};
     Scene* active = world().scenes().GetActiveScene();
-    StartRoutine(Load(active ? active->buildIndex : -1));
+    StartRoutine(Load(active ? active->buildNumber : -1));
 }
 
 void GameManager::Redirect(std::string url) {
@@ -131,8 +131,8 @@ void GameManager::AudioSourceVolume(int v) {
     // Collected first: switching sources runs their lifecycle hooks.
     std::vector<AudioSource*> sources;
     for (const auto& g : world().objects()) {
-        if (!g || !g->activeInHierarchy() || !g->scene() || g->scene()->dormant) continue;
-        for (auto* src : g->GetComponents<AudioSource>()) sources.push_back(src);
+        if (!g || !g->activeInScene() || !g->scene() || g->scene()->dormant) continue;
+        for (auto* src : g->GetAll<AudioSource>()) sources.push_back(src);
     }
     for (AudioSource* src : sources) src->SetEnabled(on);
 }
@@ -144,7 +144,7 @@ void GameManager::Quit() {
 
 void GameManager::PlayButtonAudio() {
     AudioSource* src = audioSource.get();
-    if (src && buttonClickAudio) src->PlayOneShot(buttonClickAudio);
+    if (src && buttonClickAudio) src->PlayOnce(buttonClickAudio);
 }
 
 void GameManager::Pause(bool enable) {

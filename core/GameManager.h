@@ -7,26 +7,26 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Widgets.h"
 
 namespace hc {
 
-class AsyncOperation;
+class SceneLoad;
 
 // Fill of a loading bar for a load's progress: full at 0.9, where only activation is left.
 float LoadingBarFill(float progress);
 
-class GameManager : public Behaviour {
+class GameManager : public Component {
     HC_TYPE(GameManager)
   public:
     // The scene's hero follow camera (read by the hero's health component).
-    Ref<Behaviour> playercamera;
-    Ref<GameObject> loadingScreen;   // panel shown while a LoadScene runs
+    Ref<Component> playercamera;
+    Ref<SceneObject> loadingScreen;   // panel shown while a LoadScene runs
     Ref<Image> loadingBar;           // its progress bar
-    Ref<GameObject> audioMuteBtn;    // shown while sound is on
-    Ref<GameObject> audioUnmuteBtn;  // shown while sound is off
+    Ref<SceneObject> audioMuteBtn;    // shown while sound is on
+    Ref<SceneObject> audioUnmuteBtn;  // shown while sound is off
     std::shared_ptr<const AudioClip> buttonClickAudio;
     // True while the game is paused: every audio source is held off each frame.
     bool forceStopAudio = false;
@@ -62,7 +62,7 @@ class GameManager : public Behaviour {
     Routine RestartLevel();
 
     // The load started by the last LoadScene/Restart, for progress displays and tests.
-    const std::shared_ptr<AsyncOperation>& currentLoad() const { return load_; }
+    const std::shared_ptr<SceneLoad>& currentLoad() const { return load_; }
     AudioSource* ownAudioSource() const { return audioSource.get(); }
 
     void Start() override;
@@ -72,7 +72,7 @@ class GameManager : public Behaviour {
     static Ref<GameManager> gameManager;
     std::string AudioKey() const;
     Ref<AudioSource> audioSource;
-    std::shared_ptr<AsyncOperation> load_;
+    std::shared_ptr<SceneLoad> load_;
 };
 
 }  // namespace hc

@@ -8,31 +8,31 @@
 namespace hc {
 
 void GenerateColliders::Reflect(TypeBuilder<GenerateColliders>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Method("GanerateColliders", &GenerateColliders::GanerateColliders)
         .Method("RemoveColliders", &GenerateColliders::RemoveColliders);
 }
 
 void GenerateColliders::GanerateColliders() {
-    for (MeshRenderer* r : gameObject().GetComponentsInChildren<MeshRenderer>()) {
-        GameObject& g = r->gameObject();
-        if (g.GetComponent<Collider>()) continue;
-        g.AddComponent<MeshCollider>();
+    for (MeshRenderer* r : sceneObject().FindAllInChildren<MeshRenderer>()) {
+        SceneObject& g = r->sceneObject();
+        if (g.Get<Collider>()) continue;
+        g.Add<MeshCollider>();
         Log::Info("Add MeshCollider To Object Named {}", g.name);
     }
     // Nothing of this component may be touched after this line.
-    world().DestroyImmediate(this);
+    world().DestroyNow(this);
 }
 
 void GenerateColliders::RemoveColliders() {
     std::vector<Ref<Collider>> found;
-    for (Collider* c : gameObject().GetComponentsInChildren<Collider>()) found.emplace_back(c);
+    for (Collider* c : sceneObject().FindAllInChildren<Collider>()) found.emplace_back(c);
     World& w = world();
     for (const Ref<Collider>& c : found) {
         if (!c) continue;
-        if (Collider* first = c->gameObject().GetComponent<Collider>()) w.DestroyImmediate(first);
+        if (Collider* first = c->sceneObject().Get<Collider>()) w.DestroyNow(first);
     }
-    w.DestroyImmediate(this);
+    w.DestroyNow(this);
 }
 
 }  // namespace hc

@@ -1,12 +1,12 @@
 #pragma once
 // Set-up tool for models: gives every mesh without a collider a mesh collider, or strips the
 // colliders again. Either operation removes the tool from the object when it is done.
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
 
-class GenerateColliders : public Behaviour {
+class GenerateColliders : public Component {
     HC_TYPE(GenerateColliders)
   public:
     static void Reflect(TypeBuilder<GenerateColliders>& b);

@@ -8,7 +8,7 @@ namespace hc {
 Ref<PlayerPrefsManager> PlayerPrefsManager::manager;
 
 void PlayerPrefsManager::Reflect(TypeBuilder<PlayerPrefsManager>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("coinPrefName", &PlayerPrefsManager::coinPrefName)
         .Field("currentLevelPrefName", &PlayerPrefsManager::currentLevelPrefName)
         .Field("unlockLevelsPrefname", &PlayerPrefsManager::unlockLevelsPrefname)

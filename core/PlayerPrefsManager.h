@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/PrefKeys.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
@@ -20,7 +20,7 @@ struct PrefNames {
     std::string selectedCharacter{prefs::kSelectedCharacter};
 };
 
-class PlayerPrefsManager : public Behaviour {
+class PlayerPrefsManager : public Component {
     HC_TYPE(PlayerPrefsManager)
   public:
     std::string coinPrefName{prefs::kCoins};

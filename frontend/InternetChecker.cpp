@@ -6,7 +6,7 @@
 namespace hc {
 
 void internetChecker::Reflect(TypeBuilder<internetChecker>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("AlertCanvas", &internetChecker::AlertCanvas)
         .Method("Quit", &internetChecker::Quit);
 }
@@ -16,10 +16,10 @@ void internetChecker::Quit() {
 }
 
 void internetChecker::Update() {
-    GameObject* alert = AlertCanvas.get();
+    SceneObject* alert = AlertCanvas.get();
     if (!alert) return;
     const bool offline = !world().platform().InternetReachable();
-    if (alert->activeSelf() != offline) alert->SetActive(offline);
+    if (alert->switchedOn() != offline) alert->SetActive(offline);
 }
 
 }  // namespace hc

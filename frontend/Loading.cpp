@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/math/Math.h"
-#include "engine/scene/AsyncOperation.h"
+#include "engine/scene/SceneLoad.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/world/World.h"
 #include "frontend/Splash.h"
@@ -16,7 +16,7 @@ std::string RoundedPercentText(float fill) {
 }
 
 void TimedLoadingScreen::Reflect(TypeBuilder<TimedLoadingScreen>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("LoadingScreen", &TimedLoadingScreen::LoadingScreen)
         .Field("slider", &TimedLoadingScreen::slider)
         .Field("loadingText", &TimedLoadingScreen::loadingText)
@@ -50,10 +50,10 @@ Routine TimedLoadingScreen::TimedSteps() {
 }
 
 Routine TimedLoadingScreen::LiveLoad(int sceneIndex) {
-    if (GameObject* g = LoadingScreen.get()) g->SetActive(true);
+    if (SceneObject* g = LoadingScreen.get()) g->SetActive(true);
     auto op = world().scenes().LoadSceneAsync(sceneIndex);
     load_ = op;
-    while (!op->isDone()) {
+    while (!op->done()) {
         const float fill = math::Clamp(op->progress() / 0.9f, 0.0f, 1.0f);
         if (Image* bar = slider.get()) bar->SetFillAmount(fill);
         SetText(loadingText, PercentText(fill));

@@ -4,26 +4,26 @@
 // the city (build number 5), `loading1` to the story city (build number 6).
 #include <memory>
 
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Widgets.h"
 
 namespace hc {
 
-class AsyncOperation;
+class SceneLoad;
 
 // The percentage text of a timed step: fill x 100 rounded to the nearest whole number, halves to
 // the even neighbour (0.125 -> "12%").
 std::string RoundedPercentText(float fill);
 
-class TimedLoadingScreen : public Behaviour {
+class TimedLoadingScreen : public Component {
     HC_TYPE(TimedLoadingScreen)
   public:
     static constexpr int kSteps = 3;
     static constexpr float kStepSeconds = 2.5f;
     static constexpr float kStepFill = 0.2f;
 
-    Ref<GameObject> LoadingScreen;
+    Ref<SceneObject> LoadingScreen;
     Ref<Image> slider;  // the bar, by its fill amount
     Ref<Text> loadingText;
 
@@ -34,7 +34,7 @@ class TimedLoadingScreen : public Behaviour {
 
     void Start() override;
 
-    const std::shared_ptr<AsyncOperation>& currentLoad() const { return load_; }
+    const std::shared_ptr<SceneLoad>& currentLoad() const { return load_; }
 
   protected:
     // Build number loaded after the timed steps.
@@ -43,7 +43,7 @@ class TimedLoadingScreen : public Behaviour {
   private:
     Routine TimedSteps();
     Routine LiveLoad(int sceneIndex);
-    std::shared_ptr<AsyncOperation> load_;
+    std::shared_ptr<SceneLoad> load_;
 };
 
 class Loading : public TimedLoadingScreen {

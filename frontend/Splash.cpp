@@ -4,7 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
-#include "engine/scene/AsyncOperation.h"
+#include "engine/scene/SceneLoad.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/world/World.h"
 #include "frontend/StoreLinks.h"
@@ -16,7 +16,7 @@ std::string PercentText(float value) {
 }
 
 void Splash::Reflect(TypeBuilder<Splash>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("loadingSlider", &Splash::loadingSlider)
         .Field("percentageText", &Splash::percentageText)
         .Field("tipText", &Splash::tipText)
@@ -50,13 +50,13 @@ static void SetText(const Ref<Text>& t, std::string s) {
 
 Routine Splash::LoadNextScene() {
     auto op = world().scenes().LoadSceneAsync(NextSceneName);
-    op->allowSceneActivation = false;
+    op->activateWhenReady = false;
     load_ = op;
     timer_ = 0;
     // The timer counts the time since the load began: the frame it starts in adds nothing.
     bool first = true;
-    while (!op->isDone()) {
-        const float dt = first ? 0.0f : world().time().deltaTime;
+    while (!op->done()) {
+        const float dt = first ? 0.0f : world().time().frameTime;
         first = false;
         timer_ += dt;
         targetProgress = math::Clamp(op->progress() / 0.9f, 0.0f, 1.0f);
@@ -74,7 +74,7 @@ Routine Splash::LoadNextScene() {
             if (Slider* s = loadingSlider.get()) s->SetValue(1.0f);
             SetText(percentageText, "100%");
             co_await WaitSeconds{kFullHold};
-            op->allowSceneActivation = true;
+            op->activateWhenReady = true;
         }
         co_await NextFrame{};
     }
@@ -90,7 +90,7 @@ static size_t Utf8Length(unsigned char c) {
 
 Routine Splash::TypeTips() {
     if (tips.empty()) {
-        Log::Warning("Splash '{}': no tips to show", gameObject().path());
+        Log::Warning("Splash '{}': no tips to show", sceneObject().path());
         co_return;
     }
     size_t index = 0;

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Widgets.h"
 
 namespace hc {
 
-class AsyncOperation;
+class SceneLoad;
 
 // The whole-number percentage text of a 0..1 value, truncated: 0.999 -> "99%".
 std::string PercentText(float value);
 
-class Splash : public Behaviour {
+class Splash : public Component {
     HC_TYPE(Splash)
   public:
     static constexpr float kFullHold = 0.3f;  // seconds the bar shows "100%" before activation
@@ -41,13 +41,13 @@ class Splash : public Behaviour {
 
     void Start() override;
 
-    const std::shared_ptr<AsyncOperation>& currentLoad() const { return load_; }
+    const std::shared_ptr<SceneLoad>& currentLoad() const { return load_; }
     float timer() const { return timer_; }
 
   private:
     Routine LoadNextScene();
     Routine TypeTips();
-    std::shared_ptr<AsyncOperation> load_;
+    std::shared_ptr<SceneLoad> load_;
     float timer_ = 0;
 };
 

@@ -6,14 +6,14 @@
 namespace hc {
 
 void Videosplash::Start() {
-    if (GameObject* g = bgimg.get()) g->SetActive(true);
+    if (SceneObject* g = bgimg.get()) g->SetActive(true);
     StartRoutine(HideBackground());
     StartRoutine(LoadNext());
 }
 
 Routine Videosplash::HideBackground() {
     co_await WaitSeconds{kHideAfter};
-    if (GameObject* g = bgimg.get()) g->SetActive(false);
+    if (SceneObject* g = bgimg.get()) g->SetActive(false);
 }
 
 Routine Videosplash::LoadNext() {

@@ -1,22 +1,22 @@
 #pragma once
 // Timed start-up splash: shows the background picture, hides it after 1.5 s and moves on to the
 // tips splash (build number 1) 5.5 s after its scene starts (scaled time).
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
 
-class Videosplash : public Behaviour {
+class Videosplash : public Component {
     HC_TYPE(Videosplash)
   public:
     static constexpr float kHideAfter = 1.5f;
     static constexpr float kLoadAfter = 5.5f;
     static constexpr int kNextScene = 1;
 
-    Ref<GameObject> bgimg;  // the background picture
+    Ref<SceneObject> bgimg;  // the background picture
 
     static void Reflect(TypeBuilder<Videosplash>& b) {
-        b.Base<Behaviour>().Field("bgimg", &Videosplash::bgimg);
+        b.Base<Component>().Field("bgimg", &Videosplash::bgimg);
     }
     void Start() override;
 

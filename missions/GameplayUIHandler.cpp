@@ -11,7 +11,7 @@ Ref<GameplayUIHandler> GameplayUIHandler::gameplayUI;
 
 void GameplayUIHandler::Reflect(TypeBuilder<GameplayUIHandler>& b) {
     using G = GameplayUIHandler;
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("playerControls", &G::playerControls)
         .Field("playerTouchField", &G::playerTouchField)
         .Field("playerJoystick", &G::playerJoystick)
@@ -70,7 +70,7 @@ void GameplayUIHandler::Update() {
 }
 
 Color GameplayUIHandler::BarColor(float val) const {
-    const float t = math::Clamp01(val);
+    const float t = math::Saturate(val);
     return Color{
         colorLow.r + (colorHigh.r - colorLow.r) * t, colorLow.g + (colorHigh.g - colorLow.g) * t,
         colorLow.b + (colorHigh.b - colorLow.b) * t, colorLow.a + (colorHigh.a - colorLow.a) * t};
@@ -88,7 +88,7 @@ void GameplayUIHandler::UpdateEnergyBar(float val) {
 
 void GameplayUIHandler::UpdateWantedLevelStars(int currentLevel) {
     for (size_t i = 0; i < wantedLevelStars.size(); ++i)
-        if (GameObject* star = wantedLevelStars[i].get())
+        if (SceneObject* star = wantedLevelStars[i].get())
             star->SetActive(static_cast<long long>(i) < currentLevel);
 }
 
@@ -113,7 +113,7 @@ Routine GameplayUIHandler::ShowTextRoutine(bool enable, std::string text) {
     Color c = Color::White();
     if (Text* t = missionCompleteText.get()) {
         t->text = text;
-        t->gameObject().SetActive(true);
+        t->sceneObject().SetActive(true);
         c = t->color;
     }
     if (enable) {
@@ -134,7 +134,7 @@ Routine GameplayUIHandler::ShowTextRoutine(bool enable, std::string text) {
             WriteMessageColor(c, a);
             if (a < 0.1f) {
                 a = 0;
-                if (Text* t = missionCompleteText.get()) t->gameObject().SetActive(false);
+                if (Text* t = missionCompleteText.get()) t->sceneObject().SetActive(false);
             }
             co_await NextFrame{};
         }
@@ -142,7 +142,7 @@ Routine GameplayUIHandler::ShowTextRoutine(bool enable, std::string text) {
 }
 
 void GameplayUIHandler::SetCanvasAlpha(float alpha) {
-    if (CanvasGroup* group = GetComponent<CanvasGroup>()) group->alpha = alpha;
+    if (CanvasGroup* group = Get<CanvasGroup>()) group->alpha = alpha;
 }
 
 void GameplayUIHandler::on_canvas() {

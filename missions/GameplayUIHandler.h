@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/Joystick.h"
@@ -18,33 +18,33 @@ namespace hc {
 
 class PlayerPrefsManager;
 
-class GameplayUIHandler : public Behaviour {
+class GameplayUIHandler : public Component {
     HC_TYPE(GameplayUIHandler)
   public:
     // --- control directory
-    Ref<GameObject> playerControls;         // on-foot control group
+    Ref<SceneObject> playerControls;         // on-foot control group
     Ref<FixedTouchField> playerTouchField;  // camera-drag area
     Ref<Joystick> playerJoystick;           // on-foot movement stick
-    Ref<GameObject> jumpButton;
-    Ref<GameObject> playerSprintButton;
-    Ref<GameObject> playerLaserAttackButton;
-    Ref<GameObject> playerAttackButton;
-    Ref<GameObject> playerGrapplingButton;
-    Ref<GameObject> weaponSwitchButton;
+    Ref<SceneObject> jumpButton;
+    Ref<SceneObject> playerSprintButton;
+    Ref<SceneObject> playerLaserAttackButton;
+    Ref<SceneObject> playerAttackButton;
+    Ref<SceneObject> playerGrapplingButton;
+    Ref<SceneObject> weaponSwitchButton;
     Ref<Text> weaponNameText;       // name of the held weapon
-    Ref<GameObject> carControls;    // car and bike control group
-    Ref<GameObject> heliControls;   // helicopter control group
+    Ref<SceneObject> carControls;    // car and bike control group
+    Ref<SceneObject> heliControls;   // helicopter control group
     Ref<Joystick> moveXZJoystick;   // helicopter: horizontal move
     Ref<Joystick> moveYJoystick;    // helicopter: climb and descend
     Ref<Joystick> rotateYJoystick;  // helicopter: turn
-    Ref<GameObject> carEnterButton;
-    Ref<GameObject> bikeEnterButton;
-    Ref<GameObject> heliEnterButton;
-    Ref<GameObject> exitButton;
-    Ref<GameObject> HudObject;  // the group of bars, stars and texts
+    Ref<SceneObject> carEnterButton;
+    Ref<SceneObject> bikeEnterButton;
+    Ref<SceneObject> heliEnterButton;
+    Ref<SceneObject> exitButton;
+    Ref<SceneObject> HudObject;  // the group of bars, stars and texts
 
     // --- display
-    std::vector<Ref<GameObject>> wantedLevelStars;  // one per wanted level, first star first
+    std::vector<Ref<SceneObject>> wantedLevelStars;  // one per wanted level, first star first
     Ref<Slider> playerHealthBar;
     Ref<Image> playerHealthBarImg;  // the health bar's fill, coloured
     Ref<Slider> playerEnergyBar;

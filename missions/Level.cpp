@@ -9,7 +9,7 @@
 namespace hc {
 
 void Level::Reflect(TypeBuilder<Level>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("completionReward", &Level::completionReward)
         .Field("currentObjectiveIndex", &Level::currentObjectiveIndex)
         .Field("objectives", &Level::objectives)
@@ -34,11 +34,11 @@ void Level::EnableRequiredObjective() {
     DisableAllObjectives();
     const int count = static_cast<int>(objectives.size());
     if (currentObjectiveIndex < 0 || currentObjectiveIndex >= count) {
-        Log::Warning("Level '{}': objective {} is outside its {} objectives", gameObject().path(),
+        Log::Warning("Level '{}': objective {} is outside its {} objectives", sceneObject().path(),
                      currentObjectiveIndex, count);
         return;
     }
-    if (GameObject* g = objectives[static_cast<size_t>(currentObjectiveIndex)].get())
+    if (SceneObject* g = objectives[static_cast<size_t>(currentObjectiveIndex)].get())
         g->SetActive(true);
 }
 
@@ -57,10 +57,10 @@ void Level::LevelCompleted() {
     store.SetInt(coins, store.GetInt(coins, 0) + completionReward);
     OnLevelComplete.Invoke();
     // Every objective's completion fires, reached or not. Copied: the events may edit the list.
-    std::vector<Ref<GameObject>> list = objectives;
-    for (const Ref<GameObject>& o : list)
-        if (GameObject* g = o.get())
-            if (auto* m = g->GetComponent<ObjectiveManager>()) m->ObjectiveCompleted();
+    std::vector<Ref<SceneObject>> list = objectives;
+    for (const Ref<SceneObject>& o : list)
+        if (SceneObject* g = o.get())
+            if (auto* m = g->Get<ObjectiveManager>()) m->ObjectiveCompleted();
     DisableAllObjectives();
 }
 
@@ -70,9 +70,9 @@ void Level::DisableLevel() {
 }
 
 void Level::DisableAllObjectives() {
-    std::vector<Ref<GameObject>> list = objectives;
-    for (const Ref<GameObject>& o : list)
-        if (GameObject* g = o.get()) g->SetActive(false);
+    std::vector<Ref<SceneObject>> list = objectives;
+    for (const Ref<SceneObject>& o : list)
+        if (SceneObject* g = o.get()) g->SetActive(false);
 }
 
 }  // namespace hc

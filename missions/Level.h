@@ -3,17 +3,17 @@
 // designer's events walk it through its objectives; completing it pays its coin reward.
 #include <vector>
 
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
 
-class Level : public Behaviour {
+class Level : public Component {
     HC_TYPE(Level)
   public:
     int completionReward = 0;       // coins added to the saved total on completion
     int currentObjectiveIndex = 0;  // the active objective; its scene value is the first one
-    std::vector<Ref<GameObject>> objectives;
+    std::vector<Ref<SceneObject>> objectives;
     Event OnLevelStart;
     Event OnLevelComplete;
     Event OnLevelDisable;

@@ -7,7 +7,7 @@
 namespace hc {
 
 void LevelManager::Reflect(TypeBuilder<LevelManager>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("currentLevelIndex", &LevelManager::currentLevelIndex)
         .Field("levels", &LevelManager::levels)
         .Field("objectiveUIText", &LevelManager::objectiveUIText)

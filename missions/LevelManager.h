@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Widgets.h"
 #include "missions/Level.h"
 
 namespace hc {
 
-class LevelManager : public Behaviour {
+class LevelManager : public Component {
     HC_TYPE(LevelManager)
   public:
     int currentLevelIndex = 0;  // loaded from "CurrentLevel" at start

@@ -23,7 +23,7 @@ bool ObjectiveTrigger::Matches(const std::string& tag) const {
 }
 
 void ObjectiveManager::Reflect(TypeBuilder<ObjectiveManager>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("OnObjectiveAssigned", &ObjectiveManager::OnObjectiveAssigned)
         .Field("OnObjectiveComplete", &ObjectiveManager::OnObjectiveComplete)
         .Field("OnObjectiveCompleteWithDelay", &ObjectiveManager::OnObjectiveCompleteWithDelay)
@@ -33,7 +33,7 @@ void ObjectiveManager::Reflect(TypeBuilder<ObjectiveManager>& b) {
         .Method("InvokeWithDelay", &ObjectiveManager::InvokeWithDelay);
 }
 
-void ObjectiveManager::OnEnable() {
+void ObjectiveManager::OnSwitchOn() {
     StartObjective();
 }
 
@@ -48,7 +48,7 @@ void ObjectiveManager::ObjectiveCompleted() {
 }
 
 void ObjectiveManager::InvokeWithDelay(float delayTime) {
-    if (!gameObject().activeInHierarchy()) return;
+    if (!sceneObject().activeInScene()) return;
     StartRoutine(DelayedCompletion(delayTime));
 }
 
@@ -60,9 +60,9 @@ Routine ObjectiveManager::DelayedCompletion(float delayTime) {
 
 // The events are scene data and may do anything, including switching this objective off; every
 // entry is still looked at, as long as this component exists.
-void ObjectiveManager::OnTriggerEnter(Collider& other) {
+void ObjectiveManager::OnTriggerBegin(Collider& other) {
     Ref<ObjectiveManager> self(this);
-    const std::string tag = other.gameObject().tag();
+    const std::string tag = other.sceneObject().tag();
     for (size_t i = 0; self && i < objectiveTriggerEvents.size(); ++i) {
         const ObjectiveTrigger& t = objectiveTriggerEvents[i];
         if (!t.Matches(tag)) continue;
@@ -70,15 +70,15 @@ void ObjectiveManager::OnTriggerEnter(Collider& other) {
         Event enter = t.OnEnterEvent;  // the calls may change this component's fields
         // Tag-filtered entries schedule the destruction before their event, the others after it;
         // either way it happens at the end of the frame, with every entry processed.
-        if (filtered && destroy) world().Destroy(&gameObject());
+        if (filtered && destroy) world().Destroy(&sceneObject());
         enter.Invoke();
-        if (self && !filtered && destroy) world().Destroy(&gameObject());
+        if (self && !filtered && destroy) world().Destroy(&sceneObject());
     }
 }
 
 void ObjectiveManager::OnTriggerStay(Collider& other) {
     Ref<ObjectiveManager> self(this);
-    const std::string tag = other.gameObject().tag();
+    const std::string tag = other.sceneObject().tag();
     for (size_t i = 0; self && i < objectiveTriggerEvents.size(); ++i) {
         if (!objectiveTriggerEvents[i].Matches(tag)) continue;
         Event stay = objectiveTriggerEvents[i].OnStayEvent;
@@ -86,9 +86,9 @@ void ObjectiveManager::OnTriggerStay(Collider& other) {
     }
 }
 
-void ObjectiveManager::OnTriggerExit(Collider& other) {
+void ObjectiveManager::OnTriggerEnd(Collider& other) {
     Ref<ObjectiveManager> self(this);
-    const std::string tag = other.gameObject().tag();
+    const std::string tag = other.sceneObject().tag();
     for (size_t i = 0; self && i < objectiveTriggerEvents.size(); ++i) {
         if (!objectiveTriggerEvents[i].Matches(tag)) continue;
         Event exit = objectiveTriggerEvents[i].OnExitEvent;

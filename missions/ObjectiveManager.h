@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
@@ -22,7 +22,7 @@ struct ObjectiveTrigger {
     bool Matches(const std::string& tag) const;
 };
 
-class ObjectiveManager : public Behaviour {
+class ObjectiveManager : public Component {
     HC_TYPE(ObjectiveManager)
   public:
     Event OnObjectiveAssigned;           // each time the objective object is activated
@@ -39,10 +39,10 @@ class ObjectiveManager : public Behaviour {
     // the object is switched off or destroyed first. Does nothing on an inactive objective.
     void InvokeWithDelay(float delayTime);
 
-    void OnEnable() override;
-    void OnTriggerEnter(Collider& other) override;
+    void OnSwitchOn() override;
+    void OnTriggerBegin(Collider& other) override;
     void OnTriggerStay(Collider& other) override;
-    void OnTriggerExit(Collider& other) override;
+    void OnTriggerEnd(Collider& other) override;
 
   private:
     Routine DelayedCompletion(float delayTime);

@@ -3,7 +3,7 @@
 namespace hc {
 
 void ButtonEventsAssign::Reflect(TypeBuilder<ButtonEventsAssign>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("Button", &ButtonEventsAssign::Button)
         .Field("OnButtonClick", &ButtonEventsAssign::OnButtonClick)
         .Method("AssignEvents", &ButtonEventsAssign::AssignEvents)
@@ -14,24 +14,24 @@ void ButtonEventsAssign::Reflect(TypeBuilder<ButtonEventsAssign>& b) {
 void ButtonEventsAssign::AssignEvents() {
     hc::Button* button = Button.get();
     if (!button) return;
-    button->gameObject().SetActive(true);
-    button->onClick.RemoveAllListeners();
+    button->sceneObject().SetActive(true);
+    button->onClick.ClearListeners();
     // Held by handle: once this component is destroyed the listener does nothing.
     Ref<ButtonEventsAssign> self(this);
-    button->onClick.AddListener([self] {
+    button->onClick.Listen([self] {
         if (ButtonEventsAssign* owner = self.get()) owner->Events();
     });
 }
 
 void ButtonEventsAssign::RemoveEvents() {
-    if (hc::Button* button = Button.get()) button->onClick.RemoveAllListeners();
+    if (hc::Button* button = Button.get()) button->onClick.ClearListeners();
 }
 
 void ButtonEventsAssign::Events() {
     OnButtonClick.Invoke();
     if (hc::Button* button = Button.get()) {
-        button->onClick.RemoveAllListeners();
-        button->gameObject().SetActive(false);
+        button->onClick.ClearListeners();
+        button->sceneObject().SetActive(false);
     }
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 // One-shot button: once bound with AssignEvents, the first click runs a designer action list,
 // unbinds the button and hides it, so the list cannot run twice.
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Widgets.h"
 
 namespace hc {
 
-class ButtonEventsAssign : public Behaviour {
+class ButtonEventsAssign : public Component {
     HC_TYPE(ButtonEventsAssign)
   public:
     Ref<hc::Button> Button;  // the button this component drives

@@ -1,19 +1,19 @@
 #pragma once
 // Transparent screen area of the gameplay HUD that turns a finger (or mouse) drag into a per-frame
-// look delta for the follow camera. Give its object a RectTransform and a see-through Image so
+// look delta for the follow camera. Give its object a UiRect and a see-through Image so
 // that it is hit by pointers.
 //
 // Kept header-only: the HUD holds one by type, and the HUD's library sits below the player
 // library.
 #include "engine/input/InputSystem.h"
 #include "engine/math/Math.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace hc {
 
-class FixedTouchField : public Behaviour, public PointerHandler {
+class FixedTouchField : public Component, public PointerHandler {
     HC_TYPE(FixedTouchField)
   public:
     // Pointer movement since the previous frame, window pixels, right and up positive (window y
@@ -28,7 +28,7 @@ class FixedTouchField : public Behaviour, public PointerHandler {
     int pointerId() const { return PointerId; }
 
     static void Reflect(TypeBuilder<FixedTouchField>& b) {
-        b.Base<Behaviour>()
+        b.Base<Component>()
             .State("TouchDist", &FixedTouchField::TouchDist)
             .State("PointerOld", &FixedTouchField::PointerOld)
             .State("PointerId", &FixedTouchField::PointerId)
@@ -53,7 +53,7 @@ class FixedTouchField : public Behaviour, public PointerHandler {
     void OnPointerUp(const PointerEventData&) override { Pressed = false; }
     // A hidden field gets no release and no Update, while the camera keeps reading TouchDist:
     // let go here so that nothing keeps turning it or follows the finger later.
-    void OnDisable() override {
+    void OnSwitchOff() override {
         Pressed = false;
         TouchDist = Vec2(0, 0);
     }

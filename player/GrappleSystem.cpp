@@ -5,7 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "player/PowerRaycast.h"
 #include "player/WallCrawlingSystem.h"
@@ -15,7 +15,7 @@
 namespace hc {
 
 void GrappleSystem::Reflect(TypeBuilder<GrappleSystem>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("ropeStartPoint", &GrappleSystem::ropeStartPoint)
         .Field("grappleMoveSpeed", &GrappleSystem::grappleMoveSpeed)
         .Field("grappleRange", &GrappleSystem::grappleRange)
@@ -47,31 +47,31 @@ void GrappleSystem::SetGrappleInput(bool grapplePressed, bool cancel) {
 }
 
 Vec3 GrappleSystem::GetGrapplePoint() const {
-    const GameObject* helper = grappleHelper.get();
+    const SceneObject* helper = grappleHelper.get();
     return helper ? helper->transform().position() : transform().position();
 }
 
 void GrappleSystem::Start() {
     grappleHelper = world().CreateObject("Grapple Helper");
-    if (Camera* cam = Camera::main()) {
+    if (Camera* cam = Camera::Main()) {
         camera = cam;
-        playerCamScript = cam->GetComponent<PlayerCamera>();
+        playerCamScript = cam->Get<PlayerCamera>();
     }
     if (const PlayerCamera* pc = playerCamScript.get()) originalCameraOffset = pc->targetOffset;
-    originalRotation = transform().eulerAngles();
-    rb = GetComponent<Rigidbody>();
-    animator = GetComponent<Animator>();
-    capCollider = GetComponent<CapsuleCollider>();
-    thirdPersonControls = GetComponent<ThirdPersonUserControl>();
+    originalRotation = transform().euler();
+    rb = Get<RigidBody>();
+    animator = Get<Animator>();
+    capCollider = Get<CapsuleCollider>();
+    thirdPersonControls = Get<ThirdPersonUserControl>();
     // A body without the finger bone keeps the designer's start point (or, lacking one, the hero).
     if (Animator* anim = animator.get())
-        if (Transform* finger = anim->GetBoneTransform(HumanBone::RightIndexIntermediate))
+        if (Transform* finger = anim->Bone(HumanBone::RightIndexIntermediate))
             ropeStartPoint = finger;
     if (!ropeStartPoint) ropeStartPoint = &transform();
 }
 
-void GrappleSystem::OnDestroy() {
-    if (GameObject* helper = grappleHelper.get()) Destroy(helper);
+void GrappleSystem::OnRemove() {
+    if (SceneObject* helper = grappleHelper.get()) Destroy(helper);
 }
 
 void GrappleSystem::Update() {
@@ -89,12 +89,12 @@ void GrappleSystem::Update() {
 }
 
 void GrappleSystem::TryStartFlight() {
-    if (!camera) camera = Camera::main();
+    if (!camera) camera = Camera::Main();
     const Camera* cam = camera.get();
     if (!cam) return;
     const Transform& view = cam->transform();
-    RaycastHit hit;
-    if (!RaycastPastSelf(gameObject(), view.position(), view.forward(), hit, grappleRange,
+    RayHit hit;
+    if (!RaycastPastSelf(sceneObject(), view.position(), view.forward(), hit, grappleRange,
                          detectableLayers))
         return;
     isGrappling = true;
@@ -102,11 +102,11 @@ void GrappleSystem::TryStartFlight() {
     cancledByJump = false;
     releasedByPress = false;
     grappledTransform = hit.transform;
-    if (GameObject* helper = grappleHelper.get()) helper->transform().SetPosition(hit.point);
+    if (SceneObject* helper = grappleHelper.get()) helper->transform().SetPosition(hit.point);
     transform().LookAt(hit.point);
 }
 
-void GrappleSystem::FixedUpdate() {
+void GrappleSystem::PhysicsStep() {
     if (isGrappling) {
         wasGrappling = true;
         if (Animator* anim = animator.get()) anim->SetBool("OnGround", false);
@@ -115,7 +115,7 @@ void GrappleSystem::FixedUpdate() {
             cancledByJump = true;
         }
         // Kinematic before the move, so the body follows the transform from this very step.
-        if (Rigidbody* body = rb.get()) body->SetKinematic(true);
+        if (RigidBody* body = rb.get()) body->SetKinematic(true);
         MoveTowards(GetGrapplePoint(), grappleMoveSpeed);
         if (CapsuleCollider* cap = capCollider.get()) cap->direction = CapsuleAxis::Z;
         if (PlayerCamera* pc = playerCamScript.get()) pc->targetOffset = grappleCameraOffset;
@@ -123,10 +123,10 @@ void GrappleSystem::FixedUpdate() {
     } else if (wasGrappling) {
         CancleGrapple();
         const Transform* grappled = grappledTransform.get();
-        const int impact = world().layers().NameToLayer("Impact");
+        const int impact = world().layers().LayerByName("Impact");
         if (!cancledByJump && !releasedByPress && grappled && impact >= 0 &&
-            grappled->gameObject().layer == impact)
-            if (WallCrawlingSystem* crawl = GetComponent<WallCrawlingSystem>())
+            grappled->sceneObject().layer == impact)
+            if (WallCrawlingSystem* crawl = Get<WallCrawlingSystem>())
                 crawl->StartCrawling(true);
         grappledTransform.reset();
     }
@@ -149,7 +149,7 @@ void GrappleSystem::MoveTowards(const Vec3& point, float speed) {
 void GrappleSystem::CancleGrapple() {
     if (PlayerCamera* pc = playerCamScript.get()) pc->targetOffset = originalCameraOffset;
     if (ThirdPersonUserControl* tpc = thirdPersonControls.get()) tpc->SetEnabled(true);
-    if (Rigidbody* body = rb.get()) {
+    if (RigidBody* body = rb.get()) {
         body->SetKinematic(false);
         // The pull set positions, not speeds: the hero leaves the line at rest, not with the
         // speed the body had while following its transform.
@@ -157,7 +157,7 @@ void GrappleSystem::CancleGrapple() {
         body->SetAngularVelocity(Vec3{0});
     }
     Transform& t = transform();
-    t.SetEulerAngles({originalRotation.x, t.eulerAngles().y, originalRotation.z});
+    t.SetEuler({originalRotation.x, t.euler().y, originalRotation.z});
     if (CapsuleCollider* cap = capCollider.get()) cap->direction = CapsuleAxis::Y;
     wasGrappling = false;
 }

@@ -7,7 +7,7 @@
 // on the "Impact" layer hands the hero to the wall crawler. Inputs come from the input router
 // (SetGrappleInput); the animator bool "grapple" tells the other powers a flight is on.
 #include "engine/math/Math.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/Layers.h"
 #include "engine/reflect/TypeRegistry.h"
 
@@ -17,10 +17,10 @@ class Animator;
 class Camera;
 class CapsuleCollider;
 class PlayerCamera;
-class Rigidbody;
+class RigidBody;
 class ThirdPersonUserControl;
 
-class GrappleSystem : public Behaviour {
+class GrappleSystem : public Component {
     HC_TYPE(GrappleSystem)
   public:
     // Closer than this to the grapple point (world units) after a pull step counts as arrival.
@@ -48,8 +48,8 @@ class GrappleSystem : public Behaviour {
 
     void Start() override;
     void Update() override;
-    void FixedUpdate() override;
-    void OnDestroy() override;
+    void PhysicsStep() override;
+    void OnRemove() override;
 
   private:
     bool grapple = false;
@@ -59,13 +59,13 @@ class GrappleSystem : public Behaviour {
     // The last flight was let go by a second grapple press; like a jump it must not start a crawl.
     bool releasedByPress = false;
     bool canGrapple = true;
-    Ref<GameObject> grappleHelper;
+    Ref<SceneObject> grappleHelper;
     Vec3 originalRotation{0};
     Ref<Transform> grappledTransform;
     Vec3 originalCameraOffset{0};
     Ref<Camera> camera;
     Ref<PlayerCamera> playerCamScript;
-    Ref<Rigidbody> rb;
+    Ref<RigidBody> rb;
     Ref<Animator> animator;
     Ref<CapsuleCollider> capCollider;
     Ref<ThirdPersonUserControl> thirdPersonControls;

@@ -9,7 +9,7 @@
 namespace hc {
 
 void GrapplingRope::Reflect(TypeBuilder<GrapplingRope>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("lr", &GrapplingRope::lr)
         .Field("grappleSystem", &GrapplingRope::grappleSystem)
         .Field("quality", &GrapplingRope::quality)
@@ -26,11 +26,11 @@ void GrapplingRope::Reflect(TypeBuilder<GrapplingRope>& b) {
 void GrapplingRope::Start() {
     spring = Spring{};
     spring.SetTarget(0);
-    if (!lr) lr = GetComponent<LineRenderer>();
-    if (!grappleSystem) grappleSystem = GetComponent<GrappleSystem>();
+    if (!lr) lr = Get<LineRenderer>();
+    if (!grappleSystem) grappleSystem = Get<GrappleSystem>();
 }
 
-void GrapplingRope::LateUpdate() {
+void GrapplingRope::AfterUpdate() {
     LineRenderer* line = lr.get();
     const GrappleSystem* grapple = grappleSystem.get();
     if (!line || !grapple) return;
@@ -53,20 +53,20 @@ void GrapplingRope::DrawRope(LineRenderer& line, const GrappleSystem& grapple, c
         spring.SetVelocity(velocity);
         line.SetPositionCount(segments + 1);
     }
-    const float dt = Time::deltaTime();
+    const float dt = Time::frameTime();
     spring.SetStrength(strength);
     spring.SetDamper(damper);
     spring.Update(dt);
 
     const Vec3 target = grapple.GetGrapplePoint();
-    const Vec3 up = math::LookRotation(math::Normalize(target - start)) * math::kUp;
+    const Vec3 up = math::FacingRotation(math::Normalize(target - start)) * math::kUp;
     currentGrapplePosition = math::Lerp(currentGrapplePosition, target, dt * kTravelRate);
 
     for (int i = 0; i <= segments; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(segments);
         const Vec3 offset = up * waveHeight * std::sin(t * waveCount * math::kPi) * spring.Value() *
                             affectCurve.Evaluate(t);
-        line.SetPosition(i, start + (currentGrapplePosition - start) * math::Clamp01(t) + offset);
+        line.SetPosition(i, start + (currentGrapplePosition - start) * math::Saturate(t) + offset);
     }
 }
 

@@ -5,7 +5,7 @@
 // every new rope starts again from the finger with the designer's spring velocity.
 #include "engine/math/Curve.h"
 #include "engine/math/Math.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "player/Spring.h"
 
@@ -14,7 +14,7 @@ namespace hc {
 class GrappleSystem;
 class LineRenderer;
 
-class GrapplingRope : public Behaviour {
+class GrapplingRope : public Component {
     HC_TYPE(GrapplingRope)
   public:
     // Share of the way the rope's end travels toward the grapple point per second of frame time.
@@ -35,7 +35,7 @@ class GrapplingRope : public Behaviour {
     static void Reflect(TypeBuilder<GrapplingRope>& b);
 
     void Start() override;
-    void LateUpdate() override;
+    void AfterUpdate() override;
 
   private:
     void DrawRope(LineRenderer& line, const GrappleSystem& grapple, const Vec3& start);

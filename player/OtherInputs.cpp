@@ -9,7 +9,7 @@
 namespace hc {
 
 void OtherInputs::Reflect(TypeBuilder<OtherInputs>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .State("glide", &OtherInputs::glide)
         .State("grapple", &OtherInputs::grapple)
         .State("cancleWithJumpButton", &OtherInputs::cancleWithJumpButton)
@@ -23,8 +23,8 @@ void OtherInputs::Reflect(TypeBuilder<OtherInputs>& b) {
 
 void OtherInputs::Start() {
     // GlidingSystem: looked up here once it exists (receives the glide request).
-    grappleSystem = GetComponent<GrappleSystem>();
-    wallCrawling = GetComponent<WallCrawlingSystem>();
+    grappleSystem = Get<GrappleSystem>();
+    wallCrawling = Get<WallCrawlingSystem>();
     // LaserAttack: looked up here once it exists (receives the held laser button).
     // MeleeCombatSystem: looked up here once it exists (receives the held punch button).
     // WeaponManager: looked up here once it exists (receives the weapon-switch axis).
@@ -43,17 +43,17 @@ void OtherInputs::Route(const Input& in) {
             jy = stick->Vertical();
         }
     // Not clamped: keyboard and stick together may reach 2.
-    const float h = in.GetAxis("Horizontal") + jx;
-    const float v = in.GetAxis("Vertical") + jy;
-    const bool jump = in.GetVirtualButtonDown("Jump");
+    const float h = in.Axis("Horizontal") + jx;
+    const float v = in.Axis("Vertical") + jy;
+    const bool jump = in.VirtualPressed("Jump");
 
     glide = v != 0 || h != 0;
-    grapple = in.GetVirtualButtonDown("Fire1");
+    grapple = in.VirtualPressed("Fire1");
     cancleWithJumpButton = jump;
     wallCrawlMove = Vec3(h, 0, v);
-    startLaser = in.GetVirtualButton("Fire2");
-    meleeAttack = in.GetVirtualButton("Fire3");
-    switchWeapon = in.GetVirtualAxis("Mouse ScrollWheel");
+    startLaser = in.VirtualHeld("Fire2");
+    meleeAttack = in.VirtualHeld("Fire3");
+    switchWeapon = in.VirtualAxis("Mouse ScrollWheel");
 
     // A hero without one of these powers simply does not have it.
     if (GrappleSystem* g = grappleSystem.get()) g->SetGrappleInput(grapple, jump);

@@ -5,7 +5,7 @@
 // copy of what it routed last. Put it before the powers on the hero so that their Update sees the
 // input of the same frame.
 #include "engine/math/Math.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
@@ -14,7 +14,7 @@ class GrappleSystem;
 class Input;
 class WallCrawlingSystem;
 
-class OtherInputs : public Behaviour {
+class OtherInputs : public Component {
     HC_TYPE(OtherInputs)
   public:
     bool glide = false;                 // glide request: any movement input this frame

@@ -2,13 +2,13 @@
 
 namespace hc {
 
-bool RaycastPastSelf(const GameObject& self, const Vec3& origin, const Vec3& direction,
-                     RaycastHit& hit, float maxDistance, LayerMask mask) {
+bool RaycastPastSelf(const SceneObject& self, const Vec3& origin, const Vec3& direction,
+                     RayHit& hit, float maxDistance, LayerMask mask) {
     if (!(maxDistance > 0)) return false;
     const Transform& own = self.transform();
-    const RaycastHit* best = nullptr;
-    const std::vector<RaycastHit> hits = Physics::RaycastAll(origin, direction, maxDistance, mask);
-    for (const RaycastHit& h : hits) {
+    const RayHit* best = nullptr;
+    const std::vector<RayHit> hits = Physics::CastRayAll(origin, direction, maxDistance, mask);
+    for (const RayHit& h : hits) {
         if (h.collider && h.collider->transform().IsChildOf(own)) continue;
         if (!best || h.distance < best->distance) best = &h;
     }

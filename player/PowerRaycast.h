@@ -7,7 +7,7 @@ namespace hc {
 
 // Nearest hit along `direction` within `maxDistance` on `mask`, skipping colliders on `self` and
 // its children. False (and `hit` untouched) when nothing else is in the way.
-bool RaycastPastSelf(const GameObject& self, const Vec3& origin, const Vec3& direction,
-                     RaycastHit& hit, float maxDistance, LayerMask mask);
+bool RaycastPastSelf(const SceneObject& self, const Vec3& origin, const Vec3& direction,
+                     RayHit& hit, float maxDistance, LayerMask mask);
 
 }  // namespace hc

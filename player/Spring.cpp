@@ -10,10 +10,10 @@ void Spring::Reflect(TypeBuilder<Spring>& b) {
         .Field("value", &Spring::value, kState);
 }
 
-void Spring::Update(float deltaTime) {
+void Spring::Update(float frameTime) {
     const float force = strength * (target - value);
-    velocity += (force - velocity * damper) * deltaTime;
-    value += velocity * deltaTime;
+    velocity += (force - velocity * damper) * frameTime;
+    value += velocity * frameTime;
 }
 
 void Spring::Reset() {

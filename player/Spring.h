@@ -9,8 +9,8 @@ class Spring {
   public:
     static void Reflect(TypeBuilder<Spring>& b);
 
-    // One semi-implicit Euler step of `deltaTime` seconds: the new velocity moves the value.
-    void Update(float deltaTime);
+    // One semi-implicit Euler step of `frameTime` seconds: the new velocity moves the value.
+    void Update(float frameTime);
     // Velocity and value back to 0 (strength, damper and target are kept).
     void Reset();
     void SetValue(float v) { value = v; }

@@ -5,7 +5,7 @@
 namespace hc {
 
 void VirtualInputButton::Reflect(TypeBuilder<VirtualInputButton>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("buttonName", &VirtualInputButton::buttonName)
         .Field("axisName", &VirtualInputButton::axisName)
         .Field("axisValue", &VirtualInputButton::axisValue);
@@ -21,7 +21,7 @@ void VirtualInputButton::OnPointerUp(const PointerEventData&) {
     if (--pressedBy_ == 0) Apply(false);
 }
 
-void VirtualInputButton::OnDisable() {
+void VirtualInputButton::OnSwitchOff() {
     if (pressedBy_ == 0) return;
     pressedBy_ = 0;
     Apply(false);

@@ -6,13 +6,13 @@
 // object or a child to receive pointers.
 #include <string>
 
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace hc {
 
-class VirtualInputButton : public Behaviour, public PointerHandler {
+class VirtualInputButton : public Component, public PointerHandler {
     HC_TYPE(VirtualInputButton)
   public:
     std::string buttonName;  // virtual button held while pressed; empty = none
@@ -28,7 +28,7 @@ class VirtualInputButton : public Behaviour, public PointerHandler {
     void OnPointerUp(const PointerEventData&) override;
     // Hiding the control (a control group switched off mid-press) lets go of its input, so the
     // hero does not keep firing.
-    void OnDisable() override;
+    void OnSwitchOff() override;
 
   private:
     void Apply(bool down);

@@ -3,7 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/world/Time.h"
 #include "player/PowerRaycast.h"
@@ -23,7 +23,7 @@ Quat FacingInto(const Vec3& normal) {
 }  // namespace
 
 void WallCrawlingSystem::Reflect(TypeBuilder<WallCrawlingSystem>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("crawlSpeed", &WallCrawlingSystem::crawlSpeed)
         .Field("wallDetectionRange", &WallCrawlingSystem::wallDetectionRange)
         .Field("wallLayer", &WallCrawlingSystem::wallLayer)
@@ -56,16 +56,16 @@ void WallCrawlingSystem::SetCrawlInput(const Vec3& stick, bool cancel) {
 }
 
 void WallCrawlingSystem::Start() {
-    rb = GetComponent<Rigidbody>();
-    thirdPersonControls = GetComponent<ThirdPersonUserControl>();
-    thirdPersonCharacter = GetComponent<ThirdPersonCharacter>();
-    animator = GetComponent<Animator>();
-    capCollider = GetComponent<CapsuleCollider>();
+    rb = Get<RigidBody>();
+    thirdPersonControls = Get<ThirdPersonUserControl>();
+    thirdPersonCharacter = Get<ThirdPersonCharacter>();
+    animator = Get<Animator>();
+    capCollider = Get<CapsuleCollider>();
     // The glider is found by its registered name, so the crawler does not depend on its code.
     if (const TypeInfo* glider = TypeRegistry::Get().Find("GlidingSystem"))
-        gliding = dynamic_cast<Behaviour*>(gameObject().GetComponent(*glider));
+        gliding = dynamic_cast<Component*>(sceneObject().Get(*glider));
     if (const CapsuleCollider* cap = capCollider.get()) colliderOriginalOffset = cap->center;
-    if (Camera* cam = Camera::main()) playerCam = cam->GetComponent<PlayerCamera>();
+    if (Camera* cam = Camera::Main()) playerCam = cam->Get<PlayerCamera>();
     if (const PlayerCamera* pc = playerCam.get()) originalCamOffset = pc->targetOffset;
 }
 
@@ -74,16 +74,16 @@ void WallCrawlingSystem::StartCrawling(bool _wasGappling) {
     Transform& t = transform();
     const float length = _wasGappling ? wallDetectionRange * 100 : wallDetectionRange;
     const Vec3 forward = t.forward();
-    RaycastHit hit;
-    if (RaycastPastSelf(gameObject(), t.position() + t.up() - forward * 0.2f, forward, hit, length,
+    RayHit hit;
+    if (RaycastPastSelf(sceneObject(), t.position() + t.up() - forward * 0.2f, forward, hit, length,
                         wallLayer)) {
         isCrawling = true;
         newPosition = hit.point - forward * 0.3f;
         newRotation = FacingInto(hit.normal);
     }
     move = Vec3{0};
-    const Vec3 e = t.eulerAngles();
-    t.SetEulerAngles({e.x, e.y, 0});
+    const Vec3 e = t.euler();
+    t.SetEuler({e.x, e.y, 0});
 }
 
 void WallCrawlingSystem::Update() {
@@ -111,7 +111,7 @@ void WallCrawlingSystem::Update() {
 
 void WallCrawlingSystem::CrawlStep() {
     Transform& t = transform();
-    Rigidbody* body = rb.get();
+    RigidBody* body = rb.get();
     if (body) body->SetUseGravity(false);
     SetBodyControl(false);
 
@@ -130,8 +130,8 @@ void WallCrawlingSystem::CrawlStep() {
         }
     }
 
-    RaycastHit hit;
-    if (RaycastPastSelf(gameObject(), t.position(), t.forward(), hit, 2 * wallDetectionRange,
+    RayHit hit;
+    if (RaycastPastSelf(sceneObject(), t.position(), t.forward(), hit, 2 * wallDetectionRange,
                         wallLayer)) {
         t.SetRotation(FacingInto(hit.normal));
     } else {
@@ -142,7 +142,7 @@ void WallCrawlingSystem::CrawlStep() {
     smoothMove += (move - smoothMove) * 0.05f;
     if (math::Magnitude(smoothMove) > 0) {
         const float stickAngle = std::atan2(-smoothMove.x, smoothMove.z) * math::kRad2Deg;
-        t.Rotate(math::kForward, stickAngle - t.eulerAngles().z);
+        t.Rotate(math::kForward, stickAngle - t.euler().z);
     }
 
     const float amount = math::Magnitude(move);
@@ -151,9 +151,9 @@ void WallCrawlingSystem::CrawlStep() {
         // The crawl alone moves the body: velocity left from walking, falling or a push from the
         // wall would slide the hero off the surface.
         if (!body->isKinematic()) body->SetVelocity(Vec3{0});
-        body->MovePosition(t.position() + t.up() * crawlSpeed * amount * Time::deltaTime());
+        body->MoveKinematic(t.position() + t.up() * crawlSpeed * amount * Time::frameTime());
     } else {
-        t.SetPosition(t.position() + t.up() * crawlSpeed * amount * Time::deltaTime());
+        t.SetPosition(t.position() + t.up() * crawlSpeed * amount * Time::frameTime());
     }
 
     if (Animator* anim = animator.get()) {
@@ -169,7 +169,7 @@ void WallCrawlingSystem::CancleCrawl() {
 }
 
 void WallCrawlingSystem::WindUp(Exit exit) {
-    if (Rigidbody* body = rb.get()) {
+    if (RigidBody* body = rb.get()) {
         body->SetUseGravity(true);
         body->SetKinematic(false);
         // Off the wall at rest: a body that hung kinematic keeps no speed from following its
@@ -179,7 +179,7 @@ void WallCrawlingSystem::WindUp(Exit exit) {
     }
     SetBodyControl(true);
     Transform& t = transform();
-    t.SetEulerAngles({0, t.eulerAngles().y, 0});
+    t.SetEuler({0, t.euler().y, 0});
     if (CapsuleCollider* cap = capCollider.get()) cap->center = colliderOriginalOffset;
     if (PlayerCamera* pc = playerCam.get()) pc->targetOffset = originalCamOffset;
     switch (exit) {
@@ -198,7 +198,7 @@ void WallCrawlingSystem::WindUp(Exit exit) {
 void WallCrawlingSystem::SetBodyControl(bool on) {
     if (ThirdPersonUserControl* c = thirdPersonControls.get()) c->SetEnabled(on);
     if (ThirdPersonCharacter* c = thirdPersonCharacter.get()) c->SetEnabled(on);
-    if (Behaviour* g = gliding.get()) g->SetEnabled(on);
+    if (Component* g = gliding.get()) g->SetEnabled(on);
 }
 
 }  // namespace hc

@@ -7,7 +7,7 @@
 // edge. Inputs come from the input router (SetCrawlInput); the animator bool "isCrawling" tells
 // the other powers.
 #include "engine/math/Math.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/Layers.h"
 #include "engine/reflect/TypeRegistry.h"
 
@@ -16,11 +16,11 @@ namespace hc {
 class Animator;
 class CapsuleCollider;
 class PlayerCamera;
-class Rigidbody;
+class RigidBody;
 class ThirdPersonCharacter;
 class ThirdPersonUserControl;
 
-class WallCrawlingSystem : public Behaviour {
+class WallCrawlingSystem : public Component {
     HC_TYPE(WallCrawlingSystem)
   public:
     float crawlSpeed = 0;          // world units per second at full stick
@@ -56,12 +56,12 @@ class WallCrawlingSystem : public Behaviour {
     Quat newRotation = math::kIdentity;
     Vec3 smoothMove{0};
     Vec3 colliderOriginalOffset{0};
-    Ref<Rigidbody> rb;
+    Ref<RigidBody> rb;
     Ref<ThirdPersonUserControl> thirdPersonControls;
     Ref<ThirdPersonCharacter> thirdPersonCharacter;
     Ref<Animator> animator;
     Ref<CapsuleCollider> capCollider;
-    Ref<Behaviour> gliding;
+    Ref<Component> gliding;
     Ref<PlayerCamera> playerCam;
 
     enum class Exit { OffTheWall, OverTheEdge, InPlace };

@@ -8,7 +8,7 @@ namespace hc {
 Ref<GameControl> GameControl::manager_;
 
 void GameControl::Reflect(TypeBuilder<GameControl>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("controlMode", &GameControl::controlMode)
         .Field("getInVehicle", &GameControl::getInVehicle)
         .Field("vehicleCamera", &GameControl::vehicleCamera)
@@ -38,7 +38,7 @@ bool GameControl::brake() {
     return hub && hub->brake_;
 }
 
-void GameControl::Awake() {
+void GameControl::OnCreate() {
     manager_ = this;
 }
 

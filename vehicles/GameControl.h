@@ -2,7 +2,7 @@
 // The play scene's control hub: whether the hero and the vehicles read the keyboard-style named
 // axes and buttons or the on-screen controls, and the hand-brake and boost buttons of the touch
 // vehicle controls. Its operations are bound to on-screen controls of the vehicle HUD.
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
@@ -13,12 +13,12 @@ class VehicleCamera;
 enum class ControlMode { simple = 1, touch = 2 };
 HC_ENUM_NAMES(ControlMode, {"simple", 1}, {"touch", 2})
 
-class GameControl : public Behaviour {
+class GameControl : public Component {
     HC_TYPE(GameControl)
   public:
     ControlMode controlMode = ControlMode::simple;
     // Enter-vehicle prompt, shown while the hero stands at a vehicle's door.
-    Ref<GameObject> getInVehicle;
+    Ref<SceneObject> getInVehicle;
     // The chase camera stepped by CameraSwitch.
     Ref<VehicleCamera> vehicleCamera;
 
@@ -38,7 +38,7 @@ class GameControl : public Behaviour {
     // Steps the vehicle camera's view: 0 (chase), 1 .. number of fixed views, then 0 again.
     void CameraSwitch();
 
-    void Awake() override;
+    void OnCreate() override;
     void Start() override;
 
   private:

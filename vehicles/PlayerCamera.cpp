@@ -12,7 +12,7 @@
 namespace hc {
 
 void PlayerCamera::Reflect(TypeBuilder<PlayerCamera>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("mat1", &PlayerCamera::mat1)
         .Field("mat2", &PlayerCamera::mat2)
         .Field("directionalLightObject", &PlayerCamera::directionalLightObject)
@@ -53,28 +53,28 @@ float PlayerCamera::ClampAngle(float angle, float min, float max) {
 }
 
 float PlayerCamera::AdjustLineOfSight(const Vec3& from, const Vec3& direction) const {
-    RaycastHit hit;
-    if (Physics::Raycast(from, direction, hit, distance, lineOfSightMask)) return hit.distance;
+    RayHit hit;
+    if (Physics::CastRay(from, direction, hit, distance, lineOfSightMask)) return hit.distance;
     return distance;
 }
 
 void PlayerCamera::Start() {
-    if (GameObject* sun = directionalLightObject.get())
-        directionalLight = sun->GetComponent<Light>();
+    if (SceneObject* sun = directionalLightObject.get())
+        directionalLight = sun->Get<Light>();
     // visibleMouseCursor goes to the window's cursor once the platform layer offers one.
-    const Vec3 angles = transform().eulerAngles();
+    const Vec3 angles = transform().euler();
     x = angles.y;
     // Euler angles read 0..360; a camera tilted up (say 350) is a small negative pitch, not one
     // past the lower limit.
-    y = math::DeltaAngle(0, angles.x);
+    y = math::AngleDiff(0, angles.x);
     ApplySkyLook();
 }
 
 void PlayerCamera::ApplySkyLook() {
     SettingsStore& store = world().store();
     auto applySky = [&](const SkyMaterial& m) {
-        RenderSettings* sky = world().FindObjectOfType<RenderSettings>();
-        if (!sky) sky = gameObject().AddComponent<RenderSettings>();
+        SceneLighting* sky = world().FindFirst<SceneLighting>();
+        if (!sky) sky = sceneObject().Add<SceneLighting>();
         sky->skyTop = m.skyTop;
         sky->skyHorizon = m.skyHorizon;
         sky->ambient = m.ambient;
@@ -89,58 +89,58 @@ void PlayerCamera::ApplySkyLook() {
 
 void PlayerCamera::Update() {
     if (target) return;
-    if (GameObject* player = world().FindWithTag("Player")) target = &player->transform();
+    if (SceneObject* player = world().FindTagged("Player")) target = &player->transform();
 }
 
-void PlayerCamera::LateUpdate() {
+void PlayerCamera::AfterUpdate() {
     const Transform* body = target.get();
     if (!body) return;
     const Input& in = InputSystem::Current();
-    const float dt = Time::deltaTime();
+    const float dt = Time::frameTime();
 
     switch (GameControl::CurrentMode()) {
         case ControlMode::simple:
-            x += in.GetVirtualAxis("Mouse X") * xSpeed * 0.02f;
-            y -= in.GetVirtualAxis("Mouse Y") * ySpeed * 0.02f;
+            x += in.VirtualAxis("Mouse X") * xSpeed * 0.02f;
+            y -= in.VirtualAxis("Mouse Y") * ySpeed * 0.02f;
             xSmooth2 =
-                math::SmoothDamp(xSmooth2, in.GetAxis("Mouse X") / 5, xSmooth2Velocity, 0.1f, dt);
+                math::Damp(xSmooth2, in.Axis("Mouse X") / 5, xSmooth2Velocity, 0.1f, dt);
             ySmooth2 =
-                math::SmoothDamp(ySmooth2, in.GetAxis("Mouse Y") / 5, ySmooth2Velocity, 0.1f, dt);
+                math::Damp(ySmooth2, in.Axis("Mouse Y") / 5, ySmooth2Velocity, 0.1f, dt);
             break;
         case ControlMode::touch: {
             // The virtual look axes plus the drag of the HUD's touch field since the last frame
             // (its vertical drag reads upward as positive).
-            const float camX = in.GetVirtualAxis("Camera X");
-            const float camY = in.GetVirtualAxis("Camera Y");
+            const float camX = in.VirtualAxis("Camera X");
+            const float camY = in.VirtualAxis("Camera Y");
             Vec2 drag{0, 0};
             GameplayUIHandler* hud = GameplayUIHandler::Instance();
             if (FixedTouchField* field = hud ? hud->playerTouchField.get() : nullptr) drag = field->TouchDist;
             x += (camX + drag.x) * xSpeed * 0.02f;
             y += (camY + drag.y) * ySpeed * -0.02f;
-            xSmooth2 = math::SmoothDamp(xSmooth2, camX / 5, xSmooth2Velocity, 0.1f, dt);
-            ySmooth2 = math::SmoothDamp(ySmooth2, camY / 5, ySmooth2Velocity, 0.1f, dt);
+            xSmooth2 = math::Damp(xSmooth2, camX / 5, xSmooth2Velocity, 0.1f, dt);
+            ySmooth2 = math::Damp(ySmooth2, camY / 5, ySmooth2Velocity, 0.1f, dt);
             break;
         }
     }
 
     y = ClampAngle(y, yMinLimit, yMaxLimit);
     // Looking up (negative pitch) brings the camera a metre closer per 30 degrees.
-    distance = math::SmoothDamp(distance, cameraDistance + math::Clamp(y / 30, -100.0f, 0.0f),
+    distance = math::Damp(distance, cameraDistance + math::Clamp(y / 30, -100.0f, 0.0f),
                                 distanceVelocity, 0.2f, dt);
-    xSmooth = math::SmoothDamp(xSmooth, x, xVelocity, smoothTime, dt);
-    ySmooth = math::SmoothDamp(ySmooth, y, yVelocity, smoothTime, dt);
+    xSmooth = math::Damp(xSmooth, x, xVelocity, smoothTime, dt);
+    ySmooth = math::Damp(ySmooth, y, yVelocity, smoothTime, dt);
     rotation = math::Euler(ySmooth, xSmooth, zSmooth);
 
     Transform& self = transform();
     const Vec3 sway = self.right() * math::Clamp(xSmooth2, -0.4f, 0.4f) +
                       Vec3{0, targetOffset.y - math::Clamp(ySmooth2, -0.2f, 0.2f), 0};
-    targetPos = math::SmoothDamp(targetPos, sway, posVelocity, smoothRotate, dt);
+    targetPos = math::Damp(targetPos, sway, posVelocity, smoothRotate, dt);
 
     const Vec3 dir = rotation * -math::kForward;
     const Vec3 pivot = body->position() + targetPos;
     const float d = AdjustLineOfSight(pivot, dir);
     self.SetRotation(rotation);
-    self.SetPosition(pivot + self.TransformDirection(Vec3{targetOffset.x, 1.5f, 0.1f}) + dir * d);
+    self.SetPosition(pivot + self.LocalToWorldDir(Vec3{targetOffset.x, 1.5f, 0.1f}) + dir * d);
 }
 
 }  // namespace hc

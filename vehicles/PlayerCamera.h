@@ -3,7 +3,7 @@
 // or by the camera stick and touch drags (touch controls), smoothed, pulled in when a wall on its
 // layer mask blocks the view, swaying slightly with the turning input and closing in when looking
 // up. At start it applies the day or night look saved by the mode menu.
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/Layers.h"
 #include "engine/reflect/TypeRegistry.h"
 
@@ -11,7 +11,7 @@ namespace hc {
 
 class Light;
 
-// A sky look: the colours it gives the scene's RenderSettings.
+// A sky look: the colours it gives the scene's SceneLighting.
 struct SkyMaterial {
     Color skyTop{0.25f, 0.45f, 0.8f, 1};
     Color skyHorizon{0.75f, 0.85f, 0.95f, 1};
@@ -23,12 +23,12 @@ struct SkyMaterial {
     }
 };
 
-class PlayerCamera : public Behaviour {
+class PlayerCamera : public Component {
     HC_TYPE(PlayerCamera)
   public:
     SkyMaterial mat1;                        // night sky
     SkyMaterial mat2;                        // day sky
-    Ref<GameObject> directionalLightObject;  // the scene's sun
+    Ref<SceneObject> directionalLightObject;  // the scene's sun
     Ref<Light> directionalLight;             // its light, found at start
     Ref<Transform> target;                   // the body followed
     LayerMask lineOfSightMask;               // layers that block the view (none by default)
@@ -70,7 +70,7 @@ class PlayerCamera : public Behaviour {
 
     void Start() override;
     void Update() override;
-    void LateUpdate() override;
+    void AfterUpdate() override;
 
   private:
     void ApplySkyLook();

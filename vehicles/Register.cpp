@@ -4,7 +4,7 @@
 #include "engine/anim/HumanoidModel.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "vehicles/GameControl.h"
 #include "vehicles/PlayerCamera.h"
@@ -17,14 +17,14 @@ namespace hc {
 void RegisterVehicleComponents() {
     auto& r = TypeRegistry::Get();
     // The engine parts a walking body and its cameras are built from.
-    r.Of<Rigidbody>();
+    r.Of<RigidBody>();
     r.Of<CapsuleCollider>();
     r.Of<Animator>();
     r.Of<HumanoidModel>();
     r.Of<AudioSource>();
     r.Of<Camera>();
     r.Of<Light>();
-    r.Of<RenderSettings>();
+    r.Of<SceneLighting>();
 
     r.Of<GameControl>();
     r.Of<ThirdPersonCharacter>();

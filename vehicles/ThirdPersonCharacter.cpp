@@ -9,7 +9,7 @@
 namespace hc {
 
 void ThirdPersonCharacter::Reflect(TypeBuilder<ThirdPersonCharacter>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("m_MovingTurnSpeed", &ThirdPersonCharacter::m_MovingTurnSpeed)
         .Field("m_StationaryTurnSpeed", &ThirdPersonCharacter::m_StationaryTurnSpeed)
         .Field("jumpPower", &ThirdPersonCharacter::jumpPower)
@@ -41,17 +41,17 @@ void ThirdPersonCharacter::Reflect(TypeBuilder<ThirdPersonCharacter>& b) {
 void ThirdPersonCharacter::Start() {
     // Root motion and the physics body move the whole object; a parent would drag it along.
     transform().SetParent(nullptr, true);
-    m_Animator = GetComponent<Animator>();
-    m_Rigidbody = GetComponent<Rigidbody>();
-    m_Capsule = GetComponent<CapsuleCollider>();
-    m_AudioSource = GetComponent<AudioSource>();
+    m_Animator = Get<Animator>();
+    m_Rigidbody = Get<RigidBody>();
+    m_Capsule = Get<CapsuleCollider>();
+    m_AudioSource = Get<AudioSource>();
     if (CapsuleCollider* c = m_Capsule.get()) {
         m_CapsuleHeight = c->height;
         m_CapsuleCenter = c->center;
     }
     m_StepCycle = 0;
     m_NextStep = 0;
-    if (Rigidbody* rb = m_Rigidbody.get()) rb->SetConstraints(kFreezeRotation);
+    if (RigidBody* rb = m_Rigidbody.get()) rb->SetConstraints(kFreezeRotation);
     m_OrigGroundCheckDistance = m_GroundCheckDistance;
 }
 
@@ -62,19 +62,19 @@ void ThirdPersonCharacter::Move(Vec3 move, bool crouch, bool jump, bool isSprint
         if (!missingReported_) {
             missingReported_ = true;
             Log::Error(
-                "ThirdPersonCharacter on '{}' needs a Rigidbody, a CapsuleCollider and an "
+                "ThirdPersonCharacter on '{}' needs a RigidBody, a CapsuleCollider and an "
                 "Animator on the same object",
-                gameObject().path());
+                sceneObject().path());
         }
         return;
     }
     if (math::Magnitude(move) > 1) move = math::Normalize(move);
-    move = transform().InverseTransformDirection(move);
+    move = transform().WorldToLocalDir(move);
     CheckGroundStatus();
     move = math::ProjectOnPlane(move, m_GroundNormal);
     m_TurnAmount = std::atan2(move.x, move.z);
 
-    Rigidbody& rb = *m_Rigidbody;
+    RigidBody& rb = *m_Rigidbody;
     if (isSprinting) {
         m_ForwardAmount = 2;
         m_JumpPower = jumpPower;
@@ -97,9 +97,9 @@ void ThirdPersonCharacter::Move(Vec3 move, bool crouch, bool jump, bool isSprint
 }
 
 void ThirdPersonCharacter::CheckGroundStatus() {
-    RaycastHit hit;
+    RayHit hit;
     const Vec3 origin = transform().position() + math::kUp * 0.1f;
-    if (Physics::Raycast(origin, -math::kUp, hit, m_GroundCheckDistance, kDefaultRaycastLayers)) {
+    if (Physics::CastRay(origin, -math::kUp, hit, m_GroundCheckDistance)) {
         m_GroundNormal = hit.normal;
         m_IsGrounded = true;
         m_Animator->applyRootMotion = true;
@@ -112,14 +112,14 @@ void ThirdPersonCharacter::CheckGroundStatus() {
 
 void ThirdPersonCharacter::ApplyExtraTurnRotation() {
     const float turnSpeed =
-        math::Lerp(m_StationaryTurnSpeed, m_MovingTurnSpeed, math::Clamp01(m_ForwardAmount));
-    transform().Rotate(Vec3{0, m_TurnAmount * turnSpeed * Time::deltaTime(), 0});
+        math::Lerp(m_StationaryTurnSpeed, m_MovingTurnSpeed, math::Saturate(m_ForwardAmount));
+    transform().Rotate(Vec3{0, m_TurnAmount * turnSpeed * Time::frameTime(), 0});
 }
 
 void ThirdPersonCharacter::HandleGroundedMovement(bool crouch, bool jump) {
     if (crouch || !jump) return;
-    if (!m_Animator->GetCurrentAnimatorStateInfo(0).IsName("Grounded")) return;
-    Rigidbody& rb = *m_Rigidbody;
+    if (!m_Animator->CurrentState(0).IsName("Grounded")) return;
+    RigidBody& rb = *m_Rigidbody;
     const Vec3 v = rb.velocity();
     rb.SetVelocity(Vec3{v.x, m_JumpPower, v.z} + transform().forward() * m_ForwardAmount);
     m_IsGrounded = false;
@@ -127,9 +127,9 @@ void ThirdPersonCharacter::HandleGroundedMovement(bool crouch, bool jump) {
 }
 
 void ThirdPersonCharacter::HandleAirborneMovement() {
-    Rigidbody& rb = *m_Rigidbody;
+    RigidBody& rb = *m_Rigidbody;
     const Vec3 g = Physics::gravity();
-    rb.AddForce(g * m_GravityMultiplier - g, ForceMode::Force);
+    rb.AddForce(g * m_GravityMultiplier - g, ForceKind::Force);
     // A rising body keeps a short ray so that it does not ground itself on the way up. A body at
     // rest (no vertical speed at all) is not rising: it gets the full ray back, or it could never
     // find the ground again after one missed check.
@@ -139,9 +139,9 @@ void ThirdPersonCharacter::HandleAirborneMovement() {
 bool ThirdPersonCharacter::HeadroomBlocked() const {
     const float r = m_Capsule->radius * k_Half;
     const Vec3 origin = m_Rigidbody->position() + math::kUp * r;
-    RaycastHit hit;
-    return Physics::SphereCast(origin, r, math::kUp, hit, m_CapsuleHeight - r,
-                               LayerMask::Everything(), QueryTriggerInteraction::Ignore);
+    RayHit hit;
+    return Physics::CastSphere(origin, r, math::kUp, hit, m_CapsuleHeight - r,
+                               LayerMask::Everything(), TriggerHits::Ignore);
 }
 
 void ThirdPersonCharacter::ScaleCapsuleForCrouching(bool crouch) {
@@ -169,7 +169,7 @@ void ThirdPersonCharacter::PreventStandingInLowHeadroom() {
 void ThirdPersonCharacter::UpdateAnimator(const Vec3& move, bool isSprinting, bool updateRotation,
                                           bool isWalking) {
     Animator& anim = *m_Animator;
-    const float dt = Time::deltaTime();
+    const float dt = Time::frameTime();
     anim.SetFloat("Forward", isWalking ? m_ForwardAmount * 0.5f : m_ForwardAmount, 0.1f, dt);
     if (updateRotation) anim.SetFloat("Turn", m_TurnAmount, 0.1f, dt);
     anim.SetBool("Crouch", m_Crouching);
@@ -181,8 +181,8 @@ void ThirdPersonCharacter::UpdateAnimator(const Vec3& move, bool isSprinting, bo
         anim.SetInteger("flip", Random::Range(0, 4));
     }
 
-    const float phase = anim.GetCurrentAnimatorStateInfo(0).normalizedTime + m_RunCycleLegOffset;
-    const float cycle = math::Clamp01(phase - std::floor(phase));
+    const float phase = anim.CurrentState(0).progress + m_RunCycleLegOffset;
+    const float cycle = math::Saturate(phase - std::floor(phase));
     const float jumpLeg = (cycle < k_Half ? 1.0f : -1.0f) * m_ForwardAmount;
     if (m_IsGrounded) anim.SetFloat("JumpLeg", jumpLeg);
 
@@ -194,7 +194,7 @@ void ThirdPersonCharacter::UpdateAnimator(const Vec3& move, bool isSprinting, bo
 
 void ThirdPersonCharacter::ProgressStepCycle(float speed) {
     if (math::SqrMagnitude(m_Rigidbody->velocity()) > 0)
-        m_StepCycle += speed * Time::fixedDeltaTime();
+        m_StepCycle += speed * Time::stepTime();
     if (!(m_StepCycle > m_NextStep)) return;
     m_NextStep = m_StepCycle + m_StepInterval;
     if (footsSoundActive) PlayFootStepAudio();
@@ -209,13 +209,13 @@ void ThirdPersonCharacter::PlayFootStepAudio() {
     const int n = count == 1 ? 0 : Random::Range(1, count);
     std::shared_ptr<const AudioClip> clip = m_FootstepSounds[static_cast<size_t>(n)];
     source->clip = clip;
-    source->PlayOneShot(clip);
+    source->PlayOnce(clip);
     m_FootstepSounds[static_cast<size_t>(n)] = m_FootstepSounds[0];
     m_FootstepSounds[0] = clip;
 }
 
-void ThirdPersonCharacter::OnAnimatorMove() {
-    const float dt = Time::deltaTime();
+void ThirdPersonCharacter::OnRootMotion() {
+    const float dt = Time::frameTime();
     if (!m_IsGrounded || !(dt > 0) || !m_Rigidbody || !m_Animator) return;
     Vec3 v = m_Animator->deltaPosition() * m_MoveSpeedMultiplier / dt;
     v.y = m_Rigidbody->velocity().y;

@@ -3,25 +3,23 @@
 // checks the ground, turns the body, jumps, crouches, pulls harder toward the ground in the air,
 // feeds the animator's locomotion parameters and plays footsteps. Move is its only driving call,
 // made by the player's ThirdPersonUserControl once per physics step and by the street agents and
-// pedestrians once per frame. Needs a Rigidbody, a CapsuleCollider, an Animator and (for
+// pedestrians once per frame. Needs a RigidBody, a CapsuleCollider, an Animator and (for
 // footsteps) an AudioSource on the same object.
 #include <memory>
 #include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/Layers.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
 
-// Every layer but "Ignore Raycast" (layer 2): what the ground ray sees.
-inline constexpr LayerMask kDefaultRaycastLayers{~(1u << 2)};
 
-class ThirdPersonCharacter : public Behaviour {
+class ThirdPersonCharacter : public Component {
     HC_TYPE(ThirdPersonCharacter)
   public:
     static constexpr float k_Half = 0.5f;
@@ -58,17 +56,17 @@ class ThirdPersonCharacter : public Behaviour {
     // `crouch` asks for the crouched shape; `jump` asks for a jump; `isSprinting` picks the
     // sprint gait; `updateRotation` lets the body turn toward the move and feeds "Turn";
     // `isWalking` halves the forward amount given to the animator. Uses the current time step
-    // (the physics step inside FixedUpdate, the frame time in Update).
+    // (the physics step inside PhysicsStep, the frame time in Update).
     void Move(Vec3 move, bool crouch, bool jump, bool isSprinting, bool updateRotation,
               bool isWalking);
 
-    Rigidbody* rigidbody() const { return m_Rigidbody.get(); }
+    RigidBody* rigidbody() const { return m_Rigidbody.get(); }
     Animator* animator() const { return m_Animator.get(); }
     CapsuleCollider* capsule() const { return m_Capsule.get(); }
 
     void Start() override;
-    bool HandlesAnimatorMove() const override { return true; }
-    void OnAnimatorMove() override;
+    bool HandlesRootMotion() const override { return true; }
+    void OnRootMotion() override;
 
   private:
     void CheckGroundStatus();
@@ -82,7 +80,7 @@ class ThirdPersonCharacter : public Behaviour {
     void ProgressStepCycle(float speed);
     void PlayFootStepAudio();
 
-    Ref<Rigidbody> m_Rigidbody;
+    Ref<RigidBody> m_Rigidbody;
     Ref<Animator> m_Animator;
     Ref<CapsuleCollider> m_Capsule;
     Ref<AudioSource> m_AudioSource;

@@ -13,7 +13,7 @@
 namespace hc {
 
 void ThirdPersonUserControl::Reflect(TypeBuilder<ThirdPersonUserControl>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .State("m_Character", &ThirdPersonUserControl::m_Character)
         .State("m_Cam", &ThirdPersonUserControl::m_Cam)
         .State("m_CamForward", &ThirdPersonUserControl::m_CamForward)
@@ -26,15 +26,15 @@ void ThirdPersonUserControl::Reflect(TypeBuilder<ThirdPersonUserControl>& b) {
 }
 
 void ThirdPersonUserControl::Start() {
-    animator = GetComponent<Animator>();
-    if (Camera* cam = Camera::main()) {
+    animator = Get<Animator>();
+    if (Camera* cam = Camera::Main()) {
         m_Cam = &cam->transform();
     } else {
         Log::Warning(
             "Warning: no main camera found. Third person character needs a Camera tagged "
             "\"MainCamera\", for camera-relative controls.");
     }
-    m_Character = GetComponent<ThirdPersonCharacter>();
+    m_Character = Get<ThirdPersonCharacter>();
 }
 
 void ThirdPersonUserControl::Update() {
@@ -42,33 +42,33 @@ void ThirdPersonUserControl::Update() {
     const Input& in = InputSystem::Current();
     switch (GameControl::CurrentMode()) {
         case ControlMode::simple:
-            m_Jump = in.GetButtonDown("Jump");
+            m_Jump = in.ButtonPressed("Jump");
             break;
         case ControlMode::touch:
-            m_Jump = in.GetVirtualButtonDown("Jump");
+            m_Jump = in.VirtualPressed("Jump");
             break;
     }
 }
 
-void ThirdPersonUserControl::FixedUpdate() {
+void ThirdPersonUserControl::PhysicsStep() {
     const Input& in = InputSystem::Current();
     bool crouch = false;
     const Animator* anim = animator.get();
     // Sprinting with a weapon in hand is refused; the normal controls apply instead.
-    isSprinting = in.GetVirtualButton("Sprint") && !(anim && anim->GetBool("isHoldingWeapon"));
+    isSprinting = in.VirtualHeld("Sprint") && !(anim && anim->GetBool("isHoldingWeapon"));
     if (isSprinting) {
         h = 0;
         v = 1;
     } else {
         switch (GameControl::CurrentMode()) {
             case ControlMode::simple:
-                h = in.GetAxis("Horizontal");
-                v = in.GetAxis("Vertical");
+                h = in.Axis("Horizontal");
+                v = in.Axis("Vertical");
                 break;
             case ControlMode::touch: {
                 // The virtual joystick axes plus twice the HUD's on-foot stick.
-                h = in.GetVirtualAxis("HorizontalJoystick");
-                v = in.GetVirtualAxis("VerticalJoystick");
+                h = in.VirtualAxis("HorizontalJoystick");
+                v = in.VirtualAxis("VerticalJoystick");
                 GameplayUIHandler* hud = GameplayUIHandler::Instance();
                 if (Joystick* stick = hud ? hud->playerJoystick.get() : nullptr) {
                     h += 2 * stick->Horizontal();
@@ -77,7 +77,7 @@ void ThirdPersonUserControl::FixedUpdate() {
                 break;
             }
         }
-        crouch = in.GetKey("c");
+        crouch = in.KeyHeld("c");
     }
 
     if (const Transform* cam = m_Cam.get()) {

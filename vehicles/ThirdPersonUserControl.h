@@ -2,7 +2,7 @@
 // The player's driver of ThirdPersonCharacter: reads the controls of the hub's control mode and
 // moves the hero relative to the main camera once per physics step. Its presence marks the
 // player's body among all humans.
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
@@ -10,14 +10,14 @@ namespace hc {
 class Animator;
 class ThirdPersonCharacter;
 
-class ThirdPersonUserControl : public Behaviour {
+class ThirdPersonUserControl : public Component {
     HC_TYPE(ThirdPersonUserControl)
   public:
     static void Reflect(TypeBuilder<ThirdPersonUserControl>& b);
 
     void Start() override;
     void Update() override;
-    void FixedUpdate() override;
+    void PhysicsStep() override;
 
     Ref<ThirdPersonCharacter> m_Character;
     Ref<Transform> m_Cam;  // main camera, or none: input is then taken along world axes

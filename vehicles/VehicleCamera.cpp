@@ -6,7 +6,7 @@
 namespace hc {
 
 void VehicleCamera::Reflect(TypeBuilder<VehicleCamera>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("target", &VehicleCamera::target)
         .Field("smooth", &VehicleCamera::smooth)
         .Field("distance", &VehicleCamera::distance)
@@ -21,8 +21,8 @@ void VehicleCamera::Reflect(TypeBuilder<VehicleCamera>& b) {
 }
 
 float VehicleCamera::AdjustLineOfSight(const Vec3& from, const Vec3& direction) const {
-    RaycastHit hit;
-    if (Physics::Raycast(from, direction, hit, distance, lineOfSightMask)) return hit.distance;
+    RayHit hit;
+    if (Physics::CastRay(from, direction, hit, distance, lineOfSightMask)) return hit.distance;
     return distance;
 }
 
@@ -32,13 +32,13 @@ void VehicleCamera::StepSwitch() {
 }
 
 void VehicleCamera::Update() {
-    if (InputSystem::Current().GetKeyDown("c")) StepSwitch();
+    if (InputSystem::Current().KeyPressed("c")) StepSwitch();
     // The view list is replaced whenever the hero changes vehicle; an index left beyond the new
     // list falls back to the chase view instead of reading past its end.
     if (Switch < 0 || Switch > static_cast<int>(cameraSwitchView.size())) Switch = 0;
 
     Transform& self = transform();
-    const float dt = Time::deltaTime();
+    const float dt = Time::frameTime();
     if (Switch != 0) {
         const Transform* view = cameraSwitchView[static_cast<size_t>(Switch - 1)].get();
         if (!view) return;
@@ -49,11 +49,11 @@ void VehicleCamera::Update() {
 
     const Transform* car = target.get();
     if (!car) return;
-    const Vec3 carAngles = car->eulerAngles();
-    const Vec3 angles = self.eulerAngles();
-    const float pitch = math::SmoothDampAngle(angles.x, carAngles.x + Angle, xVelocity, smooth, dt);
-    const float yaw = math::SmoothDampAngle(angles.y, carAngles.y, yVelocity, smooth, dt);
-    self.SetEulerAngles({pitch, yaw, 0});
+    const Vec3 carAngles = car->euler();
+    const Vec3 angles = self.euler();
+    const float pitch = math::DampAngle(angles.x, carAngles.x + Angle, xVelocity, smooth, dt);
+    const float yaw = math::DampAngle(angles.y, carAngles.y, yVelocity, smooth, dt);
+    self.SetEuler({pitch, yaw, 0});
     const Vec3 dir = self.rotation() * -math::kForward;
     const Vec3 lookPoint = car->position() + Vec3{0, height, 0};
     const float d = AdjustLineOfSight(lookPoint, dir);

@@ -4,13 +4,13 @@
 // viewpoints. Key C (and the HUD's camera button through GameControl) steps through the views.
 #include <vector>
 
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/Layers.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
 
-class VehicleCamera : public Behaviour {
+class VehicleCamera : public Component {
     HC_TYPE(VehicleCamera)
   public:
     Ref<Transform> target;      // the vehicle followed

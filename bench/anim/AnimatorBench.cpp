@@ -17,11 +17,11 @@ static void BM_AnimateWalkingCrowd(benchmark::State& state) {
     std::string err;
     auto controller = AssetCache<AnimatorController>::Get("anim/humanoid.json", err);
     for (int i = 0; i < state.range(0); ++i) {
-        GameObject* g = world.CreateObject("Walker");
+        SceneObject* g = world.CreateObject("Walker");
         g->transform().SetPosition(
             {static_cast<float>(i % 20) * 2, 0, static_cast<float>(i / 20) * 2});
-        g->AddComponent<HumanoidModel>();
-        auto* a = g->AddComponent<Animator>();
+        g->Add<HumanoidModel>();
+        auto* a = g->Add<Animator>();
         a->SetController(controller);
         a->applyRootMotion = true;
         a->SetFloat("Forward", 0.5f + 0.01f * static_cast<float>(i % 50));

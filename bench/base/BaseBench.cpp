@@ -1,10 +1,10 @@
-// Cost of the object model: a frame of 10,000 objects with one empty behaviour each, and
+// Cost of the object model: a frame of 10,000 objects with one empty component each, and
 // instantiating 1,000 copies of a 20-object template with a few fields and references.
 #include <chrono>
 #include <cstdio>
 
 #include "engine/log/Log.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/world/World.h"
 
@@ -12,21 +12,21 @@ using namespace hc;
 
 namespace {
 
-class Empty : public Behaviour {
+class Empty : public Component {
     HC_TYPE(BenchEmpty)
 public:
     void Update() override {}
 };
 
-class Part : public Behaviour {
+class Part : public Component {
     HC_TYPE(BenchPart)
 public:
     float speed = 1;
     int count = 3;
     std::string label = "part";
-    Ref<GameObject> target;
+    Ref<SceneObject> target;
     static void Reflect(TypeBuilder<Part>& b) {
-        b.Base<Behaviour>()
+        b.Base<Component>()
             .Field("speed", &Part::speed)
             .Field("count", &Part::count)
             .Field("label", &Part::label)
@@ -44,28 +44,28 @@ int main() {
     Log::SetConsoleLevel(LogLevel::Warning);
     {
         World world;
-        for (int i = 0; i < 10000; ++i) world.CreateObject("O")->AddComponent<Empty>();
+        for (int i = 0; i < 10000; ++i) world.CreateObject("O")->Add<Empty>();
         world.Frame(0.05f);  // runs Start
         const int frames = 200;
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < frames; ++i) world.Frame(0.05f);
         auto t1 = std::chrono::steady_clock::now();
-        std::printf("frame, 10000 objects x 1 empty behaviour: %.3f ms per frame (aim < 1 ms)\n",
+        std::printf("frame, 10000 objects x 1 empty component: %.3f ms per frame (aim < 1 ms)\n",
                     Seconds(t0, t1) * 1000.0 / frames);
     }
     {
         World world;
-        GameObject* tpl = world.CreateObject("Template");
-        GameObject* prev = tpl;
+        SceneObject* tpl = world.CreateObject("Template");
+        SceneObject* prev = tpl;
         for (int i = 1; i < 20; ++i) {
-            GameObject* g = world.CreateObject("Child" + std::to_string(i), &(i % 4 == 0 ? tpl : prev)->transform());
-            auto* p = g->AddComponent<Part>();
+            SceneObject* g = world.CreateObject("Child" + std::to_string(i), &(i % 4 == 0 ? tpl : prev)->transform());
+            auto* p = g->Add<Part>();
             p->target = prev;
             prev = g;
         }
-        tpl->AddComponent<Part>()->target = prev;
+        tpl->Add<Part>()->target = prev;
         auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < 1000; ++i) world.Instantiate(*tpl, Vec3{float(i), 0, 0}, math::kIdentity);
+        for (int i = 0; i < 1000; ++i) world.Spawn(*tpl, Vec3{float(i), 0, 0}, math::kIdentity);
         auto t1 = std::chrono::steady_clock::now();
         std::printf("instantiate 1000 copies of a 20-object template: %.1f ms (aim < 50 ms)\n",
                     Seconds(t0, t1) * 1000.0);

@@ -49,7 +49,7 @@ NavGeometry City(unsigned seed) {
 Vec3 RandomPointOnMesh(const NavMeshData& nav, std::mt19937& rng) {
     std::uniform_real_distribution<float> u(-490.0f, 490.0f);
     for (;;)
-        if (auto hit = nav.SamplePosition({u(rng), 0, u(rng)}, 10.0f, nav::AreaBit(1)))
+        if (auto hit = nav.NearestPoint({u(rng), 0, u(rng)}, 10.0f, nav::AreaBit(1)))
             if (hit->position.y < 1.0f) return hit->position;
 }
 
@@ -193,8 +193,8 @@ int main() {
         t0 = Clock::now();
         int found = 0;
         for (int i = 0; i < 1000; ++i)
-            found += nav->SamplePosition({u(rng), 5, u(rng)}, radius, nav::AreaBit(1)).has_value();
-        std::printf("SamplePosition (%3.0f m): %6.1f us each, %d of 1000 found\n", radius,
+            found += nav->NearestPoint({u(rng), 5, u(rng)}, radius, nav::AreaBit(1)).has_value();
+        std::printf("NearestPoint (%3.0f m): %6.1f us each, %d of 1000 found\n", radius,
                     Seconds(t0) * 1e3, found);
     }
     // A carved obstacle moved across a street re-carves the tiles it leaves and enters.
@@ -211,7 +211,7 @@ int main() {
     nav->RemoveObstacle(box);
     nav->UpdateObstacles();
     t0 = Clock::now();
-    const NavTriangulation tri = nav->CalculateTriangulation();
+    const NavTriangulation tri = nav->Triangles();
     std::printf("triangulation: %zu triangles in %.1f ms\n", tri.areas.size(), Seconds(t0) * 1e3);
 
     // Agents walk to points 30-120 m away and back, like wandering pedestrians.

@@ -67,7 +67,7 @@ int main() {
         World w;
         const auto t0 = Clock::now();
         w.scenes().LoadSceneFromJson(scene, "streets.json");
-        auto* b = w.Find("/Navigation")->GetComponent<NavMeshBuilder>();
+        auto* b = w.Find("/Navigation")->Get<NavMeshBuilder>();
         std::printf("scene load with %s: %7.1f ms (%d polygons, from cache: %s)\n", pass, Ms(t0),
                     b->polygonCount(), b->loadedFromCache() ? "yes" : "no");
     }
@@ -79,14 +79,14 @@ int main() {
     auto randomPoint = [&] {
         NavMeshHit hit;
         for (;;)
-            if (NavMesh::SamplePosition({u(rng), 0, u(rng)}, 3, 1, hit) && hit.position.y < 1)
+            if (NavMesh::NearestPoint({u(rng), 0, u(rng)}, 3, 1, hit) && hit.position.y < 1)
                 return hit.position;
     };
     std::vector<NavMeshAgent*> agents;
     for (int i = 0; i < kAgents; ++i) {
-        GameObject* g = w.CreateObject("Walker" + std::to_string(i));
+        SceneObject* g = w.CreateObject("Walker" + std::to_string(i));
         g->transform().SetPosition(randomPoint());
-        agents.push_back(g->AddComponent<NavMeshAgent>());
+        agents.push_back(g->Add<NavMeshAgent>());
     }
     int picks = 0;
     const auto t0 = Clock::now();

@@ -68,7 +68,7 @@ RunResult RunOurs(const CityScene& city) {
     QueryTally& t = r.tally;
     auto ray = [&](const Vec3& o, const Vec3& d, float len, uint32_t mask, BodyId self) {
         ++t.rays;
-        if (world.Raycast(o, d, len, nullptr, mask, QueryTriggers::Ignore, self)) ++t.rayHits;
+        if (world.CastRay(o, d, len, nullptr, mask, QueryTriggers::Ignore, self)) ++t.rayHits;
     };
     auto walkerQueries = [&](const std::vector<Mover>& movers, const std::vector<BodyId>& ids,
                              bool agent, float time) {
@@ -92,9 +92,9 @@ RunResult RunOurs(const CityScene& city) {
         frameTime += kFrame;
         acc += kFrame;
         for (size_t i = 0; i < peds.size(); ++i)
-            world.MovePosition(peds[i], city.pedestrians[i].At(frameTime));
+            world.MoveKinematic(peds[i], city.pedestrians[i].At(frameTime));
         for (size_t i = 0; i < agents.size(); ++i)
-            world.MovePosition(agents[i], city.agents[i].At(frameTime));
+            world.MoveKinematic(agents[i], city.agents[i].At(frameTime));
         while (acc >= kStep - 1e-5f) {
             acc -= kStep;
             simTime += kStep;

@@ -1,5 +1,5 @@
 // The city feelers workload written as the game writes it: objects with colliders and bodies,
-// behaviours moving themselves and calling Physics::Raycast / OverlapSphere.
+// components moving themselves and calling Physics::CastRay / OverlapSphere.
 #include <chrono>
 
 #include "bench/physics/CityScene.h"
@@ -9,21 +9,21 @@
 namespace hc::bench {
 namespace {
 
-QueryTally* gTally = nullptr;  // bench-only: the behaviours count into the running tally
+QueryTally* gTally = nullptr;  // bench-only: the components count into the running tally
 
 void Ray(const Vec3& o, const Vec3& d, float len, uint32_t mask) {
     ++gTally->rays;
-    if (Physics::Raycast(o, d, len, LayerMask(mask), QueryTriggerInteraction::Ignore)) ++gTally->rayHits;
+    if (Physics::CastRay(o, d, len, LayerMask(mask), TriggerHits::Ignore)) ++gTally->rayHits;
 }
 
 Quat YawRot(float yaw) { return math::AngleAxis(yaw, math::kUp); }
 
-class BenchCar : public Behaviour {
+class BenchCar : public Component {
 public:
     Mover mover;
     float simTime = 0;
-    void FixedUpdate() override {
-        simTime += Time::fixedDeltaTime();
+    void PhysicsStep() override {
+        simTime += Time::stepTime();
         Vec3 p = mover.At(simTime);
         Quat r = YawRot(mover.Yaw());
         transform().SetPositionAndRotation(p, r);  // the kinematic body follows at the step
@@ -36,19 +36,19 @@ public:
     }
 };
 
-class BenchWalker : public Behaviour {
+class BenchWalker : public Component {
 public:
     Mover mover;
     bool agent = false;
     float time = 0;
     void Update() override {
-        time += Time::deltaTime();
+        time += Time::frameTime();
         const Vec3 p = mover.At(time);
         transform().SetPosition(p);
         Ray({p.x, 0.1f, p.z}, {0, -1, 0}, 0.2f, kGroundMask);
         ++gTally->overlaps;
         gTally->overlapHits +=
-            static_cast<long>(Physics::OverlapSphere(p, 0.5f, LayerMask(kFeelerMask), QueryTriggerInteraction::Ignore).size());
+            static_cast<long>(Physics::OverlapSphere(p, 0.5f, LayerMask(kFeelerMask), TriggerHits::Ignore).size());
         if (!agent) return;
         for (int k = 0; k < 5; ++k) Ray(p, YawRot(mover.Yaw() + kAgentYaws[k]) * math::kForward, kAgentLengths[k], kFeelerMask);
     }
@@ -64,43 +64,43 @@ double RunComponents(const CityScene& city, QueryTally& tally) {
     const float tile = 50;
     for (float x = -kCitySize / 2 + tile / 2; x < kCitySize / 2; x += tile)
         for (float z = -kCitySize / 2 + tile / 2; z < kCitySize / 2; z += tile) {
-            GameObject* g = world.CreateObject("Ground");
+            SceneObject* g = world.CreateObject("Ground");
             g->layer = kGroundLayer;
             g->transform().SetPosition({x, -0.5f, z});
-            g->AddComponent<BoxCollider>()->size = {tile, 1, tile};
+            g->Add<BoxCollider>()->size = {tile, 1, tile};
         }
     for (const Building& b : city.buildings) {
-        GameObject* g = world.CreateObject("Building");
+        SceneObject* g = world.CreateObject("Building");
         g->layer = kBuildingLayer;
         g->transform().SetPosition(b.center);
-        g->AddComponent<BoxCollider>()->size = b.size;
+        g->Add<BoxCollider>()->size = b.size;
     }
     for (const Mover& m : city.cars) {
-        GameObject* g = world.CreateObject("Car");
+        SceneObject* g = world.CreateObject("Car");
         g->layer = kCarLayer;
         g->transform().SetPositionAndRotation(m.At(0), YawRot(m.Yaw()));
-        g->AddComponent<BoxCollider>()->size = kCarSize;
-        g->AddComponent<Rigidbody>()->SetKinematic(true);
-        auto* car = static_cast<BenchCar*>(g->AddComponent(std::make_unique<BenchCar>(), nullptr));
+        g->Add<BoxCollider>()->size = kCarSize;
+        g->Add<RigidBody>()->SetKinematic(true);
+        auto* car = static_cast<BenchCar*>(g->Add(std::make_unique<BenchCar>(), nullptr));
         car->mover = m;
     }
     auto walkers = [&](const std::vector<Mover>& movers, bool agent) {
         for (const Mover& m : movers) {
-            GameObject* g = world.CreateObject("Walker");
+            SceneObject* g = world.CreateObject("Walker");
             g->layer = kPedLayer;
             g->transform().SetPosition(m.At(0));
-            auto* cap = g->AddComponent<CapsuleCollider>();
+            auto* cap = g->Add<CapsuleCollider>();
             cap->radius = kPedRadius;
             cap->height = kPedHeight;
-            g->AddComponent<Rigidbody>()->SetKinematic(true);
-            auto* w = static_cast<BenchWalker*>(g->AddComponent(std::make_unique<BenchWalker>(), nullptr));
+            g->Add<RigidBody>()->SetKinematic(true);
+            auto* w = static_cast<BenchWalker*>(g->Add(std::make_unique<BenchWalker>(), nullptr));
             w->mover = m;
             w->agent = agent;
         }
     };
     walkers(city.pedestrians, false);
     walkers(city.agents, true);
-    world.time().fixedDeltaTime = kStep;
+    world.time().stepTime = kStep;
     world.Frame(kFrame);  // Start
     tally = {};
     auto start = std::chrono::steady_clock::now();

@@ -58,17 +58,17 @@ int main(int argc, char** argv) {
 
     // Traffic and crowds standing in the streets.
     std::string e1, e2;
-    GameObject* car = world.scenes().LoadTemplate("templates/car.json", e1);
-    GameObject* person = world.scenes().LoadTemplate("templates/humanoid_pedestrian.json", e2);
+    SceneObject* car = world.scenes().LoadTemplate("templates/car.json", e1);
+    SceneObject* person = world.scenes().LoadTemplate("templates/humanoid_pedestrian.json", e2);
     if (!car || !person) {
         std::printf("templates missing: %s %s\n", e1.c_str(), e2.c_str());
         return 1;
     }
     for (int i = 0; i < 100; ++i)
-        world.Instantiate(*car, Vec3{-40.0f + (i % 10) * 9.0f, 0.0f, -30.0f + (i / 10) * 12.0f},
+        world.Spawn(*car, Vec3{-40.0f + (i % 10) * 9.0f, 0.0f, -30.0f + (i / 10) * 12.0f},
                           math::Euler(0, (i % 4) * 90.0f, 0));
     for (int i = 0; i < 200; ++i)
-        world.Instantiate(*person, Vec3{-45.0f + (i % 20) * 4.5f, 0.0f, -35.0f + (i / 20) * 7.0f},
+        world.Spawn(*person, Vec3{-45.0f + (i % 20) * 4.5f, 0.0f, -35.0f + (i / 20) * 7.0f},
                           math::Euler(0, (i * 37) % 360, 0));
     for (int i = 0; i < 10; ++i) world.Frame(0.05f);
     std::printf("%s + 100 cars + 200 people: %.1f frames/s (%zu objects)\n", scene.c_str(),

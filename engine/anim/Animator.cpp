@@ -10,7 +10,7 @@
 namespace hc {
 
 void Animator::Reflect(TypeBuilder<Animator>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Property("controller", &Animator::runtimeAnimatorController, &Animator::SetController)
         .Field("applyRootMotion", &Animator::applyRootMotion)
         .Field("speed", &Animator::speed)
@@ -21,7 +21,7 @@ void Animator::Reflect(TypeBuilder<Animator>& b) {
         .Method("ResetTrigger", &Animator::ResetTrigger);
 }
 
-void Animator::OnEnable() {
+void Animator::OnSwitchOn() {
     world().GetOrAddSystem<AnimatorSystem>();
 }
 
@@ -36,7 +36,7 @@ void Animator::WarnOnce(std::set<std::string, std::less<>>& seen, std::string_vi
                         const char* problem) {
     if (seen.find(name) != seen.end()) return;
     seen.emplace(name);
-    const std::string where = gameObject().path();
+    const std::string where = sceneObject().path();
     Log::Warning("animator on '{}' (controller '{}'): {} '{}'", where,
                  controller() ? controller()->name : std::string("none"), problem, name);
 }
@@ -53,8 +53,8 @@ void Animator::SetBool(std::string_view name, bool value) {
 void Animator::SetFloat(std::string_view name, float value) {
     if (hasController()) CheckParameter(machine_.SetFloat(name, value), name);
 }
-void Animator::SetFloat(std::string_view name, float value, float dampTime, float deltaTime) {
-    if (hasController()) CheckParameter(machine_.SetFloat(name, value, dampTime, deltaTime), name);
+void Animator::SetFloat(std::string_view name, float value, float dampTime, float frameTime) {
+    if (hasController()) CheckParameter(machine_.SetFloat(name, value, dampTime, frameTime), name);
 }
 void Animator::SetInteger(std::string_view name, int value) {
     if (hasController()) CheckParameter(machine_.SetInteger(name, value), name);
@@ -76,9 +76,9 @@ int Animator::GetInteger(std::string_view name) const {
     return machine_.GetInteger(name);
 }
 
-void Animator::Play(std::string_view state, int layer, float normalizedTime) {
+void Animator::Play(std::string_view state, int layer, float progress) {
     if (!machine_.hasController()) return;
-    if (!machine_.Play(state, layer, normalizedTime))
+    if (!machine_.Play(state, layer, progress))
         WarnOnce(warnedStates_, state, "no state named");
 }
 
@@ -86,25 +86,25 @@ Vec3 Animator::velocity() const {
     return lastDelta_ > 0 ? deltaPosition_ / lastDelta_ : Vec3{0};
 }
 
-void Animator::SetLookAtWeight(float weight, float body, float head, float eyes, float clamp) {
-    lookAt_.weight = math::Clamp01(weight);
-    lookAt_.body = math::Clamp01(body);
-    lookAt_.head = math::Clamp01(head);
-    lookAt_.eyes = math::Clamp01(eyes);
-    lookAt_.clamp = math::Clamp01(clamp);
+void Animator::SetLookWeights(float weight, float body, float head, float eyes, float clamp) {
+    lookAt_.weight = math::Saturate(weight);
+    lookAt_.body = math::Saturate(body);
+    lookAt_.head = math::Saturate(head);
+    lookAt_.eyes = math::Saturate(eyes);
+    lookAt_.clamp = math::Saturate(clamp);
 }
 
 namespace {
 Transform* FindBelow(const Transform& t, std::string_view name) {
     for (Transform* c : t.children()) {
-        if (c->gameObject().name == name) return c;
+        if (c->sceneObject().name == name) return c;
         if (Transform* found = FindBelow(*c, name)) return found;
     }
     return nullptr;
 }
 }  // namespace
 
-Transform* Animator::GetBoneTransform(HumanBone bone) {
+Transform* Animator::Bone(HumanBone bone) {
     const int i = Index(bone);
     if (i < 0 || i >= kHumanBoneCount) return nullptr;
     Transform* t = bones_[static_cast<size_t>(i)].get();
@@ -135,9 +135,9 @@ void Animator::Animate(float dt) {
     lastDelta_ = dt;
 
     DeliverEvents(fired);
-    if (!self || !isActiveAndEnabled()) return;
+    if (!self || !isLive()) return;
     ApplyRootMotion();
-    if (!self || !isActiveAndEnabled() || !machine_.hasController()) return;
+    if (!self || !isLive() || !machine_.hasController()) return;
     PoseBody();
 }
 
@@ -169,7 +169,7 @@ void Animator::DeliverEvents(const std::vector<FiredAnimationEvent>& fired) {
         calls.push_back(std::move(c));
     }
     Ref<Animator> self(this);
-    Ref<GameObject> owner(&gameObject());
+    Ref<SceneObject> owner(&sceneObject());
     for (const Call& call : calls) {
         if (!self || !owner) return;
         std::vector<Ref<Component>> targets;
@@ -191,24 +191,24 @@ void Animator::DeliverEvents(const std::vector<FiredAnimationEvent>& fired) {
 }
 
 namespace {
-// The object's live behaviours, held weakly: a callback may destroy or add components.
-std::vector<Ref<Component>> LiveComponents(const GameObject& g) {
+// The object's live components, held weakly: a callback may destroy or add components.
+std::vector<Ref<Component>> LiveComponents(const SceneObject& g) {
     std::vector<Ref<Component>> out;
     for (const auto& c : g.components())
-        if (c->isActiveAndEnabled()) out.emplace_back(c.get());
+        if (c->isLive()) out.emplace_back(c.get());
     return out;
 }
 }  // namespace
 
 void Animator::ApplyRootMotion() {
     if (!applyRootMotion) return;
-    const std::vector<Ref<Component>> live = LiveComponents(gameObject());
+    const std::vector<Ref<Component>> live = LiveComponents(sceneObject());
     bool handled = false;
     for (const Ref<Component>& c : live)
-        if (c && c->HandlesAnimatorMove()) handled = true;
+        if (c && c->HandlesRootMotion()) handled = true;
     if (handled) {
         for (const Ref<Component>& c : live)
-            if (Component* p = c.get(); p && p->isActiveAndEnabled()) p->OnAnimatorMove();
+            if (Component* p = c.get(); p && p->isLive()) p->OnRootMotion();
         return;
     }
     if (deltaPosition_ == Vec3{0} && deltaRotation_ == math::kIdentity) return;
@@ -221,9 +221,9 @@ void Animator::PoseBody() {
     Ref<Animator> self(this);
     const int layers = machine_.layerCount();
     for (int layer = 0; layer < layers; ++layer) {
-        for (const Ref<Component>& c : LiveComponents(gameObject()))
-            if (Component* p = c.get(); p && p->isActiveAndEnabled()) p->OnAnimatorIK(layer);
-        if (!self || !isActiveAndEnabled()) return;
+        for (const Ref<Component>& c : LiveComponents(sceneObject()))
+            if (Component* p = c.get(); p && p->isLive()) p->OnSolveIK(layer);
+        if (!self || !isLive()) return;
     }
     if (lookAt_.weight > 0) {
         const Transform& root = transform();
@@ -234,7 +234,7 @@ void Animator::PoseBody() {
     const auto& rest = StandardHumanSkeleton();
     for (int i = 0; i < kHumanBoneCount; ++i) {
         const HumanBone bone = static_cast<HumanBone>(i);
-        Transform* t = GetBoneTransform(bone);
+        Transform* t = Bone(bone);
         if (!t) {
             if (bone == HumanBone::Hips) return;  // not a humanoid body
             continue;
@@ -250,8 +250,8 @@ void Animator::PoseBody() {
 std::vector<AnimatorLayerStatus> Animator::layerStatus() const {
     std::vector<AnimatorLayerStatus> out;
     for (int i = 0; i < machine_.layerCount(); ++i) {
-        AnimatorStateInfo s = machine_.GetCurrentStateInfo(i);
-        out.push_back({s.state ? s.state->path : "", s.normalizedTime, machine_.GetLayerWeight(i)});
+        StatePlayback s = machine_.GetCurrentStateInfo(i);
+        out.push_back({s.state ? s.state->path : "", s.progress, machine_.GetLayerWeight(i)});
     }
     return out;
 }
@@ -259,7 +259,7 @@ std::vector<AnimatorLayerStatus> Animator::layerStatus() const {
 void Animator::SetLayerStatus(const std::vector<AnimatorLayerStatus>& layers) {
     for (size_t i = 0; i < layers.size() && static_cast<int>(i) < machine_.layerCount(); ++i) {
         const int layer = static_cast<int>(i);
-        if (!layers[i].state.empty()) Play(layers[i].state, layer, layers[i].normalizedTime);
+        if (!layers[i].state.empty()) Play(layers[i].state, layer, layers[i].progress);
         machine_.SetLayerWeight(layer, layers[i].weight);
     }
 }

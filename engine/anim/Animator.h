@@ -2,8 +2,8 @@
 // The animator component: runs an animator controller for its game object. Each frame, in the
 // animator step (after Update and the routines), the world's AnimatorSystem advances the state
 // machine by the scaled frame time, calls the fired animation events as operations on the
-// object's components, applies root motion (or hands it to OnAnimatorMove), poses the humanoid
-// skeleton found below the object, runs OnAnimatorIK for each layer and applies the look-at.
+// object's components, applies root motion (or hands it to OnRootMotion), poses the humanoid
+// skeleton found below the object, runs OnSolveIK for each layer and applies the look-at.
 // With no controller nothing drives the body.
 #include <memory>
 #include <set>
@@ -16,7 +16,7 @@
 #include "engine/anim/HumanBone.h"
 #include "engine/anim/HumanoidPose.h"
 #include "engine/anim/LookAtIK.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
@@ -32,11 +32,11 @@ struct AssetTraits<AnimatorController> {
 // One layer as dumps show it (and test fixtures set it: the state is played at that time).
 struct AnimatorLayerStatus {
     std::string state;  // layer path of the current state, e.g. "Grounded", "Drive Car.Drive"
-    float normalizedTime = 0;
+    float progress = 0;
     float weight = 1;
     static void Reflect(TypeBuilder<AnimatorLayerStatus>& b) {
         b.Field("state", &AnimatorLayerStatus::state)
-            .Field("normalizedTime", &AnimatorLayerStatus::normalizedTime)
+            .Field("progress", &AnimatorLayerStatus::progress)
             .Field("weight", &AnimatorLayerStatus::weight);
     }
 };
@@ -51,12 +51,12 @@ struct AnimatorParameterStatus {
     }
 };
 
-class Animator : public Behaviour {
+class Animator : public Component {
     HC_TYPE(Animator)
   public:
     static void Reflect(TypeBuilder<Animator>& b);
 
-    // Root motion moves and turns the transform (or goes to OnAnimatorMove) when on.
+    // Root motion moves and turns the transform (or goes to OnRootMotion) when on.
     bool applyRootMotion = false;
     // Playback speed multiplier (1 = authored speed; 0 freezes states and root motion).
     float speed = 1;
@@ -77,8 +77,8 @@ class Animator : public Behaviour {
     // --- parameters (unknown names change nothing and warn once per name)
     void SetBool(std::string_view name, bool value);
     void SetFloat(std::string_view name, float value);
-    // Eases the value toward `value` with `dampTime` seconds over `deltaTime` seconds.
-    void SetFloat(std::string_view name, float value, float dampTime, float deltaTime);
+    // Eases the value toward `value` with `dampTime` seconds over `frameTime` seconds.
+    void SetFloat(std::string_view name, float value, float dampTime, float frameTime);
     void SetInteger(std::string_view name, int value);
     void SetTrigger(std::string_view name);
     void ResetTrigger(std::string_view name);
@@ -89,12 +89,12 @@ class Animator : public Behaviour {
 
     // --- states and layers
     // Jumps to a state (full path, layer path, sub-state machine or short name) of `layer`
-    // (-1: the first layer that has it) at `normalizedTime`. An unknown state warns once.
-    void Play(std::string_view state, int layer = -1, float normalizedTime = 0);
-    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const {
+    // (-1: the first layer that has it) at `progress`. An unknown state warns once.
+    void Play(std::string_view state, int layer = -1, float progress = 0);
+    StatePlayback CurrentState(int layer) const {
         return machine_.GetCurrentStateInfo(layer);
     }
-    AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const {
+    StatePlayback NextState(int layer) const {
         return machine_.GetNextStateInfo(layer);
     }
     bool IsInTransition(int layer) const { return machine_.IsInTransition(layer); }
@@ -115,12 +115,12 @@ class Animator : public Behaviour {
     // --- humanoid
     // The child transform (anywhere below this object) named HumanBoneName(bone); null when none.
     // Cached; looked up again once the cached one is gone.
-    Transform* GetBoneTransform(HumanBone bone);
-    // Target of the look-at, world metres. Set it (and the weights) from OnAnimatorIK each frame:
+    Transform* Bone(HumanBone bone);
+    // Target of the look-at, world metres. Set it (and the weights) from OnSolveIK each frame:
     // the look-at is applied after the IK callbacks and its weight then drops back to 0.
-    void SetLookAtPosition(const Vec3& worldPoint) { lookAtPosition_ = worldPoint; }
+    void SetLookTarget(const Vec3& worldPoint) { lookAtPosition_ = worldPoint; }
     // Weights in 0..1: overall, body share, head share, eyes, clamp (0.5 = at most 90 degrees).
-    void SetLookAtWeight(float weight, float body = 0, float head = 1, float eyes = 0,
+    void SetLookWeights(float weight, float body = 0, float head = 1, float eyes = 0,
                          float clamp = 0.5f);
     // The pose written to the bones by the last update (rest pose before the first).
     const HumanoidPose& pose() const { return pose_; }
@@ -128,7 +128,7 @@ class Animator : public Behaviour {
     // The running state machine (read-only, for tools and tests).
     const AnimatorStateMachine& machine() const { return machine_; }
 
-    void OnEnable() override;
+    void OnSwitchOn() override;
 
   private:
     friend class AnimatorSystem;

@@ -15,7 +15,7 @@ constexpr float kDampSnap = 1e-4f;
 
 }  // namespace
 
-bool AnimatorStateInfo::IsName(std::string_view n) const {
+bool StatePlayback::IsName(std::string_view n) const {
     return state && (state->name == n || state->path == n || state->fullPath == n);
 }
 
@@ -68,13 +68,13 @@ bool AnimatorStateMachine::SetFloat(std::string_view name, float value) {
 }
 
 bool AnimatorStateMachine::SetFloat(std::string_view name, float value, float dampTime,
-                                    float deltaTime) {
+                                    float frameTime) {
     if (dampTime <= 0) return SetFloat(name, value);
     int i = ParamIndex(name, AnimatorParameterType::Float);
-    if (i < 0 || !std::isfinite(value) || !std::isfinite(deltaTime)) return false;
+    if (i < 0 || !std::isfinite(value) || !std::isfinite(frameTime)) return false;
     ParamValue& p = params_[i];
-    if (deltaTime <= 0) return true;
-    p.f = math::SmoothDamp(p.f, value, p.velocity, dampTime, deltaTime);
+    if (frameTime <= 0) return true;
+    p.f = math::Damp(p.f, value, p.velocity, dampTime, frameTime);
     if (std::fabs(p.f - value) < kDampSnap) {
         p.f = value;
         p.velocity = 0;
@@ -129,7 +129,7 @@ int AnimatorStateMachine::GetLayerIndex(std::string_view name) const {
 
 void AnimatorStateMachine::SetLayerWeight(int layer, float weight) {
     if (layer < 0 || layer >= layerCount() || !std::isfinite(weight)) return;
-    layers_[layer].weight = math::Clamp01(weight);
+    layers_[layer].weight = math::Saturate(weight);
 }
 
 float AnimatorStateMachine::GetLayerWeight(int layer) const {
@@ -137,8 +137,8 @@ float AnimatorStateMachine::GetLayerWeight(int layer) const {
     return layers_[layer].weight;
 }
 
-bool AnimatorStateMachine::Play(std::string_view name, int layer, float normalizedTime) {
-    if (!controller_ || !std::isfinite(normalizedTime)) return false;
+bool AnimatorStateMachine::Play(std::string_view name, int layer, float progress) {
+    if (!controller_ || !std::isfinite(progress)) return false;
     int first = layer, last = layer;
     if (layer < 0) {
         first = 0;
@@ -151,7 +151,7 @@ bool AnimatorStateMachine::Play(std::string_view name, int layer, float normaliz
         if (s < 0) continue;
         LayerRuntime& l = layers_[li];
         l.current = s;
-        l.time = std::max(0.0f, normalizedTime);
+        l.time = std::max(0.0f, progress);
         l.entered = true;
         l.next = -1;
         l.transition = nullptr;
@@ -249,11 +249,11 @@ void AnimatorStateMachine::CollectEvents(int layer, const AnimatorState& s, floa
     }
 }
 
-const std::vector<FiredAnimationEvent>& AnimatorStateMachine::Update(float deltaTime) {
+const std::vector<FiredAnimationEvent>& AnimatorStateMachine::Update(float frameTime) {
     events_.clear();
     deltaForward_ = deltaYaw_ = 0;
     if (!controller_) return events_;
-    const float dt = std::isfinite(deltaTime) ? std::max(0.0f, deltaTime) : 0.0f;
+    const float dt = std::isfinite(frameTime) ? std::max(0.0f, frameTime) : 0.0f;
     const float scaled = dt * std::max(0.0f, std::isfinite(speed) ? speed : 0.0f);
 
     for (int li = 0; li < layerCount(); ++li) {
@@ -294,7 +294,7 @@ const std::vector<FiredAnimationEvent>& AnimatorStateMachine::Update(float delta
             float w = 0;
             if (l.next >= 0) {
                 motion(layer.states[l.next], f1, y1);
-                w = math::Clamp01(l.progress);
+                w = math::Saturate(l.progress);
             }
             deltaForward_ = math::LerpUnclamped(f0, f1, w) * l.weight;
             deltaYaw_ = math::LerpUnclamped(y0, y1, w) * l.weight;
@@ -338,27 +338,27 @@ const std::vector<FiredAnimationEvent>& AnimatorStateMachine::Update(float delta
     return events_;
 }
 
-AnimatorStateInfo AnimatorStateMachine::Info(int layer, int state, float time) const {
-    AnimatorStateInfo info;
+StatePlayback AnimatorStateMachine::Info(int layer, int state, float time) const {
+    StatePlayback info;
     if (!controller_ || layer < 0 || layer >= layerCount() || state < 0) return info;
     const AnimatorState& s = controller_->layers[layer].states[state];
     info.state = &s;
     info.name = s.name;
     info.fullPath = s.fullPath;
     info.fullPathHash = s.fullPathHash;
-    info.normalizedTime = time;
+    info.progress = time;
     info.length = s.length;
     info.speed = StateSpeed(s);
     info.loop = s.loop;
     return info;
 }
 
-AnimatorStateInfo AnimatorStateMachine::GetCurrentStateInfo(int layer) const {
+StatePlayback AnimatorStateMachine::GetCurrentStateInfo(int layer) const {
     if (layer < 0 || layer >= layerCount()) return {};
     return Info(layer, layers_[layer].current, layers_[layer].time);
 }
 
-AnimatorStateInfo AnimatorStateMachine::GetNextStateInfo(int layer) const {
+StatePlayback AnimatorStateMachine::GetNextStateInfo(int layer) const {
     if (layer < 0 || layer >= layerCount() || layers_[layer].next < 0) return {};
     return Info(layer, layers_[layer].next, layers_[layer].nextTime);
 }
@@ -369,7 +369,7 @@ bool AnimatorStateMachine::IsInTransition(int layer) const {
 
 float AnimatorStateMachine::GetTransitionProgress(int layer) const {
     if (!IsInTransition(layer)) return 0;
-    return math::Clamp01(layers_[layer].progress);
+    return math::Saturate(layers_[layer].progress);
 }
 
 }  // namespace hc

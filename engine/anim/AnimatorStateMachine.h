@@ -3,8 +3,8 @@
 // state with their times, and the per-update events and root motion. Knows nothing of objects:
 // the Animator component owns one and, in the animator step of the frame (after Update and the
 // routines), calls Update(scaled dt), invokes the returned events on its object's components in
-// order, applies DeltaPosition/deltaYaw (or lets OnAnimatorMove take them), then poses the body
-// (EvaluateHumanoidPose) and runs OnAnimatorIK with the look-at weights (ApplyLookAt).
+// order, applies DeltaPosition/deltaYaw (or lets OnRootMotion take them), then poses the body
+// (EvaluateHumanoidPose) and runs OnSolveIK with the look-at weights (ApplyLookAt).
 #include "engine/anim/AnimatorController.h"
 #include "engine/math/Math.h"
 
@@ -16,12 +16,12 @@
 namespace hc {
 
 // Snapshot of one state of a layer; `state` points into the controller and lives as long as it.
-struct AnimatorStateInfo {
+struct StatePlayback {
     const AnimatorState* state = nullptr;  // null when the layer has no such state
     std::string name;                      // short name
     std::string fullPath;                  // "Base Layer.Grounded"
     int fullPathHash = 0;
-    float normalizedTime = 0;  // not wrapped: 1.5 = half way through the second loop
+    float progress = 0;  // not wrapped: 1.5 = half way through the second loop
     float length = 0;          // seconds of one loop at speed 1
     float speed = 1;           // the state's own speed multiplier (with its parameter)
     bool loop = false;
@@ -57,8 +57,8 @@ class AnimatorStateMachine {
     bool SetBool(std::string_view name, bool value);
     bool SetFloat(std::string_view name, float value);
     // Moves the value toward `value` as a critically damped spring with `dampTime` seconds over
-    // `deltaTime` seconds; dampTime <= 0 sets it at once. Lands exactly on the target once close.
-    bool SetFloat(std::string_view name, float value, float dampTime, float deltaTime);
+    // `frameTime` seconds; dampTime <= 0 sets it at once. Lands exactly on the target once close.
+    bool SetFloat(std::string_view name, float value, float dampTime, float frameTime);
     bool SetInteger(std::string_view name, int value);
     // Sets a trigger; it stays set until a transition that tests it fires (or ResetTrigger).
     bool SetTrigger(std::string_view name);
@@ -81,11 +81,11 @@ class AnimatorStateMachine {
     // Jumps to a state, cancelling any blend. `name` is a full path, layer path, sub-state
     // machine name or short name; layer -1 picks the first layer that has it. Returns false (and
     // changes nothing) when no state matches. Events at the start time fire on the next Update.
-    bool Play(std::string_view name, int layer = -1, float normalizedTime = 0);
+    bool Play(std::string_view name, int layer = -1, float progress = 0);
 
-    // Advances time by deltaTime seconds (scaled by speed), runs at most one transition start per
+    // Advances time by frameTime seconds (scaled by speed), runs at most one transition start per
     // layer, and returns the events crossed this update in order (valid until the next Update).
-    const std::vector<FiredAnimationEvent>& Update(float deltaTime);
+    const std::vector<FiredAnimationEvent>& Update(float frameTime);
 
     // Root motion of the last Update: metres along the local forward axis and yaw in degrees,
     // scaled by speed and the weight of layer 0.
@@ -98,9 +98,9 @@ class AnimatorStateMachine {
     // The last update's root turn about world up.
     Quat DeltaRotation() const { return math::AngleAxis(deltaYaw_, math::kUp); }
 
-    AnimatorStateInfo GetCurrentStateInfo(int layer) const;
+    StatePlayback GetCurrentStateInfo(int layer) const;
     // The destination of the running blend; invalid when not in transition.
-    AnimatorStateInfo GetNextStateInfo(int layer) const;
+    StatePlayback GetNextStateInfo(int layer) const;
     bool IsInTransition(int layer) const;
     // Blend progress 0..1 of the running transition (0 when none).
     float GetTransitionProgress(int layer) const;
@@ -131,7 +131,7 @@ class AnimatorStateMachine {
                          float time) const;
     void StartTransition(LayerRuntime& l, const AnimatorTransition& t);
     void CollectEvents(int layer, const AnimatorState& s, float from, float to, bool inclusive);
-    AnimatorStateInfo Info(int layer, int state, float time) const;
+    StatePlayback Info(int layer, int state, float time) const;
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<ParamValue> params_;

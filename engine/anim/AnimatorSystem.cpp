@@ -11,7 +11,7 @@ void AnimatorSystem::Animate(World& world, float dt) {
     for (Component* c : world.liveComponents())
         if (auto* a = dynamic_cast<Animator*>(c)) animators.emplace_back(a);
     for (const Ref<Animator>& r : animators)
-        if (Animator* a = r.get(); a && a->isActiveAndEnabled()) a->Animate(dt);
+        if (Animator* a = r.get(); a && a->isLive()) a->Animate(dt);
 }
 
 }  // namespace hc

@@ -10,7 +10,7 @@
 namespace hc {
 
 void HumanoidModel::Reflect(TypeBuilder<HumanoidModel>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("skinColor", &HumanoidModel::skinColor)
         .Field("hairColor", &HumanoidModel::hairColor)
         .Field("shirtColor", &HumanoidModel::shirtColor)
@@ -26,7 +26,7 @@ std::string HumanoidModel::PartName(HumanBone bone, std::string_view what) {
     return std::string(HumanBoneName(bone)) + " " + std::string(what);
 }
 
-void HumanoidModel::Awake() {
+void HumanoidModel::OnCreate() {
     Build();
 }
 
@@ -45,12 +45,12 @@ class PartBuilder {
     void Part(Transform* bone, HumanBone which, std::string_view what, const char* mesh,
               const Vec3& pos, const Vec3& size, const Color& color,
               const Quat& rot = math::kIdentity) {
-        GameObject* g = world_.CreateObject(HumanoidModel::PartName(which, what), bone, scene_);
+        SceneObject* g = world_.CreateObject(HumanoidModel::PartName(which, what), bone, scene_);
         g->layer = layer_;
         g->transform().SetLocalPosition(pos);
         g->transform().SetLocalRotation(rot);
         g->transform().SetLocalScale(size);
-        auto* r = g->AddComponent<MeshRenderer>();
+        auto* r = g->Add<MeshRenderer>();
         r->mesh = mesh;
         r->material.color = color;
     }
@@ -76,11 +76,11 @@ Transform* HumanoidModel::Build() {
     if (Transform* hips = transform().Find(HumanBoneName(B::Hips))) return hips;
     const auto& rest = StandardHumanSkeleton();
     World& w = world();
-    Scene* scene = gameObject().scene();
+    Scene* scene = sceneObject().scene();
     float scale = heightScale;
     if (!(scale > 0.01f)) {
         Log::Warning("humanoid model on '{}': heightScale {} is not a positive size; using 1",
-                     gameObject().path(), heightScale);
+                     sceneObject().path(), heightScale);
         scale = 1;
     }
 
@@ -88,8 +88,8 @@ Transform* HumanoidModel::Build() {
     for (int i = 0; i < kHumanBoneCount; ++i) {
         const HumanBoneRest& r = rest[static_cast<size_t>(i)];
         Transform* parent = r.parent == B::Count ? &transform() : bones[Index(r.parent)];
-        GameObject* g = w.CreateObject(std::string(HumanBoneName(r.bone)), parent, scene);
-        g->layer = gameObject().layer;
+        SceneObject* g = w.CreateObject(std::string(HumanBoneName(r.bone)), parent, scene);
+        g->layer = sceneObject().layer;
         bones[static_cast<size_t>(i)] = &g->transform();
         // The height scale sits on the hips, so every bone below keeps the standard offsets
         // (the Animator writes the hips' position in the same scaled units).
@@ -110,7 +110,7 @@ Transform* HumanoidModel::Build() {
     const Color& hands = hero ? shoesColor : skinColor;  // a hero's gloves match the boots
     const Color& shins = hero ? shoesColor : pantsColor;
 
-    PartBuilder p(w, scene, gameObject().layer);
+    PartBuilder p(w, scene, sceneObject().layer);
     // Torso
     p.Part(bone(B::Hips), B::Hips, "Mesh", "cube", {0, -0.02f, 0},
            {0.36f * build, 0.18f, 0.22f * build}, pantsColor);

@@ -1,5 +1,5 @@
 #pragma once
-// Programmer-art humanoid: on Awake builds, under its object, the standard skeleton as child
+// Programmer-art humanoid: on OnCreate builds, under its object, the standard skeleton as child
 // objects named by HumanBoneName (so the Animator finds and poses them) and simple body parts
 // (MeshRenderer boxes, spheres and capsules) on the bones. The build style adds the details that
 // tell heroes, police and pedestrians apart at a glance.
@@ -7,7 +7,7 @@
 
 #include "engine/anim/HumanBone.h"
 #include "engine/math/Math.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
@@ -22,7 +22,7 @@ HC_ENUM_NAMES(HumanoidStyle, {"hero", 0}, {"police", 1}, {"pedestrian", 2})
 enum class HumanoidAccessory { None, Cape, Mask, Cap, Backpack };
 HC_ENUM_NAMES(HumanoidAccessory, {"none", 0}, {"cape", 1}, {"mask", 2}, {"cap", 3}, {"backpack", 4})
 
-class HumanoidModel : public Behaviour {
+class HumanoidModel : public Component {
     HC_TYPE(HumanoidModel)
   public:
     static void Reflect(TypeBuilder<HumanoidModel>& b);
@@ -39,8 +39,8 @@ class HumanoidModel : public Behaviour {
 
     // Builds the skeleton and parts unless the object already has a "Hips" child (a copy of a
     // built model keeps its copied body).
-    void Awake() override;
-    // Builds now (the same as Awake does); returns the hips, or the existing ones.
+    void OnCreate() override;
+    // Builds now (the same as OnCreate does); returns the hips, or the existing ones.
     Transform* Build();
 
     // Name of the body-part child of a bone, e.g. "Head Mesh" (never a bone name).

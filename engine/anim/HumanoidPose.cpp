@@ -23,7 +23,7 @@ float Wave(float phase) {
 }
 // 0 -> 1 at `peak`, back to 0 at 1; holds 0 past the end.
 float Strike(float t, float peak) {
-    t = math::Clamp01(t);
+    t = math::Saturate(t);
     return t < peak ? t / peak : 1.0f - (t - peak) / (1.0f - peak);
 }
 
@@ -100,7 +100,7 @@ HumanoidPose Locomotion(float t, const HumanoidPoseParams& p) {
     s.Set(B::LeftLowerArm, -g.elbow);
     s.Set(B::RightLowerArm, -g.elbow);
     const float lean =
-        -math::Clamp(p.turn, -1.5f, 1.5f) * 6.0f * math::Clamp01(std::fabs(p.forward));
+        -math::Clamp(p.turn, -1.5f, 1.5f) * 6.0f * math::Saturate(std::fabs(p.forward));
     s.Set(B::Spine, g.lean, 0, lean);
     s.Set(B::Chest, 1.5f * Wave(ph * 0.5f), -g.armSwing * 0.2f * w * sign);
     // Hips drop at full stride so that both feet stay near the ground.
@@ -110,7 +110,7 @@ HumanoidPose Locomotion(float t, const HumanoidPoseParams& p) {
 
 HumanoidPose Crouched(float t, const HumanoidPoseParams& p) {
     Poser s;
-    const float stride = 15.0f * math::Clamp01(std::fabs(p.forward) * 2);
+    const float stride = 15.0f * math::Saturate(std::fabs(p.forward) * 2);
     const float w = Wave(Frac(t));
     s.pose.hipsOffset.y = -0.35f;
     s.Set(B::LeftUpperLeg, -80 - stride * w);
@@ -131,7 +131,7 @@ HumanoidPose Crouched(float t, const HumanoidPoseParams& p) {
 HumanoidPose Air(float t, const HumanoidPoseParams& p) {
     Poser s;
     // Rising tucks the legs; falling opens them and raises the arms.
-    const float rise = math::Clamp01((p.jump + 2.0f) / 4.0f);
+    const float rise = math::Saturate((p.jump + 2.0f) / 4.0f);
     const float lead = math::Clamp(p.jumpLeg, -1.0f, 1.0f) * 20.0f;
     s.Set(B::LeftUpperLeg, -15 - 45 * rise - lead);
     s.Set(B::RightUpperLeg, -15 - 45 * rise + lead);
@@ -187,7 +187,7 @@ HumanoidPose Glide(float t) {
 HumanoidPose Crawl(float t, const HumanoidPoseParams& p) {
     Poser s;
     // The body faces the wall; arms reach up the wall, legs spread and bent like a climber.
-    const float moving = math::Clamp01(std::fabs(p.forward));
+    const float moving = math::Saturate(std::fabs(p.forward));
     const float w = Wave(Frac(t)) * moving;
     s.pose.hipsOffset = {0, -0.25f, 0.15f};
     s.Set(B::Spine, 20);
@@ -274,7 +274,7 @@ HumanoidPose HitReaction(float t) {
 
 HumanoidPose Car(std::string_view sub, float t) {
     Poser s;
-    const float u = math::Clamp01(t);
+    const float u = math::Saturate(t);
     if (sub == "OpenDoor" || sub == "OpenDoorOut") {
         // Reach for the handle (standing) or push the door open (seated).
         const bool seated = sub == "OpenDoorOut";
@@ -284,7 +284,7 @@ HumanoidPose Car(std::string_view sub, float t) {
         } else {
             s.RelaxedArms();
         }
-        const float reach = std::sin(math::kPi * math::Clamp01(u * 1.2f));
+        const float reach = std::sin(math::kPi * math::Saturate(u * 1.2f));
         s.Set(B::LeftUpperArm, -70 * reach, 0, -8 - 35 * reach);
         s.Set(B::LeftLowerArm, -30 * reach - 10);
     } else if (sub == "GetIn" || sub == "GetOut") {
@@ -309,7 +309,7 @@ HumanoidPose Car(std::string_view sub, float t) {
 
 HumanoidPose Bike(std::string_view sub, float t) {
     Poser s;
-    const float u = math::Clamp01(t);
+    const float u = math::Saturate(t);
     auto ride = [&](float a) {
         s.pose.hipsOffset.y = -0.25f * a;
         s.Set(B::LeftUpperLeg, -60 * a, 0, -15 * a);
@@ -359,7 +359,7 @@ HumanoidPose RifleAim(float t) {
 
 HumanoidPose Reload(float t) {
     Poser s;
-    const float u = math::Clamp01(t);
+    const float u = math::Saturate(t);
     const float work = std::sin(math::kPi * u);  // hand goes to the pouch and back
     const float shake = 10.0f * Wave(Frac(t * 3)) * work;
     s.Set(B::LeftUpperArm, -60, 0, 20);
@@ -400,7 +400,7 @@ std::array<BoneTransform, kHumanBoneCount> ComputeRootSpace(const HumanoidPose& 
 }
 
 HumanoidPose BlendPoses(const HumanoidPose& a, const HumanoidPose& b, float t) {
-    t = math::Clamp01(t);
+    t = math::Saturate(t);
     if (t <= 0) return a;
     if (t >= 1) return b;
     HumanoidPose out;
@@ -446,7 +446,7 @@ HumanoidPose EvaluateHumanoidPose(const HumanoidPoseInput& in) {
     if (in.layers.empty()) return StatePose("Grounded", 0, in.params);
     HumanoidPose pose = layerPose(in.layers[0]);
     for (size_t li = 1; li < in.layers.size(); ++li) {
-        const float w = math::Clamp01(in.layers[li].weight);
+        const float w = math::Saturate(in.layers[li].weight);
         if (w <= 0) continue;
         const HumanoidPose over = layerPose(in.layers[li]);
         for (int i = 0; i < kHumanBoneCount; ++i)
@@ -460,13 +460,13 @@ HumanoidPoseInput PoseInputFrom(const AnimatorStateMachine& m) {
     HumanoidPoseInput in;
     for (int li = 0; li < m.layerCount(); ++li) {
         HumanoidLayerPose l;
-        const AnimatorStateInfo cur = m.GetCurrentStateInfo(li);
+        const StatePlayback cur = m.GetCurrentStateInfo(li);
         if (cur.valid()) l.state = cur.state->path;
-        l.time = cur.normalizedTime;
-        const AnimatorStateInfo next = m.GetNextStateInfo(li);
+        l.time = cur.progress;
+        const StatePlayback next = m.GetNextStateInfo(li);
         if (next.valid()) {
             l.nextState = next.state->path;
-            l.nextTime = next.normalizedTime;
+            l.nextTime = next.progress;
             l.blend = m.GetTransitionProgress(li);
         }
         l.weight = li == 0 ? 1.0f : m.GetLayerWeight(li);

@@ -24,7 +24,7 @@ void RotateInRootSpace(HumanoidPose& pose, HumanBone bone, const Quat& r) {
 }  // namespace
 
 float LookAtLimitDegrees(float clamp) {
-    return 180.0f * (1.0f - math::Clamp01(clamp));
+    return 180.0f * (1.0f - math::Saturate(clamp));
 }
 
 Vec3 ToRootSpace(const Vec3& rootPosition, const Quat& rootRotation, const Vec3& worldPoint) {
@@ -32,7 +32,7 @@ Vec3 ToRootSpace(const Vec3& rootPosition, const Quat& rootRotation, const Vec3&
 }
 
 void ApplyLookAt(HumanoidPose& pose, const Vec3& target, const LookAtWeights& w) {
-    const float weight = math::Clamp01(w.weight);
+    const float weight = math::Saturate(w.weight);
     if (weight <= 0 || !std::isfinite(target.x + target.y + target.z)) return;
     const auto space = ComputeRootSpace(pose);
     const BoneTransform& headBone = space[Index(HumanBone::Head)];
@@ -43,7 +43,7 @@ void ApplyLookAt(HumanoidPose& pose, const Vec3& target, const LookAtWeights& w)
     float yawNow, pitchNow, yawTo, pitchTo;
     YawPitch(facing, yawNow, pitchNow);
     YawPitch(to, yawTo, pitchTo);
-    float dYaw = math::DeltaAngle(yawNow, yawTo);
+    float dYaw = math::AngleDiff(yawNow, yawTo);
     float dPitch = pitchTo - pitchNow;
     const float limit = LookAtLimitDegrees(w.clamp);
     const float angle = std::sqrt(dYaw * dYaw + dPitch * dPitch);
@@ -56,8 +56,8 @@ void ApplyLookAt(HumanoidPose& pose, const Vec3& target, const LookAtWeights& w)
     dPitch *= weight;
 
     // The body takes its share first, then neck and head split what is left.
-    const float body = math::Clamp01(w.body) * 0.5f;
-    const float head = math::Clamp01(w.head);
+    const float body = math::Saturate(w.body) * 0.5f;
+    const float head = math::Saturate(w.head);
     struct Share {
         HumanBone bone;
         float part;

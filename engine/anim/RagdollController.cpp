@@ -7,7 +7,7 @@
 namespace hc {
 
 void RagdollController::Reflect(TypeBuilder<RagdollController>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("totalMass", &RagdollController::totalMass)
         .Field("limbRadius", &RagdollController::limbRadius)
         .Field("torsoRadius", &RagdollController::torsoRadius)
@@ -42,7 +42,7 @@ Transform* FindBone(Transform& root, HumanBone b) {
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
-        if (t->gameObject().name == name) return t;
+        if (t->sceneObject().name == name) return t;
         for (Transform* c : t->children()) stack.push_back(c);
     }
     return nullptr;
@@ -57,7 +57,7 @@ void RagdollController::Build() {
     PhysicsWorld& pw = PhysicsSystem::Of(world()).world();
     // Hits on a part count as hits on the character's own collider (damage finds its owner).
     uint64_t user = 0;
-    if (auto* own = GetComponent<Collider>()) user = PhysicsSystem::UserOf(*own);
+    if (auto* own = Get<Collider>()) user = PhysicsSystem::UserOf(*own);
     const float partMass = totalMass / static_cast<float>(std::size(kParts));
     std::vector<BodyId> ids;
     for (const PartDef& d : kParts) {
@@ -89,7 +89,7 @@ void RagdollController::Build() {
         }
         cd.radius = radius;
         cd.center = toEnd * 0.5f;
-        cd.layer = gameObject().layer;
+        cd.layer = sceneObject().layer;
         cd.user = user;
         pw.AddCollider(id, cd);
         ragdoll_.AddBody(pw, id);
@@ -103,10 +103,10 @@ void RagdollController::Build() {
         parts_.push_back({Ref<Transform>(bone), id});
         ids.push_back(id);
     }
-    if (parts_.empty()) Log::Warning("Ragdoll on '{}' found no humanoid skeleton", gameObject().path());
+    if (parts_.empty()) Log::Warning("Ragdoll on '{}' found no humanoid skeleton", sceneObject().path());
 }
 
-void RagdollController::FixedUpdate() {
+void RagdollController::PhysicsStep() {
     if (ragdoll_.Released()) return;
     // Alive: the parts follow the animated bones, so that at release they carry the motion.
     PhysicsWorld& pw = PhysicsSystem::Of(world()).world();
@@ -114,7 +114,7 @@ void RagdollController::FixedUpdate() {
         if (Transform* b = p.bone.get()) pw.MovePose(p.body, {b->position(), b->rotation()});
 }
 
-void RagdollController::LateUpdate() {
+void RagdollController::AfterUpdate() {
     if (!ragdoll_.Released()) return;
     PhysicsWorld& pw = PhysicsSystem::Of(world()).world();
     // Parents before children: each bone takes its part's pose in world space.
@@ -128,9 +128,9 @@ void RagdollController::LateUpdate() {
 void RagdollController::Release() {
     if (ragdoll_.Released()) return;
     if (!built_) Build();
-    if (auto* anim = GetComponent<Animator>()) anim->SetEnabled(false);
-    for (Collider* c : gameObject().GetComponents<Collider>()) c->SetEnabled(false);
-    if (auto* rb = GetComponent<Rigidbody>()) rb->SetKinematic(true);
+    if (auto* anim = Get<Animator>()) anim->SetEnabled(false);
+    for (Collider* c : sceneObject().GetAll<Collider>()) c->SetEnabled(false);
+    if (auto* rb = Get<RigidBody>()) rb->SetKinematic(true);
     ragdoll_.Release(PhysicsSystem::Of(world()).world());
 }
 
@@ -142,6 +142,6 @@ void RagdollController::Clear() {
     built_ = false;
 }
 
-void RagdollController::OnDisable() { Clear(); }
+void RagdollController::OnSwitchOff() { Clear(); }
 
 }  // namespace hc

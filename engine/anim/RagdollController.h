@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "engine/anim/HumanBone.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/physics/Ragdoll.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
 
-class RagdollController : public Behaviour {
+class RagdollController : public Component {
     HC_TYPE(RagdollController)
 public:
     float totalMass = 70;    // kg, shared out over the parts
@@ -25,9 +25,9 @@ public:
     int partCount() const { return static_cast<int>(parts_.size()); }
 
     void Start() override;
-    void FixedUpdate() override;
-    void LateUpdate() override;
-    void OnDisable() override;
+    void PhysicsStep() override;
+    void AfterUpdate() override;
+    void OnSwitchOff() override;
 
 private:
     struct PartBody {

@@ -137,9 +137,9 @@ void AudioMixer::SetMasterVolume(float volume) {
     Push(std::move(c));
 }
 
-void AudioMixer::Update(float unscaledDeltaTime) {
-    if (mode_ == Mode::Headless && unscaledDeltaTime > 0 && std::isfinite(unscaledDeltaTime)) {
-        headlessFrames_ += double(unscaledDeltaTime) * kSampleRate;
+void AudioMixer::Update(float realFrameTime) {
+    if (mode_ == Mode::Headless && realFrameTime > 0 && std::isfinite(realFrameTime)) {
+        headlessFrames_ += double(realFrameTime) * kSampleRate;
         const int frames = int(headlessFrames_);
         headlessFrames_ -= frames;
         Process(nullptr, frames);
@@ -231,7 +231,7 @@ void AudioMixer::TargetGains(const Voice& v, float& left, float& right) const {
         const float d = glm::length(offset);
         float attenuation = 1;
         if (p.rolloff == Rolloff::Linear)
-            attenuation = maxD > minD ? 1 - math::Clamp01((d - minD) / (maxD - minD))
+            attenuation = maxD > minD ? 1 - math::Saturate((d - minD) / (maxD - minD))
                                       : (d <= minD ? 1.0f : 0.0f);
         else
             attenuation = minD / std::clamp(d, minD, maxD);

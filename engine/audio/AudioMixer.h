@@ -89,9 +89,9 @@ class AudioMixer {
     void SetMasterVolume(float volume);
 
     // Once per frame on the main thread: collects voices that ended. Headless, also advances the
-    // voices by `unscaledDeltaTime` seconds; never opened, applies the queued commands (time
+    // voices by `realFrameTime` seconds; never opened, applies the queued commands (time
     // then only moves through MixInto).
-    void Update(float unscaledDeltaTime);
+    void Update(float realFrameTime);
 
     // Mixes the next `frames` stereo frames into `out` (2 * frames floats, overwritten), applying
     // the queued commands first; results are clamped to -1..1. Works without Open; meant for tests

@@ -5,7 +5,7 @@
 namespace hc {
 
 void AudioSource::Reflect(TypeBuilder<AudioSource>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("clip", &AudioSource::clip)
         .Field("volume", &AudioSource::volume)
         .Field("pitch", &AudioSource::pitch)
@@ -38,7 +38,7 @@ VoiceParams AudioSource::Params(float volumeScale) const {
 }
 
 void AudioSource::Play() {
-    if (!isActiveAndEnabled()) return;
+    if (!isLive()) return;
     AudioMixer* m = Mixer();
     if (voice_ != kNoVoice) m->Stop(voice_);
     voice_ = kNoVoice;
@@ -47,8 +47,8 @@ void AudioSource::Play() {
     if (clip) voice_ = m->Play(clip, Params());
 }
 
-void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeScale) {
-    if (!c || !isActiveAndEnabled()) return;
+void AudioSource::PlayOnce(std::shared_ptr<const AudioClip> c, float volumeScale) {
+    if (!c || !isLive()) return;
     VoiceParams p = Params(volumeScale);
     p.loop = false;
     VoiceId id = Mixer()->Play(std::move(c), p);
@@ -69,11 +69,11 @@ bool AudioSource::isPlaying() const {
     return playTime_ < clip->length() / p;
 }
 
-void AudioSource::OnEnable() {
+void AudioSource::OnSwitchOn() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() {
+void AudioSource::OnSwitchOff() {
     AudioMixer* m = Mixer();
     if (voice_ != kNoVoice) m->Stop(voice_);
     for (VoiceId id : oneShots_) m->Stop(id);
@@ -84,7 +84,7 @@ void AudioSource::OnDisable() {
 
 void AudioSource::Update() {
     if (playing_) {
-        playTime_ += Time::unscaledDeltaTime();
+        playTime_ += Time::realFrameTime();
         if (!isPlaying()) {
             playing_ = false;
             voice_ = kNoVoice;
@@ -104,10 +104,10 @@ AudioSystem::AudioSystem(bool headless) {
 }
 
 void AudioSystem::EndFrame(World& w) {
-    if (!listener_ || !listener_->activeInHierarchy()) listener_ = w.FindWithTag("MainCamera");
-    if (GameObject* cam = listener_.get())
+    if (!listener_ || !listener_->activeInScene()) listener_ = w.FindTagged("MainCamera");
+    if (SceneObject* cam = listener_.get())
         mixer_.SetListener(cam->transform().position(), cam->transform().rotation());
-    mixer_.Update(w.time().unscaledDeltaTime);
+    mixer_.Update(w.time().realFrameTime);
 }
 
 }  // namespace hc

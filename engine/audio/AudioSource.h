@@ -6,7 +6,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/world/World.h"
 
@@ -19,7 +19,7 @@ struct AssetTraits<AudioClip> {
     }
 };
 
-class AudioSource : public Behaviour {
+class AudioSource : public Component {
     HC_TYPE(AudioSource)
   public:
     std::shared_ptr<const AudioClip> clip;
@@ -37,15 +37,15 @@ class AudioSource : public Behaviour {
     // Plays `clip` from the start (restarts it when already playing).
     void Play();
     // Plays a clip once over whatever this source plays; several one-shots can overlap.
-    void PlayOneShot(std::shared_ptr<const AudioClip> c, float volumeScale = 1);
+    void PlayOnce(std::shared_ptr<const AudioClip> c, float volumeScale = 1);
     void Stop();
     // The main clip (not one-shots) is playing; a non-looping clip ends after its length / pitch.
     bool isPlaying() const;
     // Seconds since the main clip started, for tests.
     float playTime() const { return playing_ ? playTime_ : 0; }
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnSwitchOn() override;
+    void OnSwitchOff() override;
     void Update() override;
 
   private:
@@ -66,7 +66,7 @@ class AudioSystem : public WorldSystem {
 
   private:
     AudioMixer mixer_;
-    Ref<GameObject> listener_;  // the main camera, looked up again only when it is gone
+    Ref<SceneObject> listener_;  // the main camera, looked up again only when it is gone
 };
 
 }  // namespace hc

@@ -36,7 +36,7 @@ void Input::SetWindowSize(int width, int height) {
 
 // --- Frame -----------------------------------------------------------------------------------
 
-void Input::BeginFrame(float unscaledDeltaTime) {
+void Input::BeginFrame(float realFrameTime) {
     for (Switch& s : controls_) s.NewFrame();
     for (auto* group : {&scriptedButtons_, &virtualButtons_})
         for (auto& [name, s] : *group) s.NewFrame();
@@ -66,7 +66,7 @@ void Input::BeginFrame(float unscaledDeltaTime) {
         touches_.push_back(t);
     }
     UpdateButtons();
-    UpdateAxes(std::max(unscaledDeltaTime, 0.0f));
+    UpdateAxes(std::max(realFrameTime, 0.0f));
 }
 
 bool Input::ApplySwitch(Switch& s, bool down) {
@@ -397,40 +397,40 @@ const Input::Switch* Input::FindButton(std::string_view name) const {
     return &it->second;
 }
 
-bool Input::GetButton(std::string_view name) const {
+bool Input::ButtonHeld(std::string_view name) const {
     auto s = FindButton(name);
     return s && s->held;
 }
-bool Input::GetButtonDown(std::string_view name) const {
+bool Input::ButtonPressed(std::string_view name) const {
     auto s = FindButton(name);
     return s && s->down();
 }
-bool Input::GetButtonUp(std::string_view name) const {
+bool Input::ButtonReleased(std::string_view name) const {
     auto s = FindButton(name);
     return s && s->up();
 }
 
-bool Input::GetKey(std::string_view keyName) const {
+bool Input::KeyHeld(std::string_view keyName) const {
     auto s = FindKey(keyName);
     return s && s->held;
 }
-bool Input::GetKeyDown(std::string_view keyName) const {
+bool Input::KeyPressed(std::string_view keyName) const {
     auto s = FindKey(keyName);
     return s && s->down();
 }
-bool Input::GetKeyUp(std::string_view keyName) const {
+bool Input::KeyReleased(std::string_view keyName) const {
     auto s = FindKey(keyName);
     return s && s->up();
 }
 
-bool Input::GetMouseButton(int button) const {
+bool Input::MouseHeld(int button) const {
     return button >= 0 && button < ic::kMouseButtonCount && controls_[ic::MouseButton(button)].held;
 }
-bool Input::GetMouseButtonDown(int button) const {
+bool Input::MousePressed(int button) const {
     return button >= 0 && button < ic::kMouseButtonCount &&
            controls_[ic::MouseButton(button)].down();
 }
-bool Input::GetMouseButtonUp(int button) const {
+bool Input::MouseReleased(int button) const {
     return button >= 0 && button < ic::kMouseButtonCount && controls_[ic::MouseButton(button)].up();
 }
 
@@ -479,27 +479,27 @@ float Input::AxisValue(std::string_view name, bool raw) const {
     return value;
 }
 
-float Input::GetAxis(std::string_view name) const {
+float Input::Axis(std::string_view name) const {
     return AxisValue(name, false);
 }
-float Input::GetAxisRaw(std::string_view name) const {
+float Input::AxisRaw(std::string_view name) const {
     return AxisValue(name, true);
 }
 
-bool Input::GetVirtualButtonDown(std::string_view name) const {
+bool Input::VirtualPressed(std::string_view name) const {
     auto it = mergedVirtual_.find(name);
     return it != mergedVirtual_.end() && it->second.down();
 }
-bool Input::GetVirtualButton(std::string_view name) const {
+bool Input::VirtualHeld(std::string_view name) const {
     auto it = mergedVirtual_.find(name);
     return it != mergedVirtual_.end() && it->second.held;
 }
-bool Input::GetVirtualButtonUp(std::string_view name) const {
+bool Input::VirtualReleased(std::string_view name) const {
     auto it = mergedVirtual_.find(name);
     return it != mergedVirtual_.end() && it->second.up();
 }
 
-float Input::GetVirtualAxis(std::string_view name) const {
+float Input::VirtualAxis(std::string_view name) const {
     if (auto it = virtualAxes_.find(name); it != virtualAxes_.end() && it->second != 0)
         return it->second;
     if (scriptedAxes_.count(name) || map_.FindAxis(name)) return AxisValue(name, false);

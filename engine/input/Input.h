@@ -65,8 +65,8 @@ class Input {
 
     // --- Frame -------------------------------------------------------------------------------
     // Starts a frame: ends the previous frame's down/up answers, applies the queued input, then
-    // moves the key-driven axes by `unscaledDeltaTime` seconds of gravity and sensitivity.
-    void BeginFrame(float unscaledDeltaTime);
+    // moves the key-driven axes by `realFrameTime` seconds of gravity and sensitivity.
+    void BeginFrame(float realFrameTime);
 
     // --- Feeding (queued; applied by the next BeginFrame) -------------------------------------
     // Keyboard, mouse, wheel, game controller (added/removed, buttons, axes), finger and window
@@ -99,29 +99,29 @@ class Input {
     // A virtual button also follows the platform button of the same name, and a virtual axis that
     // is 0 reads the platform axis of the same name, so the keyboard drives the same names as the
     // on-screen controls. Unknown names read false / 0 without a warning.
-    bool GetVirtualButtonDown(std::string_view name) const;
-    bool GetVirtualButton(std::string_view name) const;
-    bool GetVirtualButtonUp(std::string_view name) const;
-    float GetVirtualAxis(std::string_view name) const;
+    bool VirtualPressed(std::string_view name) const;
+    bool VirtualHeld(std::string_view name) const;
+    bool VirtualReleased(std::string_view name) const;
+    float VirtualAxis(std::string_view name) const;
 
     // --- Platform queries ---------------------------------------------------------------------
     // Named axis: the largest-magnitude of smoothed keys, dead-zoned stick and scaled mouse motion,
     // or the scripted value. Unknown names are one warning and read 0.
-    float GetAxis(std::string_view name) const;
+    float Axis(std::string_view name) const;
     // Same without key smoothing: keys give exactly -1, 0 or 1.
-    float GetAxisRaw(std::string_view name) const;
+    float AxisRaw(std::string_view name) const;
     // Named button. Unknown names are one warning and read false.
-    bool GetButton(std::string_view name) const;
-    bool GetButtonDown(std::string_view name) const;
-    bool GetButtonUp(std::string_view name) const;
+    bool ButtonHeld(std::string_view name) const;
+    bool ButtonPressed(std::string_view name) const;
+    bool ButtonReleased(std::string_view name) const;
     // Physical control by name (see InputControl.h). Unknown names are one warning and read false.
-    bool GetKey(std::string_view keyName) const;
-    bool GetKeyDown(std::string_view keyName) const;
-    bool GetKeyUp(std::string_view keyName) const;
+    bool KeyHeld(std::string_view keyName) const;
+    bool KeyPressed(std::string_view keyName) const;
+    bool KeyReleased(std::string_view keyName) const;
     // Mouse buttons: 0 left, 1 right, 2 middle.
-    bool GetMouseButton(int button) const;
-    bool GetMouseButtonDown(int button) const;
-    bool GetMouseButtonUp(int button) const;
+    bool MouseHeld(int button) const;
+    bool MousePressed(int button) const;
+    bool MouseReleased(int button) const;
     // Window pixels, top-left origin.
     Vec2 mousePosition() const { return mousePosition_; }
     // Mouse motion this frame in pixels (y down).

@@ -3,8 +3,8 @@
 namespace hc {
 
 void InputSystem::BeginFrame(World& w) {
-    if (script_) script_->ApplyFrame(static_cast<int>(w.time().frameCount), input_);
-    input_.BeginFrame(w.time().unscaledDeltaTime);
+    if (script_) script_->ApplyFrame(static_cast<int>(w.time().frame), input_);
+    input_.BeginFrame(w.time().realFrameTime);
 }
 
 Input& InputSystem::Current() {

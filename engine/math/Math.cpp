@@ -14,52 +14,52 @@ float PingPong(float t, float length) {
     return length - std::fabs(t - length);
 }
 
-float DeltaAngle(float current, float target) {
+float AngleDiff(float current, float target) {
     float d = Repeat(target - current, 360.0f);
     if (d > 180.0f) d -= 360.0f;
     return d;
 }
 
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float LerpAngle(float a, float b, float t) { return a + AngleDiff(a, b) * Saturate(t); }
 
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + Sign(target - current) * maxDelta;
 }
 
-float MoveTowardsAngle(float current, float target, float maxDelta) {
-    float d = DeltaAngle(current, target);
+float StepAngle(float current, float target, float maxDelta) {
+    float d = AngleDiff(current, target);
     if (-maxDelta < d && d < maxDelta) return target;
     return MoveTowards(current, current + d, maxDelta);
 }
 
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+float Damp(float current, float target, float& velocity, float smoothTime, float frameTime,
                  float maxSpeed) {
     smoothTime = std::max(0.0001f, smoothTime);
-    if (deltaTime <= 0) return current;
+    if (frameTime <= 0) return current;
     float omega = 2.0f / smoothTime;
-    float x = omega * deltaTime;
+    float x = omega * frameTime;
     float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
     float change = current - target;
     float originalTo = target;
     float maxChange = maxSpeed * smoothTime;
     change = Clamp(change, -maxChange, maxChange);
     target = current - change;
-    float temp = (velocity + omega * change) * deltaTime;
+    float temp = (velocity + omega * change) * frameTime;
     velocity = (velocity - omega * temp) * e;
     float out = target + (change + temp) * e;
     // Do not overshoot.
     if ((originalTo - current > 0.0f) == (out > originalTo)) {
         out = originalTo;
-        velocity = (out - originalTo) / deltaTime;
+        velocity = (out - originalTo) / frameTime;
     }
     return out;
 }
 
-float SmoothDampAngle(float current, float target, float& velocity, float smoothTime,
-                      float deltaTime, float maxSpeed) {
-    target = current + DeltaAngle(current, target);
-    return SmoothDamp(current, target, velocity, smoothTime, deltaTime, maxSpeed);
+float DampAngle(float current, float target, float& velocity, float smoothTime,
+                      float frameTime, float maxSpeed) {
+    target = current + AngleDiff(current, target);
+    return Damp(current, target, velocity, smoothTime, frameTime, maxSpeed);
 }
 
 Vec3 Normalize(const Vec3& v) {
@@ -67,7 +67,7 @@ Vec3 Normalize(const Vec3& v) {
     return m > 1e-5f ? v / m : Vec3{0};
 }
 
-Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * Clamp01(t); }
+Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * Saturate(t); }
 
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistanceDelta) {
     Vec3 d = target - current;
@@ -76,28 +76,28 @@ Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistanceDelta
     return current + d / m * maxDistanceDelta;
 }
 
-Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime,
-                float deltaTime, float maxSpeed) {
+Vec3 Damp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime,
+                float frameTime, float maxSpeed) {
     smoothTime = std::max(0.0001f, smoothTime);
-    if (deltaTime <= 0) return current;
+    if (frameTime <= 0) return current;
     float omega = 2.0f / smoothTime;
-    float x = omega * deltaTime;
+    float x = omega * frameTime;
     float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
     Vec3 change = current - target;
     Vec3 originalTo = target;
-    change = ClampMagnitude(change, maxSpeed * smoothTime);
+    change = ClampLength(change, maxSpeed * smoothTime);
     Vec3 tgt = current - change;
-    Vec3 temp = (velocity + omega * change) * deltaTime;
+    Vec3 temp = (velocity + omega * change) * frameTime;
     velocity = (velocity - omega * temp) * e;
     Vec3 out = tgt + (change + temp) * e;
     if (glm::dot(originalTo - current, out - originalTo) > 0) {
         out = originalTo;
-        velocity = (out - originalTo) / deltaTime;
+        velocity = (out - originalTo) / frameTime;
     }
     return out;
 }
 
-Vec3 ClampMagnitude(const Vec3& v, float maxLength) {
+Vec3 ClampLength(const Vec3& v, float maxLength) {
     float sq = glm::dot(v, v);
     if (sq > maxLength * maxLength && sq > 0) return v / std::sqrt(sq) * maxLength;
     return v;
@@ -161,7 +161,7 @@ Vec3 EulerAngles(const Quat& qIn) {
     return Vec3{Wrap360(x * kRad2Deg), Wrap360(y * kRad2Deg), Wrap360(z * kRad2Deg)};
 }
 
-Quat LookRotation(const Vec3& forward, const Vec3& up) {
+Quat FacingRotation(const Vec3& forward, const Vec3& up) {
     Vec3 f = Normalize(forward);
     if (f == Vec3{0}) return kIdentity;
     Vec3 r = glm::cross(up, f);
@@ -189,10 +189,10 @@ Quat FromToRotation(const Vec3& from, const Vec3& to) {
     return glm::normalize(Quat{1 + d, c.x, c.y, c.z});
 }
 
-Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, Clamp01(t)); }
+Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, Saturate(t)); }
 
 Quat Lerp(const Quat& a, const Quat& b, float t) {
-    t = Clamp01(t);
+    t = Saturate(t);
     Quat bb = glm::dot(a, b) < 0 ? -b : b;
     return glm::normalize(Quat{a.w + (bb.w - a.w) * t, a.x + (bb.x - a.x) * t,
                                a.y + (bb.y - a.y) * t, a.z + (bb.z - a.z) * t});

@@ -42,26 +42,26 @@ inline const Quat kIdentity{1, 0, 0, 0};
 // Scalars
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
+inline float Saturate(float v) { return Clamp(v, 0.0f, 1.0f); }
 // Unclamped linear blend when `clamp` is false.
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Lerp(float a, float b, float t) { return a + (b - a) * Saturate(t); }
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 inline float InverseLerp(float a, float b, float v) {
-    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
+    return a == b ? 0.0f : Saturate((v - a) / (b - a));
 }
 // Wraps t into [0, length).
 float Repeat(float t, float length);
 float PingPong(float t, float length);
 // Shortest signed difference between two angles in degrees, in (-180, 180].
-float DeltaAngle(float current, float target);
+float AngleDiff(float current, float target);
 float LerpAngle(float a, float b, float t);
 float MoveTowards(float current, float target, float maxDelta);
-float MoveTowardsAngle(float current, float target, float maxDelta);
+float StepAngle(float current, float target, float maxDelta);
 // Critically damped spring toward `target`; `velocity` is the caller's state across calls.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+float Damp(float current, float target, float& velocity, float smoothTime, float frameTime,
                  float maxSpeed = kInfinity);
-float SmoothDampAngle(float current, float target, float& velocity, float smoothTime,
-                      float deltaTime, float maxSpeed = kInfinity);
+float DampAngle(float current, float target, float& velocity, float smoothTime,
+                      float frameTime, float maxSpeed = kInfinity);
 inline float Sign(float v) { return v >= 0 ? 1.0f : -1.0f; }
 inline bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::fmax(1e-6f * std::fmax(std::fabs(a), std::fabs(b)), 1e-6f);
@@ -75,9 +75,9 @@ inline float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b);
 Vec3 Normalize(const Vec3& v);
 Vec3 Lerp(const Vec3& a, const Vec3& b, float t);
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistanceDelta);
-Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime,
-                float deltaTime, float maxSpeed = kInfinity);
-Vec3 ClampMagnitude(const Vec3& v, float maxLength);
+Vec3 Damp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime,
+                float frameTime, float maxSpeed = kInfinity);
+Vec3 ClampLength(const Vec3& v, float maxLength);
 Vec3 Project(const Vec3& v, const Vec3& onNormal);
 Vec3 ProjectOnPlane(const Vec3& v, const Vec3& planeNormal);
 // Unsigned angle in degrees between two directions.
@@ -96,7 +96,7 @@ inline Quat Euler(float x, float y, float z) { return Euler(Vec3{x, y, z}); }
 Vec3 EulerAngles(const Quat& q);
 // Rotation whose +Z looks along `forward` with +Y as close to `up` as possible.
 // A zero forward gives the identity.
-Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3{0, 1, 0});
+Quat FacingRotation(const Vec3& forward, const Vec3& up = Vec3{0, 1, 0});
 Quat FromToRotation(const Vec3& from, const Vec3& to);
 Quat Slerp(const Quat& a, const Quat& b, float t);
 Quat Lerp(const Quat& a, const Quat& b, float t);

@@ -356,7 +356,7 @@ void NavCrowd::AfterStep(Agent& a, float dt) {
     if (a.params.updateRotation) {
         const Vec3 v{ag->vel[0], 0, ag->vel[2]};
         if (glm::length(v) > 0.1f)
-            a.yaw = math::MoveTowardsAngle(a.yaw, math::Yaw(v), a.params.angularSpeed * dt);
+            a.yaw = math::StepAngle(a.yaw, math::Yaw(v), a.params.angularSpeed * dt);
     }
 }
 

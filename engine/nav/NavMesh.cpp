@@ -11,12 +11,12 @@ NavMeshData* CurrentMesh() {
 }
 }  // namespace
 
-bool NavMesh::SamplePosition(const Vec3& point, float maxDistance, int areaMask, NavMeshHit& hit) {
+bool NavMesh::NearestPoint(const Vec3& point, float maxDistance, int areaMask, NavMeshHit& hit) {
     hit = NavMeshHit{};
     NavMeshData* mesh = CurrentMesh();
     if (!mesh) return false;
     const auto found =
-        mesh->SamplePosition(point, maxDistance, static_cast<std::uint32_t>(areaMask));
+        mesh->NearestPoint(point, maxDistance, static_cast<std::uint32_t>(areaMask));
     if (!found) return false;
     hit.position = found->position;
     hit.distance = found->distance;
@@ -25,9 +25,9 @@ bool NavMesh::SamplePosition(const Vec3& point, float maxDistance, int areaMask,
     return true;
 }
 
-NavTriangulation NavMesh::CalculateTriangulation() {
+NavTriangulation NavMesh::Triangles() {
     NavMeshData* mesh = CurrentMesh();
-    return mesh ? mesh->CalculateTriangulation() : NavTriangulation{};
+    return mesh ? mesh->Triangles() : NavTriangulation{};
 }
 
 bool NavMesh::Available() {

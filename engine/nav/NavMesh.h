@@ -23,9 +23,9 @@ class NavMesh {
     // Nearest mesh point within `maxDistance` metres of `point` on areas in `areaMask` (bit 0 =
     // area 1, the walkable area; -1 = all). False (hit cleared) when there is none or the world
     // has no mesh.
-    static bool SamplePosition(const Vec3& point, float maxDistance, int areaMask, NavMeshHit& hit);
+    static bool NearestPoint(const Vec3& point, float maxDistance, int areaMask, NavMeshHit& hit);
     // Every triangle of the current mesh; empty when there is none.
-    static NavTriangulation CalculateTriangulation();
+    static NavTriangulation Triangles();
     // True when the current world has a mesh.
     static bool Available();
 };

@@ -21,7 +21,7 @@ constexpr float kMovedEpsilon = 1e-4f;
 }  // namespace
 
 void NavMeshAgent::Reflect(TypeBuilder<NavMeshAgent>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("speed", &NavMeshAgent::speed)
         .Field("angularSpeed", &NavMeshAgent::angularSpeed)
         .Field("acceleration", &NavMeshAgent::acceleration)
@@ -63,7 +63,7 @@ NavCrowd* NavMeshAgent::JoinedCrowd() const {
 NavCrowd* NavMeshAgent::Crowd() {
     if (NavCrowd* c = JoinedCrowd()) return c;
     id_ = -1;  // any old id belonged to a crowd that is gone
-    if (!isActiveAndEnabled()) return nullptr;
+    if (!isLive()) return nullptr;
     NavSystem* sys = world().GetSystem<NavSystem>();
     if (!sys || !sys->crowd()) return nullptr;
     NavCrowd* crowd = sys->crowd();
@@ -84,12 +84,12 @@ void NavMeshAgent::Leave() {
     wrote_ = false;
 }
 
-void NavMeshAgent::OnEnable() {
+void NavMeshAgent::OnSwitchOn() {
     world().GetOrAddSystem<NavSystem>().Add(this);
     Crowd();
 }
 
-void NavMeshAgent::OnDisable() {
+void NavMeshAgent::OnSwitchOff() {
     Leave();
     wanted_ = false;
     if (NavSystem* sys = world().GetSystem<NavSystem>()) sys->Remove(this);
@@ -98,7 +98,7 @@ void NavMeshAgent::OnDisable() {
 bool NavMeshAgent::SetDestination(const Vec3& target) {
     NavCrowd* c = Crowd();
     if (!c) {
-        if (!isActiveAndEnabled()) return false;
+        if (!isLive()) return false;
         // No mesh yet: remember it for when one is published.
         wanted_ = true;
         target_ = target;
@@ -221,7 +221,7 @@ void NavMeshAgent::AfterStep(NavSystem&) {
     }
     if (updateRotation && c->IsOnMesh(id_)) {
         // Only the heading: pitch and roll of the body stay the game's.
-        const Vec3 e = transform().eulerAngles();
+        const Vec3 e = transform().euler();
         const float yaw = math::Yaw(c->Rotation(id_) * math::kForward);
         transform().SetRotation(math::Euler(e.x, yaw, e.z));
     }

@@ -7,14 +7,14 @@
 
 #include "engine/math/Math.h"
 #include "engine/nav/NavCrowd.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
 
 class NavSystem;
 
-class NavMeshAgent : public Behaviour {
+class NavMeshAgent : public Component {
     HC_TYPE(NavMeshAgent)
   public:
     float speed = 3.5f;             // top speed, m/s
@@ -62,8 +62,8 @@ class NavMeshAgent : public Behaviour {
     // True while the agent stands on the mesh.
     bool isOnNavMesh() const;
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnSwitchOn() override;
+    void OnSwitchOff() override;
 
     // Called by NavSystem around each crowd step.
     void BeforeStep(NavSystem& system);

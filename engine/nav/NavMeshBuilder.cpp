@@ -68,19 +68,19 @@ void AddPlane(NavGeometry& g, const Mat4& m) {
 }
 
 void AddBoxCollider(NavGeometry& g, const Transform& t, const Vec3& center, const Vec3& size) {
-    const Vec3 scale = glm::abs(t.lossyScale());
+    const Vec3 scale = glm::abs(t.worldScale());
     if (glm::dot(t.up(), math::kUp) >= kUprightCos) {
-        g.AddBox(t.TransformPoint(center), size * scale, nav::kWalkable, math::Yaw(t.forward()),
+        g.AddBox(t.LocalToWorldPoint(center), size * scale, nav::kWalkable, math::Yaw(t.forward()),
                  true);
     } else {
-        AddOrientedBox(g, t.localToWorldMatrix(), center, size * 0.5f);
+        AddOrientedBox(g, t.localToWorld(), center, size * 0.5f);
     }
 }
 
 }  // namespace
 
 void NavMeshBuilder::Reflect(TypeBuilder<NavMeshBuilder>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("wholeScene", &NavMeshBuilder::wholeScene)
         .Field("layers", &NavMeshBuilder::layers)
         .Field("buildAt", &NavMeshBuilder::buildAt)
@@ -121,18 +121,18 @@ void NavMeshBuilder::AddCollider(NavGeometry& g, const Collider& c) const {
     } else if (auto* mc = dynamic_cast<const MeshCollider*>(&c)) {
         std::string mesh = mc->mesh;
         if (mesh.empty())
-            if (auto* r = c.GetComponent<MeshRenderer>()) mesh = r->mesh;
+            if (auto* r = c.Get<MeshRenderer>()) mesh = r->mesh;
         if (mesh == "cube")
             AddBoxCollider(g, t, mc->center, Vec3{1});
         else if (mesh == "plane")
-            AddPlane(g, t.localToWorldMatrix());
+            AddPlane(g, t.localToWorld());
     }
     // Spheres, capsules and other meshes are props and characters, not ground.
 }
 
 NavGeometry NavMeshBuilder::CollectGeometry() const {
     NavGeometry g;
-    auto visit = [&](const GameObject& go) {
+    auto visit = [&](const SceneObject& go) {
         if (!layers.Contains(go.layer)) return true;
         for (const auto& comp : go.components()) {
             auto* col = dynamic_cast<const Collider*>(comp.get());
@@ -141,11 +141,11 @@ NavGeometry NavMeshBuilder::CollectGeometry() const {
         }
         return true;
     };
-    if (wholeScene && gameObject().scene()) {
-        for (GameObject* root : gameObject().scene()->GetRootGameObjects(world()))
+    if (wholeScene && sceneObject().scene()) {
+        for (SceneObject* root : sceneObject().scene()->GetRootGameObjects(world()))
             root->VisitTree(false, visit);
     } else {
-        gameObject().VisitTree(false, visit);
+        sceneObject().VisitTree(false, visit);
     }
     g.UpdateBounds();
     return g;
@@ -169,7 +169,7 @@ bool NavMeshBuilder::Build() {
     const NavGeometry geometry = CollectGeometry();
     if (geometry.TriangleCount() == 0) {
         Log::Error("{}: no walkable colliders to build the navigation mesh from",
-                   gameObject().path());
+                   sceneObject().path());
         return false;
     }
     const NavMeshBuildSettings settings = Settings();
@@ -191,7 +191,7 @@ bool NavMeshBuilder::Build() {
         std::string error;
         mesh = NavMeshData::Build(geometry, settings, &error);
         if (!mesh) {
-            Log::Error("{}: cannot build the navigation mesh: {}", gameObject().path(), error);
+            Log::Error("{}: cannot build the navigation mesh: {}", sceneObject().path(), error);
             return false;
         }
         if (useCache) {
@@ -210,15 +210,15 @@ void NavMeshBuilder::BuildNow() {
     Build();
 }
 
-void NavMeshBuilder::Awake() {
-    if (buildAt == NavBuildTime::Awake) Build();
+void NavMeshBuilder::OnCreate() {
+    if (buildAt == NavBuildTime::OnCreate) Build();
 }
 
 void NavMeshBuilder::Start() {
     if (buildAt == NavBuildTime::Start) Build();
 }
 
-void NavMeshBuilder::OnDestroy() {
+void NavMeshBuilder::OnRemove() {
     if (NavSystem* sys = world().GetSystem<NavSystem>()) sys->ClearMesh(this);
 }
 

@@ -8,7 +8,7 @@
 
 #include "engine/nav/NavGeometry.h"
 #include "engine/nav/NavMeshData.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/Layers.h"
 #include "engine/reflect/TypeRegistry.h"
 
@@ -16,18 +16,18 @@ namespace hc {
 
 class Collider;
 
-// When the builder builds by itself. Awake builds from what exists when it wakes (objects
+// When the builder builds by itself. OnCreate builds from what exists when it wakes (objects
 // before it in the scene); Start waits until every object of the scene has woken, so colliders
-// made by generators in their Awake count too; Manual waits for Build().
-enum class NavBuildTime { Awake = 0, Start = 1, Manual = 2 };
-HC_ENUM_NAMES(NavBuildTime, {"Awake", 0}, {"Start", 1}, {"Manual", 2})
+// made by generators in their OnCreate count too; Manual waits for Build().
+enum class NavBuildTime { OnCreate = 0, Start = 1, Manual = 2 };
+HC_ENUM_NAMES(NavBuildTime, {"OnCreate", 0}, {"Start", 1}, {"Manual", 2})
 
-class NavMeshBuilder : public Behaviour {
+class NavMeshBuilder : public Component {
     HC_TYPE(NavMeshBuilder)
   public:
     bool wholeScene = false;  // false: this object and its children; true: its whole scene
     LayerMask layers = LayerMask::Everything();  // layers whose colliders are gathered
-    NavBuildTime buildAt = NavBuildTime::Awake;
+    NavBuildTime buildAt = NavBuildTime::OnCreate;
     bool useCache = true;
     // Folder of cached meshes; empty = <data dir>/navcache, relative = under the data dir.
     std::string cacheFolder;
@@ -56,9 +56,9 @@ class NavMeshBuilder : public Behaviour {
     bool loadedFromCache() const { return fromCache_; }
     int polygonCount() const { return polygons_; }
 
-    void Awake() override;
+    void OnCreate() override;
     void Start() override;
-    void OnDestroy() override;
+    void OnRemove() override;
 
   private:
     void BuildNow();

@@ -211,7 +211,7 @@ void NavMeshData::BuildAllTiles() {
     }
 }
 
-std::optional<NavHit> NavMeshData::SamplePosition(const Vec3& point, float maxDistance,
+std::optional<NavHit> NavMeshData::NearestPoint(const Vec3& point, float maxDistance,
                                                   std::uint32_t areaMask) const {
     if (!Finite(point) || !(maxDistance >= 0)) return std::nullopt;
     // An unbounded search is limited to the mesh size; Detour needs finite extents.
@@ -234,7 +234,7 @@ std::optional<NavHit> NavMeshData::SamplePosition(const Vec3& point, float maxDi
     return hit;
 }
 
-NavTriangulation NavMeshData::CalculateTriangulation() const {
+NavTriangulation NavMeshData::Triangles() const {
     NavTriangulation out;
     const dtNavMesh* mesh = mesh_;
     for (int i = 0; i < mesh->getMaxTiles(); ++i) {
@@ -293,7 +293,7 @@ NavPath NavMeshData::FindPath(const Vec3& start, const Vec3& end, std::uint32_t 
     return out;
 }
 
-std::optional<NavHit> NavMeshData::Raycast(const Vec3& start, const Vec3& end,
+std::optional<NavHit> NavMeshData::CastRay(const Vec3& start, const Vec3& end,
                                            std::uint32_t areaMask) const {
     if (!Finite(start) || !Finite(end)) return std::nullopt;
     const dtQueryFilter filter = MakeFilter(areaMask);

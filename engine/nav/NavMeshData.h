@@ -87,10 +87,10 @@ class NavMeshData {
 
     // Nearest point on the mesh within `maxDistance` of `point` on polygons whose area bit is in
     // `areaMask` (see nav::AreaBit); nothing when there is none.
-    std::optional<NavHit> SamplePosition(const Vec3& point, float maxDistance,
+    std::optional<NavHit> NearestPoint(const Vec3& point, float maxDistance,
                                          std::uint32_t areaMask = nav::kAllAreas) const;
     // Every triangle of the mesh surface.
-    NavTriangulation CalculateTriangulation() const;
+    NavTriangulation Triangles() const;
     // Shortest path between the mesh points nearest to start and end (searched within 2 m
     // sideways, 4 m up and down); empty corners when either is off the mesh.
     NavPath FindPath(const Vec3& start, const Vec3& end,
@@ -98,7 +98,7 @@ class NavMeshData {
     // Walks the mesh surface in a straight line from start toward end; the hit is where the
     // line leaves the mesh (distance from the start). Nothing when end is reached; a start off
     // the mesh is a hit at the start.
-    std::optional<NavHit> Raycast(const Vec3& start, const Vec3& end,
+    std::optional<NavHit> CastRay(const Vec3& start, const Vec3& end,
                                   std::uint32_t areaMask = nav::kAllAreas) const;
 
     // Adds an obstacle; it is carved out at the next UpdateObstacles.

@@ -14,7 +14,7 @@ constexpr float kStillEpsilon = 1e-4f;  // metres per step that still count as s
 
 bool Moved(const NavObstacleShape& a, const NavObstacleShape& b, float threshold) {
     return glm::length(a.center - b.center) > threshold ||
-           std::abs(math::DeltaAngle(a.yaw, b.yaw)) > threshold * 10.0f ||
+           std::abs(math::AngleDiff(a.yaw, b.yaw)) > threshold * 10.0f ||
            glm::length(a.size - b.size) > 1e-3f || std::abs(a.radius - b.radius) > 1e-3f ||
            std::abs(a.height - b.height) > 1e-3f;
 }
@@ -22,7 +22,7 @@ bool Moved(const NavObstacleShape& a, const NavObstacleShape& b, float threshold
 }  // namespace
 
 void NavMeshObstacle::Reflect(TypeBuilder<NavMeshObstacle>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("shape", &NavMeshObstacle::shape)
         .Field("center", &NavMeshObstacle::center)
         .Field("size", &NavMeshObstacle::size)
@@ -35,25 +35,25 @@ void NavMeshObstacle::Reflect(TypeBuilder<NavMeshObstacle>& b) {
 }
 
 NavObstacleShape NavMeshObstacle::WorldShape() const {
-    const Vec3 s = glm::abs(transform().lossyScale());
-    const Vec3 c = transform().TransformPoint(center);
+    const Vec3 s = glm::abs(transform().worldScale());
+    const Vec3 c = transform().LocalToWorldPoint(center);
     if (shape == NavMeshObstacleShape::Capsule)
         return NavObstacleShape::Cylinder(c, radius * std::max(s.x, s.z), height * s.y);
     return NavObstacleShape::Box(c, size * s, math::Yaw(transform().forward()));
 }
 
 bool NavMeshObstacle::HasOwnAgent() const {
-    auto live = [](const NavMeshAgent* a) { return a && a->isActiveAndEnabled(); };
-    return live(gameObject().GetComponentInChildren<NavMeshAgent>()) ||
-           live(gameObject().GetComponentInParent<NavMeshAgent>());
+    auto live = [](const NavMeshAgent* a) { return a && a->isLive(); };
+    return live(sceneObject().FindInChildren<NavMeshAgent>()) ||
+           live(sceneObject().FindInParents<NavMeshAgent>());
 }
 
-void NavMeshObstacle::OnEnable() {
+void NavMeshObstacle::OnSwitchOn() {
     world().GetOrAddSystem<NavSystem>().Add(this);
     seen_ = false;
 }
 
-void NavMeshObstacle::OnDisable() {
+void NavMeshObstacle::OnSwitchOff() {
     NavSystem* sys = world().GetSystem<NavSystem>();
     Release(sys);
     if (sys) sys->Remove(this);

@@ -8,7 +8,7 @@
 #include "engine/math/Math.h"
 #include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavObstacle.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
@@ -18,7 +18,7 @@ class NavSystem;
 enum class NavMeshObstacleShape { Box = 0, Capsule = 1 };
 HC_ENUM_NAMES(NavMeshObstacleShape, {"Box", 0}, {"Capsule", 1})
 
-class NavMeshObstacle : public Behaviour {
+class NavMeshObstacle : public Component {
     HC_TYPE(NavMeshObstacle)
   public:
     NavMeshObstacleShape shape = NavMeshObstacleShape::Box;
@@ -40,8 +40,8 @@ class NavMeshObstacle : public Behaviour {
     // True while the volume is cut out of the mesh.
     bool isCarved() const { return carveId_ >= 0; }
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnSwitchOn() override;
+    void OnSwitchOff() override;
 
     // Called by NavSystem before each crowd step.
     void Step(NavSystem& system, float dt);

@@ -51,12 +51,12 @@ void NavSystem::Animate(World&, float dt) {
     const auto obstacles = obstacles_;
     const auto agents = agents_;
     for (const auto& o : obstacles)
-        if (NavMeshObstacle* p = o.get(); p && p->isActiveAndEnabled()) p->Step(*this, dt);
+        if (NavMeshObstacle* p = o.get(); p && p->isLive()) p->Step(*this, dt);
     for (const auto& a : agents)
-        if (NavMeshAgent* p = a.get(); p && p->isActiveAndEnabled()) p->BeforeStep(*this);
+        if (NavMeshAgent* p = a.get(); p && p->isLive()) p->BeforeStep(*this);
     crowd_->Update(dt);
     for (const auto& a : agents)
-        if (NavMeshAgent* p = a.get(); p && p->isActiveAndEnabled()) p->AfterStep(*this);
+        if (NavMeshAgent* p = a.get(); p && p->isLive()) p->AfterStep(*this);
 }
 
 NavSystem* NavSystem::Current() {

@@ -1,8 +1,8 @@
 #pragma once
 // The world's navigation: the published mesh, the crowd that walks it, and the agents and
 // obstacles of the live scenes. The crowd advances once per frame in the systems' Animate step
-// (after Update and routines, before LateUpdate): destinations set and bodies moved in Update
-// are seen the same frame, and agents' transforms are final before cameras follow in LateUpdate.
+// (after Update and routines, before AfterUpdate): destinations set and bodies moved in Update
+// are seen the same frame, and agents' transforms are final before cameras follow in AfterUpdate.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "engine/object/Component.h"
 
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/world/World.h"
 
@@ -8,29 +8,29 @@ namespace hc {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-World& Component::world() const { return gameObject_->world(); }
-const std::string& Component::name() const { return gameObject_->name; }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
+Transform& Component::transform() const { return sceneObject_->transform(); }
+World& Component::world() const { return sceneObject_->world(); }
+const std::string& Component::name() const { return sceneObject_->name; }
+const std::string& Component::tag() const { return sceneObject_->tag(); }
+bool Component::HasTag(std::string_view t) const { return sceneObject_->HasTag(t); }
 
-void Behaviour::SetEnabled(bool e) {
+void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
-    GameObject& g = gameObject();
+    SceneObject& g = sceneObject();
     if (g.scene() && !g.scene()->dormant) world().RefreshComponent(*this);
 }
 
-RoutineHandle Behaviour::StartRoutine(Routine r) { return world().StartRoutine(this, std::move(r)); }
-void Behaviour::StopRoutine(RoutineHandle h) { world().StopRoutine(h); }
-void Behaviour::StopAllRoutines() { world().StopAllRoutines(this); }
+RoutineHandle Component::StartRoutine(Routine r) { return world().StartRoutine(this, std::move(r)); }
+void Component::StopRoutine(RoutineHandle h) { world().StopRoutine(h); }
+void Component::StopAllRoutines() { world().StopAllRoutines(this); }
 
 }  // namespace hc
 
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
-void Behaviour::Reflect(TypeBuilder<Behaviour>& b) {
-    b.Base<Component>().Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled);
+void Component::Reflect(TypeBuilder<Component>& b) {
+    b.Property("enabled", &Component::enabled, &Component::SetEnabled);
 }
 }  // namespace hc

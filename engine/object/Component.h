@@ -1,7 +1,7 @@
 #pragma once
-// Components live on game objects. Behaviours add the enabled switch and the lifecycle hooks the
-// frame loop calls: Awake, OnEnable, Start, FixedUpdate, Update, LateUpdate, OnDisable, OnDestroy,
-// trigger and collision callbacks, animator hooks and OnGUI.
+// Components live on scene objects. Each one can be switched off (`enabled`) and gets the hooks the
+// frame loop calls: created, switched on, Start, physics step, Update, after update, switched off,
+// removed, trigger and contact callbacks, animator hooks and the immediate-mode overlay.
 #include <string>
 
 #include "engine/object/Object.h"
@@ -10,12 +10,12 @@
 
 namespace hc {
 
-class GameObject;
+class SceneObject;
 class Transform;
 class World;
 struct TypeInfo;
 class Collider;
-struct Collision;
+struct Contact;
 
 template <class T>
 class TypeBuilder;
@@ -25,83 +25,74 @@ class Component : public Object {
 public:
     ~Component() override;
 
-    GameObject& gameObject() const { return *gameObject_; }
+    SceneObject& sceneObject() const { return *sceneObject_; }
     Transform& transform() const;
     World& world() const;
     const std::string& name() const;
     const std::string& tag() const;
-    bool CompareTag(std::string_view t) const;
+    bool HasTag(std::string_view t) const;
 
-    // Reflection type of the concrete class (set when created through the registry or AddComponent).
+    // Reflection type of the concrete class (set when created through the registry or Add).
     const TypeInfo* type() const { return type_; }
-    // Awake has run (the object has been active in the hierarchy at least once).
-    bool awoken() const { return awoken_; }
+    // OnCreate has run (the object has been active in the hierarchy at least once).
+    bool created() const { return created_; }
 
     template <class T>
-    T* GetComponent() const;
+    T* Get() const;
 
     // Lifecycle hooks; all empty by default.
-    virtual void Awake() {}
-    virtual void OnEnable() {}
+    virtual void OnCreate() {}
+    virtual void OnSwitchOn() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
+    virtual void PhysicsStep() {}
     virtual void Update() {}
-    virtual void LateUpdate() {}
-    virtual void OnDisable() {}
-    virtual void OnDestroy() {}
-    virtual void OnTriggerEnter(Collider&) {}
+    virtual void AfterUpdate() {}
+    virtual void OnSwitchOff() {}
+    virtual void OnRemove() {}
+    virtual void OnTriggerBegin(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
-    virtual void OnTriggerExit(Collider&) {}
-    virtual void OnCollisionEnter(const Collision&) {}
-    virtual void OnCollisionStay(const Collision&) {}
-    virtual void OnCollisionExit(const Collision&) {}
-    virtual void OnAnimatorMove() {}
+    virtual void OnTriggerEnd(Collider&) {}
+    virtual void OnContactBegin(const Contact&) {}
+    virtual void OnContactStay(const Contact&) {}
+    virtual void OnContactEnd(const Contact&) {}
+    virtual void OnRootMotion() {}
     // A component that moves the body itself from the animator's root motion returns true; the
-    // animator then leaves the transform alone and only calls OnAnimatorMove.
-    virtual bool HandlesAnimatorMove() const { return false; }
-    virtual void OnAnimatorIK(int /*layer*/) {}
-    virtual void OnGUI() {}
+    // animator then leaves the transform alone and only calls OnRootMotion.
+    virtual bool HandlesRootMotion() const { return false; }
+    virtual void OnSolveIK(int /*layer*/) {}
+    virtual void DrawOverlay() {}
 
-    // Whether this component takes part in the lifecycle when its object is active. Only
-    // behaviours can be switched off; plain components are always enabled.
-    virtual bool enabledSelf() const { return true; }
+    static void Reflect(TypeBuilder<Component>& b);
+    // Whether this component takes part in the lifecycle when its object is active.
+    bool enabledSelf() const { return enabled_; }
+    bool enabled() const { return enabled_; }
+    // Switching a component on or off calls OnSwitchOn / OnSwitchOff when its object is active.
+    void SetEnabled(bool e);
+    void set_enabled(bool e) { SetEnabled(e); }
+
+    // Starts a routine owned by this component; it runs at once up to its first wait. It ends when
+    // this component's object is deactivated or destroyed.
+    RoutineHandle StartRoutine(Routine r);
+    void StopRoutine(RoutineHandle h);
+    void StopAllRoutines();
     // Active object and enabled component.
-    bool isActiveAndEnabled() const { return live_; }
+    bool isLive() const { return live_; }
 
 protected:
     Component() = default;
 
 private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class World;
-    GameObject* gameObject_ = nullptr;
+    SceneObject* sceneObject_ = nullptr;
     const TypeInfo* type_ = nullptr;
-    bool awoken_ = false;
+    bool created_ = false;
     bool started_ = false;
-    bool live_ = false;  // OnEnable delivered, OnDisable not yet
+    bool live_ = false;  // OnSwitchOn delivered, OnSwitchOff not yet
     bool startQueued_ = false;
     size_t liveIndex_ = 0;  // slot in the world's live list while live
-};
-
-class Behaviour : public Component {
-    HC_TYPE(Behaviour)
-public:
-    static void Reflect(TypeBuilder<Behaviour>& b);
-    bool enabledSelf() const override { return enabled_; }
-    bool enabled() const { return enabled_; }
-    // Switching a behaviour on or off calls OnEnable / OnDisable when its object is active.
-    void SetEnabled(bool e);
-    void set_enabled(bool e) { SetEnabled(e); }
-
-    // Starts a routine owned by this behaviour; it runs at once up to its first wait. It ends when
-    // this behaviour's object is deactivated or destroyed.
-    RoutineHandle StartRoutine(Routine r);
-    void StopRoutine(RoutineHandle h);
-    void StopAllRoutines();
-
-private:
-    friend class World;
     bool enabled_ = true;
 };
+
 
 }  // namespace hc

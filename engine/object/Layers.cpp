@@ -5,22 +5,18 @@
 namespace hc {
 
 Layers::Layers() {
-    names_[0] = "Default";
-    names_[1] = "TransparentFX";
-    names_[2] = "Ignore Raycast";
-    names_[4] = "Water";
-    names_[5] = "UI";
-    tags_ = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController"};
+    names_[0] = "General";
+    tags_ = {"MainCamera", "Player"};
 }
 
-int Layers::NameToLayer(std::string_view name) const {
+int Layers::LayerByName(std::string_view name) const {
     if (name.empty()) return -1;
     for (int i = 0; i < 32; ++i)
         if (names_[static_cast<size_t>(i)] == name) return i;
     return -1;
 }
 
-const std::string& Layers::LayerToName(int layer) const {
+const std::string& Layers::LayerName(int layer) const {
     static const std::string empty;
     if (layer < 0 || layer >= 32) return empty;
     return names_[static_cast<size_t>(layer)];
@@ -30,10 +26,10 @@ void Layers::SetLayerName(int layer, std::string name) {
     if (layer >= 0 && layer < 32) names_[static_cast<size_t>(layer)] = std::move(name);
 }
 
-LayerMask Layers::GetMask(const std::vector<std::string>& names, std::string* unknown) const {
+LayerMask Layers::MaskOf(const std::vector<std::string>& names, std::string* unknown) const {
     LayerMask m;
     for (const auto& n : names) {
-        int l = NameToLayer(n);
+        int l = LayerByName(n);
         if (l < 0) {
             if (unknown && unknown->empty()) *unknown = n;
             continue;
@@ -52,7 +48,7 @@ std::vector<std::string> Layers::MaskNames(LayerMask m) const {
 
 void Layers::SetTags(std::vector<std::string> t) {
     tags_ = std::move(t);
-    for (const char* builtin : {"Untagged", "MainCamera", "Player"})
+    for (const char* builtin : {"MainCamera", "Player"})
         if (!HasTag(builtin)) tags_.push_back(builtin);
 }
 

@@ -23,11 +23,11 @@ class Layers {
 public:
     Layers();
     // -1 when no layer has that name.
-    int NameToLayer(std::string_view name) const;
-    const std::string& LayerToName(int layer) const;
+    int LayerByName(std::string_view name) const;
+    const std::string& LayerName(int layer) const;
     void SetLayerName(int layer, std::string name);
     // Mask of the named layers; unknown names are skipped and reported through `unknown`.
-    LayerMask GetMask(const std::vector<std::string>& names, std::string* unknown = nullptr) const;
+    LayerMask MaskOf(const std::vector<std::string>& names, std::string* unknown = nullptr) const;
     std::vector<std::string> MaskNames(LayerMask m) const;
 
     const std::vector<std::string>& tags() const { return tags_; }

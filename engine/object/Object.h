@@ -50,7 +50,7 @@ public:
 
     ObjectHandle handle() const { return handle_; }
     // Stable id for logs and dumps (the slot index).
-    uint32_t GetInstanceID() const { return handle_.slot; }
+    uint32_t id() const { return handle_.slot; }
     // True once Destroy has been asked for (the object goes away at the end of the frame).
     bool destroyPending() const { return destroyPending_; }
 

@@ -3,25 +3,25 @@
 #include <algorithm>
 #include <atomic>
 
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/world/World.h"
 
 namespace hc {
 
 Vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    return parent_ ? parent_->LocalToWorldPoint(localPosition_) : localPosition_;
 }
 
 Quat Transform::rotation() const {
     return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
 }
 
-Vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+Vec3 Transform::worldScale() const {
+    return parent_ ? parent_->worldScale() * localScale_ : localScale_;
 }
 
 void Transform::SetPosition(const Vec3& p) {
-    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+    SetLocalPosition(parent_ ? parent_->WorldToLocalPoint(p) : p);
 }
 
 void Transform::SetRotation(const Quat& q) {
@@ -33,37 +33,37 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
     SetRotation(q);
 }
 
-Mat4 Transform::localToWorldMatrix() const {
+Mat4 Transform::localToWorld() const {
     Mat4 local = math::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    return parent_ ? parent_->localToWorld() * local : local;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 void Transform::SetForward(const Vec3& f) {
     if (math::SqrMagnitude(f) < 1e-12f) return;
-    SetRotation(math::LookRotation(f, math::kUp));
+    SetRotation(math::FacingRotation(f, math::kUp));
 }
 
-Vec3 Transform::TransformPoint(const Vec3& p) const {
+Vec3 Transform::LocalToWorldPoint(const Vec3& p) const {
     Vec3 local = localRotation_ * (localScale_ * p) + localPosition_;
-    return parent_ ? parent_->TransformPoint(local) : local;
+    return parent_ ? parent_->LocalToWorldPoint(local) : local;
 }
 
-Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
-    Vec3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
+Vec3 Transform::WorldToLocalPoint(const Vec3& p) const {
+    Vec3 inParent = parent_ ? parent_->WorldToLocalPoint(p) : p;
     Vec3 d = glm::inverse(localRotation_) * (inParent - localPosition_);
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
     return Vec3{safeDiv(d.x, localScale_.x), safeDiv(d.y, localScale_.y), safeDiv(d.z, localScale_.z)};
 }
 
-Vec3 Transform::TransformVector(const Vec3& v) const {
+Vec3 Transform::LocalToWorldVector(const Vec3& v) const {
     Vec3 local = localRotation_ * (localScale_ * v);
-    return parent_ ? parent_->TransformVector(local) : local;
+    return parent_ ? parent_->LocalToWorldVector(local) : local;
 }
 
-Vec3 Transform::InverseTransformVector(const Vec3& v) const {
-    Vec3 inParent = parent_ ? parent_->InverseTransformVector(v) : v;
+Vec3 Transform::WorldToLocalVector(const Vec3& v) const {
+    Vec3 inParent = parent_ ? parent_->WorldToLocalVector(v) : v;
     Vec3 d = glm::inverse(localRotation_) * inParent;
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
     return Vec3{safeDiv(d.x, localScale_.x), safeDiv(d.y, localScale_.y), safeDiv(d.z, localScale_.z)};
@@ -92,13 +92,13 @@ void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees)
 }
 
 void Transform::Translate(const Vec3& d, bool relativeToWorld) {
-    SetPosition(position() + (relativeToWorld ? d : TransformDirection(d)));
+    SetPosition(position() + (relativeToWorld ? d : LocalToWorldDir(d)));
 }
 
 void Transform::LookAt(const Vec3& worldPoint, const Vec3& worldUp) {
     Vec3 d = worldPoint - position();
     if (math::SqrMagnitude(d) < 1e-12f) return;
-    SetRotation(math::LookRotation(d, worldUp));
+    SetRotation(math::FacingRotation(d, worldUp));
 }
 
 void Transform::SetParent(Transform* p, bool worldPositionStays) {
@@ -108,7 +108,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         if (a == this) return;
     Vec3 wp = position();
     Quat wr = rotation();
-    Vec3 ws = lossyScale();
+    Vec3 ws = worldScale();
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
@@ -118,15 +118,15 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
-        Vec3 ps = p ? p->lossyScale() : Vec3{1};
+        Vec3 ps = p ? p->worldScale() : Vec3{1};
         auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
         SetLocalScale({safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)});
     }
     Touch();
-    GameObject& g = gameObject();
-    if (p && p->gameObject().scene() != g.scene() && p->gameObject().scene())
-        g.world().AddObjectToScene(g, p->gameObject().scene());
-    g.UpdateActiveInHierarchy(p ? p->gameObject().activeInHierarchy() : true);
+    SceneObject& g = sceneObject();
+    if (p && p->sceneObject().scene() != g.scene() && p->sceneObject().scene())
+        g.world().AddObjectToScene(g, p->sceneObject().scene());
+    g.UpdateActiveInScene(p ? p->sceneObject().activeInScene() : true);
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -136,7 +136,7 @@ Transform* Transform::Find(std::string_view path) const {
         std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
         for (Transform* c : cur->children_)
-            if (c->gameObject().name == part) {
+            if (c->sceneObject().name == part) {
                 next = c;
                 break;
             }
@@ -160,7 +160,7 @@ bool Transform::IsChildOf(const Transform& other) const {
     return false;
 }
 
-int Transform::GetSiblingIndex() const {
+int Transform::siblingIndex() const {
     if (!parent_) return 0;
     auto& s = parent_->children_;
     return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());

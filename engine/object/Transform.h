@@ -27,20 +27,20 @@ public:
         localScale_ = s;
         Touch();
     }
-    Vec3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
-    void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(math::Euler(e)); }
+    Vec3 localEuler() const { return math::EulerAngles(localRotation_); }
+    void SetLocalEuler(const Vec3& e) { SetLocalRotation(math::Euler(e)); }
 
     // World pose
     Vec3 position() const;
     Quat rotation() const;
-    Vec3 lossyScale() const;
+    Vec3 worldScale() const;
     void SetPosition(const Vec3& p);
     void SetRotation(const Quat& q);
     void SetPositionAndRotation(const Vec3& p, const Quat& q);
-    Vec3 eulerAngles() const { return math::EulerAngles(rotation()); }
-    void SetEulerAngles(const Vec3& e) { SetRotation(math::Euler(e)); }
-    Mat4 localToWorldMatrix() const;
-    Mat4 worldToLocalMatrix() const;
+    Vec3 euler() const { return math::EulerAngles(rotation()); }
+    void SetEuler(const Vec3& e) { SetRotation(math::Euler(e)); }
+    Mat4 localToWorld() const;
+    Mat4 worldToLocal() const;
 
     Vec3 forward() const { return rotation() * math::kForward; }
     Vec3 right() const { return rotation() * math::kRight; }
@@ -48,12 +48,12 @@ public:
     // Turns the object so that +Z points along `f` (zero keeps the rotation).
     void SetForward(const Vec3& f);
 
-    Vec3 TransformPoint(const Vec3& p) const;
-    Vec3 InverseTransformPoint(const Vec3& p) const;
-    Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
-    Vec3 InverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
-    Vec3 TransformVector(const Vec3& v) const;
-    Vec3 InverseTransformVector(const Vec3& v) const;
+    Vec3 LocalToWorldPoint(const Vec3& p) const;
+    Vec3 WorldToLocalPoint(const Vec3& p) const;
+    Vec3 LocalToWorldDir(const Vec3& d) const { return rotation() * d; }
+    Vec3 WorldToLocalDir(const Vec3& d) const { return glm::inverse(rotation()) * d; }
+    Vec3 LocalToWorldVector(const Vec3& v) const;
+    Vec3 WorldToLocalVector(const Vec3& v) const;
 
     // Rotates by Euler degrees about local axes (relativeToWorld false) or world axes.
     void Rotate(const Vec3& eulerDegrees, bool relativeToWorld = false);
@@ -67,13 +67,13 @@ public:
     // Reparents; with worldPositionStays the world pose is kept, otherwise the local pose.
     void SetParent(Transform* p, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(children_.size()); }
-    Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
+    Transform* Child(int i) const { return children_.at(static_cast<size_t>(i)); }
     const std::vector<Transform*>& children() const { return children_; }
     // Child by name; "a/b" walks down several levels. Null when missing.
     Transform* Find(std::string_view path) const;
     Transform* root();
     bool IsChildOf(const Transform& other) const;
-    int GetSiblingIndex() const;
+    int siblingIndex() const;
     void SetSiblingIndex(int i);
     void DetachChildren();
 
@@ -83,7 +83,7 @@ public:
     bool hasChanged = false;  // set on change; cleared by whoever consumes it
 
 private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class World;
     // Stamps come from one increasing counter, so the largest stamp along the parent chain changes
     // whenever any transform of the chain does.

@@ -6,18 +6,18 @@
 
 namespace hc {
 
-Rigidbody* Collider::attachedRigidbody() const {
+RigidBody* Collider::attachedRigidbody() const {
     for (const Transform* t = &transform(); t; t = t->parent())
-        if (auto* rb = t->gameObject().GetComponent<Rigidbody>()) return rb->isActiveAndEnabled() ? rb : nullptr;
+        if (auto* rb = t->sceneObject().Get<RigidBody>()) return rb->isLive() ? rb : nullptr;
     return nullptr;
 }
 
-void Collider::OnEnable() { PhysicsSystem::Of(world()).AddCollider(*this); }
-void Collider::OnDisable() { PhysicsSystem::Of(world()).RemoveCollider(*this); }
+void Collider::OnSwitchOn() { PhysicsSystem::Of(world()).AddCollider(*this); }
+void Collider::OnSwitchOff() { PhysicsSystem::Of(world()).RemoveCollider(*this); }
 
 bool Collider::FieldsChanged() {
     Vec4 p = ShapeParams();
-    int layer = gameObject().layer;
+    int layer = sceneObject().layer;
     if (p == lastParams_ && center == lastCenter_ && isTrigger == lastTrigger_ && layer == lastLayer_) return false;
     lastParams_ = p;
     lastCenter_ = center;
@@ -28,7 +28,7 @@ bool Collider::FieldsChanged() {
 
 // Bounds of a local box (centre, half extents) under a transform.
 static AABB TransformedBox(const Transform& t, const Vec3& center, const Vec3& half) {
-    Mat4 m = t.localToWorldMatrix();
+    Mat4 m = t.localToWorld();
     Vec3 c = Vec3(m * Vec4(center, 1));
     Vec3 e{0};
     for (int i = 0; i < 3; ++i) {
@@ -41,9 +41,9 @@ static AABB TransformedBox(const Transform& t, const Vec3& center, const Vec3& h
 AABB BoxCollider::bounds() const { return TransformedBox(transform(), center, size * 0.5f); }
 
 AABB SphereCollider::bounds() const {
-    Vec3 s = glm::abs(transform().lossyScale());
+    Vec3 s = glm::abs(transform().worldScale());
     float r = radius * std::max({s.x, s.y, s.z});
-    Vec3 c = transform().TransformPoint(center);
+    Vec3 c = transform().LocalToWorldPoint(center);
     return {c - Vec3(r), c + Vec3(r)};
 }
 

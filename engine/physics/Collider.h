@@ -1,14 +1,14 @@
 #pragma once
 // Collider components: the shape of a game object for physics, triggers and queries. Colliders on
-// an object with a Rigidbody, or on its children, move with that body.
+// an object with a RigidBody, or on its children, move with that body.
 #include "engine/math/Math.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
 
-class Rigidbody;
+class RigidBody;
 
 enum class CapsuleAxis { X = 0, Y = 1, Z = 2 };
 HC_ENUM_NAMES(CapsuleAxis, {"X", 0}, {"Y", 1}, {"Z", 2})
@@ -28,22 +28,22 @@ struct AABB {
     }
 };
 
-class Collider : public Behaviour {
+class Collider : public Component {
     HC_TYPE(Collider)
 public:
     bool isTrigger = false;
     Vec3 center{0};  // local offset of the shape
 
     static void Reflect(TypeBuilder<Collider>& b) {
-        b.Base<Behaviour>().Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
+        b.Base<Component>().Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
     }
     // The body this collider moves with (on its object or a parent), or null for a static one.
-    Rigidbody* attachedRigidbody() const;
+    RigidBody* attachedRigidbody() const;
     // World-space bounds of the shape.
     virtual AABB bounds() const = 0;
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnSwitchOn() override;
+    void OnSwitchOff() override;
 
 protected:
     // Size numbers of the shape (for noticing changes made by game code between steps).

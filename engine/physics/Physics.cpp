@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/log/Log.h"
-#include "engine/physics/WheelCollider.h"
+#include "engine/physics/PhysicsWheel.h"
 
 namespace hc {
 
@@ -26,11 +26,11 @@ Collider* PhysicsSystem::FromUser(uint64_t user) const {
 }
 
 // Shape of a collider in world metres, posed relative to its body (or the world when static).
-ColliderDesc PhysicsSystem::DescOf(const Collider& c, const Rigidbody* body) const {
+ColliderDesc PhysicsSystem::DescOf(const Collider& c, const RigidBody* body) const {
     ColliderDesc d;
     const Transform& t = c.transform();
-    Vec3 s = glm::abs(t.lossyScale());
-    Vec3 worldCenter = t.TransformPoint(c.center);
+    Vec3 s = glm::abs(t.worldScale());
+    Vec3 worldCenter = t.LocalToWorldPoint(c.center);
     Quat worldRot = t.rotation();
     if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
         d.shape = ColliderShape::Box;
@@ -53,7 +53,7 @@ ColliderDesc PhysicsSystem::DescOf(const Collider& c, const Rigidbody* body) con
         d.size = s;
     }
     d.isTrigger = c.isTrigger;
-    d.layer = c.gameObject().layer;
+    d.layer = c.sceneObject().layer;
     d.user = PackUser(c);
     if (body) {
         Vec3 bp = body->transform().position();
@@ -76,7 +76,7 @@ static bool SameDesc(const ColliderDesc& a, const ColliderDesc& b) {
 
 void PhysicsSystem::AddCollider(Collider& c) {
     if (c.id_ != kNoId) RemoveCollider(c);
-    Rigidbody* rb = c.attachedRigidbody();
+    RigidBody* rb = c.attachedRigidbody();
     BodyId body = rb ? rb->body_ : kNoId;
     ColliderDesc d = DescOf(c, body ? rb : nullptr);
     c.id_ = phys_->AddCollider(body, d);
@@ -84,7 +84,7 @@ void PhysicsSystem::AddCollider(Collider& c) {
     c.desc_ = d;
     c.version_ = c.transform().version();
     if (c.id_ == kNoId) {
-        Log::Warning("Collider on '{}' could not be added to the physics world", c.gameObject().path());
+        Log::Warning("Collider on '{}' could not be added to the physics world", c.sceneObject().path());
         return;
     }
     if (!c.listed_) {
@@ -111,14 +111,14 @@ void PhysicsSystem::DropRemovedColliders() {
     });
 }
 
-void PhysicsSystem::ReattachColliders(GameObject& root) {
-    for (Collider* c : root.GetComponentsInChildren<Collider>(false))
-        if (c->isActiveAndEnabled()) AddCollider(*c);
-    for (WheelCollider* w : root.GetComponentsInChildren<WheelCollider>(false))
-        if (w->isActiveAndEnabled()) AddWheel(*w);
+void PhysicsSystem::ReattachColliders(SceneObject& root) {
+    for (Collider* c : root.FindAllInChildren<Collider>(false))
+        if (c->isLive()) AddCollider(*c);
+    for (PhysicsWheel* w : root.FindAllInChildren<PhysicsWheel>(false))
+        if (w->isLive()) AddWheel(*w);
 }
 
-void PhysicsSystem::AddBody(Rigidbody& rb) {
+void PhysicsSystem::AddBody(RigidBody& rb) {
     if (rb.body_ != kNoId) return;
     BodyDesc d;
     d.pose = {rb.transform().position(), rb.transform().rotation()};
@@ -133,11 +133,11 @@ void PhysicsSystem::AddBody(Rigidbody& rb) {
     if (rb.centerOfMassSet_) phys_->SetCenterOfMass(rb.body_, rb.centerOfMass_);
     if (rb.pendingVelocity_ != Vec3{0}) phys_->SetVelocity(rb.body_, rb.pendingVelocity_);
     rb.syncedVersion_ = rb.transform().version();
-    bodies_.push_back(Ref<Rigidbody>(&rb));
-    ReattachColliders(rb.gameObject());
+    bodies_.push_back(Ref<RigidBody>(&rb));
+    ReattachColliders(rb.sceneObject());
 }
 
-void PhysicsSystem::RemoveBody(Rigidbody& rb) {
+void PhysicsSystem::RemoveBody(RigidBody& rb) {
     if (rb.body_ == kNoId) return;
     BodyId id = rb.body_;
     // Colliders and wheels of the body leave with it; live ones come back as static colliders.
@@ -148,36 +148,36 @@ void PhysicsSystem::RemoveBody(Rigidbody& rb) {
         }
     collidersStale_ = true;
     for (auto& r : wheels_)
-        if (WheelCollider* w = r.get(); w && w->body_ == id) w->wheel_ = kNoId;
-    std::erase_if(wheels_, [](const Ref<WheelCollider>& r) { return !r || r->wheel_ == kNoId; });
+        if (PhysicsWheel* w = r.get(); w && w->body_ == id) w->wheel_ = kNoId;
+    std::erase_if(wheels_, [](const Ref<PhysicsWheel>& r) { return !r || r->wheel_ == kNoId; });
     phys_->DestroyBody(id);
     rb.body_ = kNoId;
-    std::erase_if(bodies_, [&rb](const Ref<Rigidbody>& r) { return r.get() == &rb || !r; });
-    if (!rb.gameObject().destroyPending()) ReattachColliders(rb.gameObject());
+    std::erase_if(bodies_, [&rb](const Ref<RigidBody>& r) { return r.get() == &rb || !r; });
+    if (!rb.sceneObject().destroyPending()) ReattachColliders(rb.sceneObject());
 }
 
-void PhysicsSystem::AddWheel(WheelCollider& w) {
+void PhysicsSystem::AddWheel(PhysicsWheel& w) {
     if (w.wheel_ != kNoId) RemoveWheel(w);
-    Rigidbody* rb = w.GetComponentInParentBody();
+    RigidBody* rb = w.FindBodyInParents();
     if (!rb || rb->body_ == kNoId) return;
     WheelDesc d = w.Desc(*rb);
     d.user = PackUser(w);
     w.wheel_ = phys_->AddWheel(rb->body_, d);
     w.body_ = rb->body_;
-    if (w.wheel_ != kNoId) wheels_.push_back(Ref<WheelCollider>(&w));
+    if (w.wheel_ != kNoId) wheels_.push_back(Ref<PhysicsWheel>(&w));
 }
 
-void PhysicsSystem::RemoveWheel(WheelCollider& w) {
+void PhysicsSystem::RemoveWheel(PhysicsWheel& w) {
     if (w.wheel_ != kNoId) phys_->RemoveWheel(w.wheel_);
     w.wheel_ = kNoId;
     w.body_ = kNoId;
-    std::erase_if(wheels_, [&w](const Ref<WheelCollider>& r) { return r.get() == &w || !r; });
+    std::erase_if(wheels_, [&w](const Ref<PhysicsWheel>& r) { return r.get() == &w || !r; });
 }
 
 void PhysicsSystem::Sync(World&) {
     DropRemovedColliders();
     for (auto& r : bodies_) {
-        Rigidbody* rb = r.get();
+        RigidBody* rb = r.get();
         if (!rb || rb->body_ == kNoId) continue;
         uint64_t v = rb->transform().version();
         if (v == rb->syncedVersion_) continue;
@@ -199,7 +199,7 @@ void PhysicsSystem::Sync(World&) {
         c->version_ = v;
         // A collider on a body moves with it: only its own offset or fields matter.
         if (c->body_ != kNoId && !changed && c->transform().parent() == nullptr) continue;
-        Rigidbody* rb = c->body_ != kNoId ? c->attachedRigidbody() : nullptr;
+        RigidBody* rb = c->body_ != kNoId ? c->attachedRigidbody() : nullptr;
         ColliderDesc d = DescOf(*c, rb);
         if (SameDesc(d, c->desc_)) continue;
         if (d.isTrigger != c->desc_.isTrigger) phys_->SetColliderTrigger(c->id_, d.isTrigger);
@@ -212,14 +212,14 @@ void PhysicsSystem::Sync(World&) {
         c->desc_ = d;
     }
     for (auto& r : wheels_)
-        if (WheelCollider* w = r.get(); w && w->wheel_ != kNoId) w->PushInputs(*phys_);
+        if (PhysicsWheel* w = r.get(); w && w->wheel_ != kNoId) w->PushInputs(*phys_);
 }
 
 void PhysicsSystem::FixedStep(World& w, float dt) {
     Sync(w);
     phys_->Step(dt);
     for (auto& r : bodies_) {
-        Rigidbody* rb = r.get();
+        RigidBody* rb = r.get();
         if (!rb || rb->body_ == kNoId || rb->isKinematic_) continue;
         Pose p = phys_->GetPose(rb->body_);
         rb->transform().SetPositionAndRotation(p.position, p.rotation);
@@ -235,11 +235,11 @@ void PhysicsSystem::FixedStep(World& w, float dt) {
 // Behaviours told about a contact of `c`: those of its object and of its body's object.
 static void Receivers(Collider& c, std::vector<Component*>& out) {
     out.clear();
-    GameObject& g = c.gameObject();
-    if (g.activeInHierarchy())
+    SceneObject& g = c.sceneObject();
+    if (g.activeInScene())
         for (auto& comp : g.components()) out.push_back(comp.get());
-    if (Rigidbody* rb = c.attachedRigidbody(); rb && &rb->gameObject() != &g && rb->gameObject().activeInHierarchy())
-        for (auto& comp : rb->gameObject().components()) out.push_back(comp.get());
+    if (RigidBody* rb = c.attachedRigidbody(); rb && &rb->sceneObject() != &g && rb->sceneObject().activeInScene())
+        for (auto& comp : rb->sceneObject().components()) out.push_back(comp.get());
 }
 
 void PhysicsSystem::Deliver(World&, const ContactEvent& e) {
@@ -251,14 +251,14 @@ void PhysicsSystem::Deliver(World&, const ContactEvent& e) {
     auto tell = [&](Collider& self, Collider& other, bool sideA) {
         Receivers(self, recv);
         std::vector<Ref<Component>> refs(recv.begin(), recv.end());
-        Collision col;
+        Contact col;
         bool collision = e.type == ContactEventType::CollisionEnter || e.type == ContactEventType::CollisionStay ||
                          e.type == ContactEventType::CollisionExit;
         if (collision) {
             col.collider = &other;
             col.rigidbody = other.attachedRigidbody();
             col.transform = col.rigidbody ? &col.rigidbody->transform() : &other.transform();
-            col.gameObject = &other.gameObject();
+            col.sceneObject = &other.sceneObject();
             col.relativeVelocity = sideA ? e.relativeVelocity : -e.relativeVelocity;
             col.contacts = e.contacts;
         }
@@ -266,12 +266,12 @@ void PhysicsSystem::Deliver(World&, const ContactEvent& e) {
             Component* c = rc.get();
             if (!c || !ra || !rbRef) continue;
             switch (e.type) {
-                case ContactEventType::TriggerEnter: c->OnTriggerEnter(other); break;
+                case ContactEventType::TriggerEnter: c->OnTriggerBegin(other); break;
                 case ContactEventType::TriggerStay: c->OnTriggerStay(other); break;
-                case ContactEventType::TriggerExit: c->OnTriggerExit(other); break;
-                case ContactEventType::CollisionEnter: c->OnCollisionEnter(col); break;
-                case ContactEventType::CollisionStay: c->OnCollisionStay(col); break;
-                case ContactEventType::CollisionExit: c->OnCollisionExit(col); break;
+                case ContactEventType::TriggerExit: c->OnTriggerEnd(other); break;
+                case ContactEventType::CollisionEnter: c->OnContactBegin(col); break;
+                case ContactEventType::CollisionStay: c->OnContactStay(col); break;
+                case ContactEventType::CollisionExit: c->OnContactEnd(col); break;
             }
         }
     };
@@ -279,7 +279,7 @@ void PhysicsSystem::Deliver(World&, const ContactEvent& e) {
     if (ra && rbRef) tell(*b, *a, false);
 }
 
-void PhysicsSystem::FillHit(const PhysicsHit& in, RaycastHit& out) const {
+void PhysicsSystem::FillHit(const PhysicsHit& in, RayHit& out) const {
     out.point = in.point;
     out.normal = in.normal;
     out.distance = in.distance;
@@ -295,55 +295,55 @@ static PhysicsSystem* Sys() {
     return w ? &PhysicsSystem::Of(*w) : nullptr;
 }
 
-static QueryTriggers Triggers(PhysicsSystem& s, QueryTriggerInteraction q) {
-    if (q == QueryTriggerInteraction::Ignore) return QueryTriggers::Ignore;
-    if (q == QueryTriggerInteraction::Collide) return QueryTriggers::Collide;
+static QueryTriggers Triggers(PhysicsSystem& s, TriggerHits q) {
+    if (q == TriggerHits::Ignore) return QueryTriggers::Ignore;
+    if (q == TriggerHits::Collide) return QueryTriggers::Collide;
     return s.queriesHitTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore;
 }
 
-bool Physics::Raycast(const Vec3& o, const Vec3& d, RaycastHit& hit, float maxDistance, LayerMask mask,
-                      QueryTriggerInteraction q) {
+bool Physics::CastRay(const Vec3& o, const Vec3& d, RayHit& hit, float maxDistance, LayerMask mask,
+                      TriggerHits q) {
     PhysicsSystem* s = Sys();
     if (!s || math::SqrMagnitude(d) < 1e-12f) return false;
     PhysicsHit h;
-    if (!s->world().Raycast(o, d, std::min(maxDistance, 1e6f), &h, mask.value, Triggers(*s, q))) return false;
+    if (!s->world().CastRay(o, d, std::min(maxDistance, 1e6f), &h, mask.value, Triggers(*s, q))) return false;
     s->FillHit(h, hit);
     return hit.collider != nullptr;
 }
 
-bool Physics::Raycast(const Vec3& o, const Vec3& d, float maxDistance, LayerMask mask, QueryTriggerInteraction q) {
-    RaycastHit h;
-    return Raycast(o, d, h, maxDistance, mask, q);
+bool Physics::CastRay(const Vec3& o, const Vec3& d, float maxDistance, LayerMask mask, TriggerHits q) {
+    RayHit h;
+    return CastRay(o, d, h, maxDistance, mask, q);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Vec3& o, const Vec3& d, float maxDistance, LayerMask mask,
-                                            QueryTriggerInteraction q) {
-    std::vector<RaycastHit> out;
+std::vector<RayHit> Physics::CastRayAll(const Vec3& o, const Vec3& d, float maxDistance, LayerMask mask,
+                                            TriggerHits q) {
+    std::vector<RayHit> out;
     PhysicsSystem* s = Sys();
     if (!s || math::SqrMagnitude(d) < 1e-12f) return out;
-    for (const auto& h : s->world().RaycastAll(o, d, std::min(maxDistance, 1e6f), mask.value, Triggers(*s, q))) {
-        RaycastHit r;
+    for (const auto& h : s->world().CastRayAll(o, d, std::min(maxDistance, 1e6f), mask.value, Triggers(*s, q))) {
+        RayHit r;
         s->FillHit(h, r);
         if (r.collider) out.push_back(r);
     }
     return out;
 }
 
-bool Physics::Linecast(const Vec3& from, const Vec3& to, RaycastHit& hit, LayerMask mask, QueryTriggerInteraction q) {
+bool Physics::CastSegment(const Vec3& from, const Vec3& to, RayHit& hit, LayerMask mask, TriggerHits q) {
     PhysicsSystem* s = Sys();
     if (!s) return false;
     PhysicsHit h;
-    if (!s->world().Linecast(from, to, &h, mask.value, Triggers(*s, q))) return false;
+    if (!s->world().CastSegment(from, to, &h, mask.value, Triggers(*s, q))) return false;
     s->FillHit(h, hit);
     return hit.collider != nullptr;
 }
 
-bool Physics::Linecast(const Vec3& from, const Vec3& to, LayerMask mask, QueryTriggerInteraction q) {
-    RaycastHit h;
-    return Linecast(from, to, h, mask, q);
+bool Physics::CastSegment(const Vec3& from, const Vec3& to, LayerMask mask, TriggerHits q) {
+    RayHit h;
+    return CastSegment(from, to, h, mask, q);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(const Vec3& c, float r, LayerMask mask, QueryTriggerInteraction q) {
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& c, float r, LayerMask mask, TriggerHits q) {
     std::vector<Collider*> out;
     PhysicsSystem* s = Sys();
     if (!s) return out;
@@ -353,17 +353,17 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& c, float r, LayerMask 
     return out;
 }
 
-bool Physics::CheckSphere(const Vec3& c, float r, LayerMask mask, QueryTriggerInteraction q) {
+bool Physics::AnyInSphere(const Vec3& c, float r, LayerMask mask, TriggerHits q) {
     PhysicsSystem* s = Sys();
-    return s && s->world().CheckSphere(c, r, mask.value, Triggers(*s, q));
+    return s && s->world().AnyInSphere(c, r, mask.value, Triggers(*s, q));
 }
 
-bool Physics::SphereCast(const Vec3& o, float radius, const Vec3& d, RaycastHit& hit, float maxDistance,
-                         LayerMask mask, QueryTriggerInteraction q) {
+bool Physics::CastSphere(const Vec3& o, float radius, const Vec3& d, RayHit& hit, float maxDistance,
+                         LayerMask mask, TriggerHits q) {
     PhysicsSystem* s = Sys();
     if (!s || math::SqrMagnitude(d) < 1e-12f) return false;
     PhysicsHit h;
-    if (!s->world().SphereCast(o, radius, d, std::min(maxDistance, 1e6f), &h, mask.value, Triggers(*s, q)))
+    if (!s->world().CastSphere(o, radius, d, std::min(maxDistance, 1e6f), &h, mask.value, Triggers(*s, q)))
         return false;
     s->FillHit(h, hit);
     return hit.collider != nullptr;

@@ -1,39 +1,39 @@
 #pragma once
 // The scene side of physics: the system that keeps the Bullet world in step with the components,
-// delivers trigger and collision callbacks, and the queries game code calls (Physics::Raycast...).
+// delivers trigger and collision callbacks, and the queries game code calls (Physics::CastRay...).
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/world/World.h"
 
 namespace hc {
 
-enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
+enum class TriggerHits { UseGlobal, Ignore, Collide };
 
 // A query hit in component terms.
-struct RaycastHit {
+struct RayHit {
     Vec3 point{0};
     Vec3 normal{0};
     float distance = 0;
     Collider* collider = nullptr;
-    Rigidbody* rigidbody = nullptr;  // the collider's body, if any
+    RigidBody* rigidbody = nullptr;  // the collider's body, if any
     Transform* transform = nullptr;  // the body's transform, else the collider's
 };
 
-struct Collision {
+struct Contact {
     Collider* collider = nullptr;  // the other collider
-    Rigidbody* rigidbody = nullptr;
+    RigidBody* rigidbody = nullptr;
     Transform* transform = nullptr;
-    GameObject* gameObject = nullptr;
+    SceneObject* sceneObject = nullptr;
     Vec3 relativeVelocity{0};
     std::vector<ContactPoint> contacts;
 };
 
-class WheelCollider;
+class PhysicsWheel;
 
 class PhysicsSystem : public WorldSystem {
 public:
@@ -44,18 +44,18 @@ public:
     void FixedStep(World& w, float dt) override;
 
     // Component plumbing.
-    void AddBody(Rigidbody& rb);
-    void RemoveBody(Rigidbody& rb);
+    void AddBody(RigidBody& rb);
+    void RemoveBody(RigidBody& rb);
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
     // Re-attaches every collider below `root` (a body appeared or went away).
-    void ReattachColliders(GameObject& root);
-    void AddWheel(WheelCollider& w);
-    void RemoveWheel(WheelCollider& w);
+    void ReattachColliders(SceneObject& root);
+    void AddWheel(PhysicsWheel& w);
+    void RemoveWheel(PhysicsWheel& w);
     Collider* FromUser(uint64_t user) const;
     // The user value that maps a physics-world body or collider back to `o` in hits and events.
     static uint64_t UserOf(const Object& o);
-    void FillHit(const PhysicsHit& in, RaycastHit& out) const;
+    void FillHit(const PhysicsHit& in, RayHit& out) const;
     // Brings colliders and bodies in line with their transforms and fields now (also done before
     // every step); queries call it so that objects moved this frame are found where they are.
     void Sync(World& w);
@@ -64,14 +64,14 @@ public:
     bool queriesHitTriggers = true;
 
 private:
-    ColliderDesc DescOf(const Collider& c, const Rigidbody* body) const;
+    ColliderDesc DescOf(const Collider& c, const RigidBody* body) const;
     void Deliver(World& w, const ContactEvent& e);
     void DropRemovedColliders();
     bool collidersStale_ = false;
     std::unique_ptr<PhysicsWorld> phys_;
     std::vector<Ref<Collider>> colliders_;
-    std::vector<Ref<Rigidbody>> bodies_;
-    std::vector<Ref<WheelCollider>> wheels_;
+    std::vector<Ref<RigidBody>> bodies_;
+    std::vector<Ref<PhysicsWheel>> wheels_;
     int64_t syncedFrame_ = -1;
     uint64_t syncedStamp_ = 0;
 };
@@ -79,29 +79,29 @@ private:
 // Queries of the current world. Layer masks select layers; triggers are hit unless told otherwise.
 class Physics {
 public:
-    static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+    static bool CastRay(const Vec3& origin, const Vec3& direction, RayHit& hit,
                         float maxDistance = math::kInfinity, LayerMask mask = LayerMask::Everything(),
-                        QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = math::kInfinity,
+                        TriggerHits q = TriggerHits::UseGlobal);
+    static bool CastRay(const Vec3& origin, const Vec3& direction, float maxDistance = math::kInfinity,
                         LayerMask mask = LayerMask::Everything(),
-                        QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction,
+                        TriggerHits q = TriggerHits::UseGlobal);
+    static std::vector<RayHit> CastRayAll(const Vec3& origin, const Vec3& direction,
                                               float maxDistance = math::kInfinity,
                                               LayerMask mask = LayerMask::Everything(),
-                                              QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    static bool Linecast(const Vec3& from, const Vec3& to, RaycastHit& hit,
+                                              TriggerHits q = TriggerHits::UseGlobal);
+    static bool CastSegment(const Vec3& from, const Vec3& to, RayHit& hit,
                          LayerMask mask = LayerMask::Everything(),
-                         QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    static bool Linecast(const Vec3& from, const Vec3& to, LayerMask mask = LayerMask::Everything(),
-                         QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+                         TriggerHits q = TriggerHits::UseGlobal);
+    static bool CastSegment(const Vec3& from, const Vec3& to, LayerMask mask = LayerMask::Everything(),
+                         TriggerHits q = TriggerHits::UseGlobal);
     static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
                                                 LayerMask mask = LayerMask::Everything(),
-                                                QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    static bool CheckSphere(const Vec3& center, float radius, LayerMask mask = LayerMask::Everything(),
-                            QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    static bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
+                                                TriggerHits q = TriggerHits::UseGlobal);
+    static bool AnyInSphere(const Vec3& center, float radius, LayerMask mask = LayerMask::Everything(),
+                            TriggerHits q = TriggerHits::UseGlobal);
+    static bool CastSphere(const Vec3& origin, float radius, const Vec3& direction, RayHit& hit,
                            float maxDistance = math::kInfinity, LayerMask mask = LayerMask::Everything(),
-                           QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+                           TriggerHits q = TriggerHits::UseGlobal);
     // Whether queries hit triggers when asked with UseGlobal (default true), per world.
     static bool queriesHitTriggers();
     static void SetQueriesHitTriggers(bool on);

@@ -180,7 +180,7 @@ bool PrepareRay(const Vec3& origin, const Vec3& direction, float& maxDistance, V
 
 }  // namespace
 
-bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+bool PhysicsWorld::CastRay(const Vec3& origin, const Vec3& direction, float maxDistance,
                            PhysicsHit* hit, uint32_t layerMask, QueryTriggers triggers,
                            BodyId ignoreBody) const {
     Vec3 dir;
@@ -194,7 +194,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     return true;
 }
 
-std::vector<PhysicsHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction,
+std::vector<PhysicsHit> PhysicsWorld::CastRayAll(const Vec3& origin, const Vec3& direction,
                                                  float maxDistance, uint32_t layerMask,
                                                  QueryTriggers triggers) const {
     std::vector<PhysicsHit> out;
@@ -209,9 +209,9 @@ std::vector<PhysicsHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     return out;
 }
 
-bool PhysicsWorld::Linecast(const Vec3& from, const Vec3& to, PhysicsHit* hit, uint32_t layerMask,
+bool PhysicsWorld::CastSegment(const Vec3& from, const Vec3& to, PhysicsHit* hit, uint32_t layerMask,
                             QueryTriggers triggers) const {
-    return Raycast(from, to - from, glm::length(to - from), hit, layerMask, triggers);
+    return CastRay(from, to - from, glm::length(to - from), hit, layerMask, triggers);
 }
 
 std::vector<ColliderId> PhysicsWorld::OverlapSphere(const Vec3& center, float radius,
@@ -228,12 +228,12 @@ std::vector<ColliderId> PhysicsWorld::OverlapSphere(const Vec3& center, float ra
     return {cb.found.begin(), cb.found.end()};
 }
 
-bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, uint32_t layerMask,
+bool PhysicsWorld::AnyInSphere(const Vec3& center, float radius, uint32_t layerMask,
                                QueryTriggers triggers) const {
     return !OverlapSphere(center, radius, layerMask, triggers).empty();
 }
 
-bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction,
+bool PhysicsWorld::CastSphere(const Vec3& origin, float radius, const Vec3& direction,
                               float maxDistance, PhysicsHit* hit, uint32_t layerMask,
                               QueryTriggers triggers) const {
     Vec3 dir;

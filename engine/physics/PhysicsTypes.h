@@ -28,7 +28,7 @@ enum class QueryTriggers { Ignore, Collide };
 
 // How AddForce interprets its vector: Force (N, over the step), Acceleration (m/s², mass
 // ignored, over the step), Impulse (N·s, at once), VelocityChange (m/s, at once, mass ignored).
-enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
+enum class ForceKind { Force, Acceleration, Impulse, VelocityChange };
 
 enum class ColliderShape { Box, Sphere, Capsule, Mesh };
 

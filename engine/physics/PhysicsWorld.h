@@ -43,8 +43,8 @@ class PhysicsWorld {
     // Kinematic: the pose to reach by the end of the next step (pushes what it meets).
     // Dynamic: moves there at once, keeping velocity.
     void MovePose(BodyId id, const Pose& pose);
-    void MovePosition(BodyId id, const Vec3& position);
-    void MoveRotation(BodyId id, const Quat& rotation);
+    void MoveKinematic(BodyId id, const Vec3& position);
+    void TurnKinematic(BodyId id, const Quat& rotation);
     void SetMass(BodyId id, float kg);
     float Mass(BodyId id) const;
     void SetDrag(BodyId id, float perSecond);
@@ -73,15 +73,15 @@ class PhysicsWorld {
     float EffectiveMass(BodyId id, const Vec3& worldPoint, const Vec3& dir) const;
     bool IsSleeping(BodyId id) const;
     void WakeUp(BodyId id);
-    void AddForce(BodyId id, const Vec3& force, ForceMode mode = ForceMode::Force);
+    void AddForce(BodyId id, const Vec3& force, ForceKind mode = ForceKind::Force);
     void AddForceAtPosition(BodyId id, const Vec3& force, const Vec3& worldPoint,
-                            ForceMode mode = ForceMode::Force);
-    void AddTorque(BodyId id, const Vec3& torque, ForceMode mode = ForceMode::Force);
+                            ForceKind mode = ForceKind::Force);
+    void AddTorque(BodyId id, const Vec3& torque, ForceKind mode = ForceKind::Force);
     // Push away from `position`: full `force` at the position, falling linearly to zero at
     // `radius` of distance to the body's colliders; none beyond. The direction is taken from a
     // point `upwardsModifier` below the position, which lifts what it pushes.
-    void AddExplosionForce(BodyId id, float force, const Vec3& position, float radius,
-                           float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
+    void ApplyExplosion(BodyId id, float force, const Vec3& position, float radius,
+                           float upwardsModifier = 0.0f, ForceKind mode = ForceKind::Force);
     // Bodies with dynamic colliders in the world, in creation order.
     std::vector<BodyId> Bodies() const;
 
@@ -112,25 +112,25 @@ class PhysicsWorld {
                                            int layer = 0, uint64_t user = 0);
 
     // ---- Queries ---- (directions need not be unit; distances in metres)
-    bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, PhysicsHit* hit,
+    bool CastRay(const Vec3& origin, const Vec3& direction, float maxDistance, PhysicsHit* hit,
                  uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide,
                  BodyId ignoreBody = kNoId) const;
     // All hits along the ray, nearest first.
-    std::vector<PhysicsHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+    std::vector<PhysicsHit> CastRayAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                        uint32_t layerMask = kAllLayers,
                                        QueryTriggers triggers = QueryTriggers::Collide) const;
     // Nearest hit on the segment from -> to.
-    bool Linecast(const Vec3& from, const Vec3& to, PhysicsHit* hit,
+    bool CastSegment(const Vec3& from, const Vec3& to, PhysicsHit* hit,
                   uint32_t layerMask = kAllLayers,
                   QueryTriggers triggers = QueryTriggers::Collide) const;
     // Colliders touching or inside the sphere, each once, in id order.
     std::vector<ColliderId> OverlapSphere(const Vec3& center, float radius,
                                           uint32_t layerMask = kAllLayers,
                                           QueryTriggers triggers = QueryTriggers::Collide) const;
-    bool CheckSphere(const Vec3& center, float radius, uint32_t layerMask = kAllLayers,
+    bool AnyInSphere(const Vec3& center, float radius, uint32_t layerMask = kAllLayers,
                      QueryTriggers triggers = QueryTriggers::Collide) const;
     // Sweeps a sphere; colliders already overlapping the start sphere are not reported.
-    bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
+    bool CastSphere(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
                     PhysicsHit* hit, uint32_t layerMask = kAllLayers,
                     QueryTriggers triggers = QueryTriggers::Collide) const;
 

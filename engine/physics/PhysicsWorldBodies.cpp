@@ -95,11 +95,11 @@ void PhysicsWorld::MovePose(BodyId id, const Pose& pose) {
     b->hasTarget = true;
 }
 
-void PhysicsWorld::MovePosition(BodyId id, const Vec3& position) {
+void PhysicsWorld::MoveKinematic(BodyId id, const Vec3& position) {
     MovePose(id, Pose{position, GetPose(id).rotation});
 }
 
-void PhysicsWorld::MoveRotation(BodyId id, const Quat& rotation) {
+void PhysicsWorld::TurnKinematic(BodyId id, const Quat& rotation) {
     MovePose(id, Pose{GetPose(id).position, rotation});
 }
 
@@ -232,30 +232,30 @@ void PhysicsWorld::WakeUp(BodyId id) {
     if (BodyRec* b = impl_->Body(id)) b->rb->activate(true);
 }
 
-void PhysicsWorld::AddForce(BodyId id, const Vec3& f, ForceMode mode) {
+void PhysicsWorld::AddForce(BodyId id, const Vec3& f, ForceKind mode) {
     BodyRec* b = impl_->Body(id);
     if (!b || b->desc.isKinematic || !IsFinite(f)) return;
     btRigidBody& rb = *b->rb;
     const btVector3 v = ToBt(f);
     const float m = b->desc.mass;
     switch (mode) {
-        case ForceMode::Force:
+        case ForceKind::Force:
             rb.applyCentralForce(v);
             break;
-        case ForceMode::Acceleration:
+        case ForceKind::Acceleration:
             rb.applyCentralForce(v * m);
             break;
-        case ForceMode::Impulse:
+        case ForceKind::Impulse:
             rb.applyCentralImpulse(v);
             break;
-        case ForceMode::VelocityChange:
+        case ForceKind::VelocityChange:
             rb.applyCentralImpulse(v * m);
             break;
     }
     rb.activate(true);
 }
 
-void PhysicsWorld::AddForceAtPosition(BodyId id, const Vec3& f, const Vec3& p, ForceMode mode) {
+void PhysicsWorld::AddForceAtPosition(BodyId id, const Vec3& f, const Vec3& p, ForceKind mode) {
     BodyRec* b = impl_->Body(id);
     if (!b || b->desc.isKinematic || !IsFinite(f) || !IsFinite(p)) return;
     btRigidBody& rb = *b->rb;
@@ -263,23 +263,23 @@ void PhysicsWorld::AddForceAtPosition(BodyId id, const Vec3& f, const Vec3& p, F
     const btVector3 v = ToBt(f);
     const float m = b->desc.mass;
     switch (mode) {
-        case ForceMode::Force:
+        case ForceKind::Force:
             rb.applyForce(v, rel);
             break;
-        case ForceMode::Acceleration:
+        case ForceKind::Acceleration:
             rb.applyForce(v * m, rel);
             break;
-        case ForceMode::Impulse:
+        case ForceKind::Impulse:
             rb.applyImpulse(v, rel);
             break;
-        case ForceMode::VelocityChange:
+        case ForceKind::VelocityChange:
             rb.applyImpulse(v * m, rel);
             break;
     }
     rb.activate(true);
 }
 
-void PhysicsWorld::AddTorque(BodyId id, const Vec3& t, ForceMode mode) {
+void PhysicsWorld::AddTorque(BodyId id, const Vec3& t, ForceKind mode) {
     BodyRec* b = impl_->Body(id);
     if (!b || b->desc.isKinematic || !IsFinite(t)) return;
     btRigidBody& rb = *b->rb;
@@ -287,24 +287,24 @@ void PhysicsWorld::AddTorque(BodyId id, const Vec3& t, ForceMode mode) {
     // Acceleration and velocity change ignore the inertia, as their linear versions ignore mass.
     const btMatrix3x3 inertia = rb.getInvInertiaTensorWorld().inverse();
     switch (mode) {
-        case ForceMode::Force:
+        case ForceKind::Force:
             rb.applyTorque(v);
             break;
-        case ForceMode::Acceleration:
+        case ForceKind::Acceleration:
             rb.applyTorque(inertia * v);
             break;
-        case ForceMode::Impulse:
+        case ForceKind::Impulse:
             rb.applyTorqueImpulse(v);
             break;
-        case ForceMode::VelocityChange:
+        case ForceKind::VelocityChange:
             rb.setAngularVelocity(rb.getAngularVelocity() + v * rb.getAngularFactor());
             break;
     }
     rb.activate(true);
 }
 
-void PhysicsWorld::AddExplosionForce(BodyId id, float force, const Vec3& position, float radius,
-                                     float upwardsModifier, ForceMode mode) {
+void PhysicsWorld::ApplyExplosion(BodyId id, float force, const Vec3& position, float radius,
+                                     float upwardsModifier, ForceKind mode) {
     BodyRec* b = impl_->Body(id);
     if (!b || b->desc.isKinematic || !(radius > 0.0f) || !std::isfinite(force) ||
         !IsFinite(position) || !std::isfinite(upwardsModifier))

@@ -47,7 +47,7 @@ inline bool IsUsable(const Pose& p) {
 // Trigger objects never get a contact response.
 inline constexpr int kObjectIsTrigger = btCollisionObject::CF_NO_CONTACT_RESPONSE;
 
-// Collision objects carry: user index = collider id when the object holds exactly one collider
+// Contact objects carry: user index = collider id when the object holds exactly one collider
 // (static colliders, triggers and meshes on bodies), 0 for a body's compound; user index 2 = the
 // body id (0 for static colliders).
 struct ColliderRec {

@@ -61,7 +61,7 @@ void WheelModel::Update(PhysicsWorld& world, float dt, int wheelsOnBody) {
 
     PhysicsHit ray;
     grounded_ =
-        world.Raycast(mount, -up, travel + r, &ray, desc_.layerMask, QueryTriggers::Ignore, body_);
+        world.CastRay(mount, -up, travel + r, &ray, desc_.layerMask, QueryTriggers::Ignore, body_);
     const bool canPush = !world.IsKinematic(body_);
     if (!grounded_) {
         extension_ = travel;
@@ -74,7 +74,7 @@ void WheelModel::Update(PhysicsWorld& world, float dt, int wheelsOnBody) {
         const Vec3 v = world.PointVelocity(body_, ray.point) - groundVel;
 
         // Suspension: spring toward the rest point plus damping of the travel speed.
-        const float rest = math::Clamp01(desc_.targetPosition) * travel;
+        const float rest = math::Saturate(desc_.targetPosition) * travel;
         const float extendSpeed = glm::dot(v, up);  // rising body, extending spring
         float load = desc_.spring * (rest - extension_) - desc_.damper * extendSpeed;
         load = std::max(0.0f, load);

@@ -65,7 +65,7 @@ class Platform {
     const Resolution& resolution() const { return resolution_; }
     // Requested frames per second; <= 0 means no cap. Default 20.
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
-    int targetFrameRate() const { return targetFrameRate_; }
+    int frameRate() const { return targetFrameRate_; }
 
     // Collects openers that have exited (call now and then, e.g. once a frame); never blocks.
     void ReapChildren();

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/world/World.h"
 
@@ -43,8 +43,8 @@ const Layers& CurrentLayers() {
 
 std::string PathOf(const Object* o) {
     if (!o) return "";
-    if (auto* g = dynamic_cast<const GameObject*>(o)) return g->path();
-    if (auto* c = dynamic_cast<const Component*>(o)) return c->gameObject().path();
+    if (auto* g = dynamic_cast<const SceneObject*>(o)) return g->path();
+    if (auto* c = dynamic_cast<const Component*>(o)) return c->sceneObject().path();
     return "";
 }
 
@@ -53,7 +53,7 @@ static const TypeInfo* FindComponentType(std::string_view name) {
     return t && t->isComponent ? t : nullptr;
 }
 
-std::string PickReference(GameObject* target, const std::string& component, RefKind kind,
+std::string PickReference(SceneObject* target, const std::string& component, RefKind kind,
                           const std::function<Object*(Component*)>& cast, const char* wantName,
                           ObjectHandle& out) {
     if (!target) return "reference names no object";
@@ -62,7 +62,7 @@ std::string PickReference(GameObject* target, const std::string& component, RefK
             if (!component.empty()) {
                 const TypeInfo* t = FindComponentType(component);
                 if (!t) return "unknown component type '" + component + "'";
-                Component* c = target->GetComponent(*t);
+                Component* c = target->Get(*t);
                 if (!c) return "object '" + target->path() + "' has no " + component;
                 out = c->handle();
                 return "";
@@ -103,7 +103,7 @@ void ReadRefJson(const json& j, ReadContext& c, RefKind kind,
         if (!j["template"].is_string()) return c.Error("expected a template file path");
         if (!c.templateLoader) return c.Error("templates cannot be referenced here");
         std::string err;
-        GameObject* root = c.templateLoader(j["template"].get<std::string>(), err);
+        SceneObject* root = c.templateLoader(j["template"].get<std::string>(), err);
         if (!root) return c.Error(err);
         std::string comp = j.contains("component") && j["component"].is_string()
                                ? j["component"].get<std::string>()
@@ -122,7 +122,7 @@ void ReadRefJson(const json& j, ReadContext& c, RefKind kind,
     } else {
         return c.Error("expected a reference { \"ref\": \"/path\" }, got " + JsonTypeName(j));
     }
-    c.AddFixup(ref, component, [=](GameObject* target, const std::string& comp) {
+    c.AddFixup(ref, component, [=](SceneObject* target, const std::string& comp) {
         ObjectHandle h;
         std::string e = PickReference(target, comp, kind, cast, wantName, h);
         if (e.empty()) set(h);
@@ -210,17 +210,17 @@ void ReadEvent(const json& j, Event& e, ReadContext& c) {
         Event* ev = &e;
         ReadContext* ctx = &c;
         c.AddFixup(ec.targetPath, ec.component,
-                   [ev, index, arg, ctx](GameObject* target, const std::string& comp) -> std::string {
+                   [ev, index, arg, ctx](SceneObject* target, const std::string& comp) -> std::string {
                        EventCall& call = ev->calls[index];
                        const TypeInfo* type = nullptr;
                        Object* obj = nullptr;
                        if (comp.empty()) {
-                           type = TypeRegistry::Get().Of<GameObject>();
+                           type = TypeRegistry::Get().Of<SceneObject>();
                            obj = target;
                        } else {
                            const TypeInfo* t = FindComponentType(comp);
                            if (!t) return "unknown component type '" + comp + "'";
-                           Component* cc = target->GetComponent(*t);
+                           Component* cc = target->Get(*t);
                            if (!cc) return "object '" + target->path() + "' has no " + comp;
                            type = cc->type() ? cc->type() : t;
                            obj = cc;
@@ -250,12 +250,12 @@ void ReadEvent(const json& j, Event& e, ReadContext& c) {
                            std::string argComp = arg.value("component", "");
                            const TypeInfo* want = m->objectType;
                            ctx->AddFixup(arg["ref"].get<std::string>(), argComp,
-                                         [ev, index, want](GameObject* t, const std::string& ac) -> std::string {
+                                         [ev, index, want](SceneObject* t, const std::string& ac) -> std::string {
                                              Object* o = t;
                                              if (want || !ac.empty()) {
                                                  const TypeInfo* wt = ac.empty() ? want : FindComponentType(ac);
                                                  if (!wt) return "unknown component type '" + ac + "'";
-                                                 o = t->GetComponent(*wt);
+                                                 o = t->Get(*wt);
                                                  if (!o) return "object '" + t->path() + "' has no " + wt->name;
                                              }
                                              ev->calls[index].arg = o->handle();
@@ -386,7 +386,7 @@ void Codec<LayerMask>::Read(const json& j, LayerMask& v, ReadContext& c) {
             c.Error("expected a layer name");
             continue;
         }
-        int l = layers.NameToLayer(j[i].get<std::string>());
+        int l = layers.LayerByName(j[i].get<std::string>());
         if (l < 0) {
             c.Error("unknown layer '" + j[i].get<std::string>() + "'");
             continue;

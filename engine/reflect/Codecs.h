@@ -39,7 +39,7 @@ namespace detail {
 enum class RefKind { Object, Transform, Component };
 // Picks what a reference names on `target`: the object, its transform, or a component (by the
 // given component type name, else the first that `cast` accepts). Returns an error text or "".
-std::string PickReference(GameObject* target, const std::string& component, RefKind kind,
+std::string PickReference(SceneObject* target, const std::string& component, RefKind kind,
                           const std::function<Object*(Component*)>& cast, const char* wantName,
                           ObjectHandle& out);
 // Path of an object or component's object for dumps ("/A/B"), or "" for none.
@@ -196,7 +196,7 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <class T>
 struct Codec<Ref<T>> {
     static detail::RefKind Kind() {
-        if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Object>)
+        if constexpr (std::is_same_v<T, SceneObject> || std::is_same_v<T, Object>)
             return detail::RefKind::Object;
         else if constexpr (std::is_same_v<T, Transform>)
             return detail::RefKind::Transform;

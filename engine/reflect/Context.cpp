@@ -19,7 +19,7 @@ void ReadContext::ErrorAt(const std::string& pointer, std::string_view what) {
 }
 
 void ReadContext::AddFixup(std::string ref, std::string component,
-                           std::function<std::string(GameObject*, const std::string&)> assign) {
+                           std::function<std::string(SceneObject*, const std::string&)> assign) {
     fixups_.push_back({std::move(ref), std::move(component), holder, Pointer(), std::move(assign)});
 }
 

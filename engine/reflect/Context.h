@@ -12,7 +12,7 @@
 
 namespace hc {
 
-class GameObject;
+class SceneObject;
 
 class ReadContext {
 public:
@@ -43,26 +43,26 @@ public:
     const std::vector<std::string>& errors() const { return errors_; }
 
     // Object whose component is being read (relative references start here).
-    GameObject* holder = nullptr;
+    SceneObject* holder = nullptr;
     // Root for absolute references ("/A/B"); null = the roots of the file being read.
-    std::function<GameObject*(std::string_view path)> resolveAbsolute;
+    std::function<SceneObject*(std::string_view path)> resolveAbsolute;
 
     // A reference waiting for the whole file to exist. `assign` gets the object the path names and
     // the component name (may be empty); it returns an error text, or empty on success.
     struct Fixup {
         std::string ref;
         std::string component;
-        GameObject* holder = nullptr;
+        SceneObject* holder = nullptr;
         std::string pointer;
-        std::function<std::string(GameObject*, const std::string&)> assign;
+        std::function<std::string(SceneObject*, const std::string&)> assign;
     };
     void AddFixup(std::string ref, std::string component,
-                  std::function<std::string(GameObject*, const std::string&)> assign);
+                  std::function<std::string(SceneObject*, const std::string&)> assign);
     std::vector<Fixup>& fixups() { return fixups_; }
 
     // Loads (once) a template file and returns its dormant root object, for fields that name a
     // template: { "template": "templates/bullet.json" }.
-    std::function<GameObject*(const std::string& path, std::string& error)> templateLoader;
+    std::function<SceneObject*(const std::string& path, std::string& error)> templateLoader;
 
 private:
     std::string file_;

@@ -1,7 +1,7 @@
 #include "engine/reflect/Event.h"
 
 #include "engine/log/Log.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
@@ -9,7 +9,7 @@ namespace hc {
 static void Perform(Object* obj, const TypeInfo* owner, const MethodInfo* m, const FieldInfo* f,
                     const ArgValue& arg) {
     void* self = nullptr;
-    if (auto* g = dynamic_cast<GameObject*>(obj)) self = g;
+    if (auto* g = dynamic_cast<SceneObject*>(obj)) self = g;
     if (auto* c = dynamic_cast<Component*>(obj)) {
         if (!owner) return;
         self = owner->fromComponent(c);
@@ -42,25 +42,25 @@ void Event::Invoke() const {
     for (auto& l : ls) l.fn();
 }
 
-int Event::AddListener(std::function<void()> fn) {
+int Event::Listen(std::function<void()> fn) {
     int id = nextId_++;
     listeners_.push_back({id, std::move(fn)});
     return id;
 }
 
-void Event::RemoveListener(int id) {
+void Event::Unlisten(int id) {
     std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
 }
 
-void Event::RemoveAllListeners() { listeners_.clear(); }
+void Event::ClearListeners() { listeners_.clear(); }
 
 static bool Resolve(Object* target, std::string_view method, const TypeInfo*& owner,
                     const MethodInfo*& m, const FieldInfo*& f) {
     const TypeInfo* type = nullptr;
     if (auto* c = dynamic_cast<Component*>(target))
         type = c->type();
-    else if (dynamic_cast<GameObject*>(target))
-        type = TypeRegistry::Get().Of<GameObject>();
+    else if (dynamic_cast<SceneObject*>(target))
+        type = TypeRegistry::Get().Of<SceneObject>();
     for (const TypeInfo* t = type; t; t = t->base)
         for (const auto& mm : t->methods)
             if (mm.name == method) {
@@ -86,8 +86,8 @@ void Event::AddCall(Object* target, std::string_view method) {
         Resolve(target, method, c.ownerType, c.operation, c.field);
         if (auto* comp = dynamic_cast<Component*>(target)) {
             c.component = comp->type() ? comp->type()->name : "";
-            c.targetPath = comp->gameObject().path();
-        } else if (auto* g = dynamic_cast<GameObject*>(target)) {
+            c.targetPath = comp->sceneObject().path();
+        } else if (auto* g = dynamic_cast<SceneObject*>(target)) {
             c.targetPath = g->path();
             c.ownerType = nullptr;
         }
@@ -106,7 +106,7 @@ bool CallOperation(Object* target, std::string_view method, const ArgValue& arg)
         Log::Warning("no operation '{}' on '{}'", method, detail::PathOf(target));
         return false;
     }
-    if (dynamic_cast<GameObject*>(target)) owner = nullptr;
+    if (dynamic_cast<SceneObject*>(target)) owner = nullptr;
     Perform(target, owner, m, f, arg);
     return true;
 }

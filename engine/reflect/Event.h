@@ -20,7 +20,7 @@ struct EventCall {
     std::string targetPath, component, method;
     // Resolved at load: the component (or game object) and what to call on it.
     ObjectHandle target;
-    const TypeInfo* ownerType = nullptr;    // type that declares the operation (null: GameObject)
+    const TypeInfo* ownerType = nullptr;    // type that declares the operation (null: SceneObject)
     const MethodInfo* operation = nullptr;  // or
     const FieldInfo* field = nullptr;       // a field set to the argument
     std::variant<std::monostate, int, float, bool, std::string, ObjectHandle> arg;
@@ -30,9 +30,9 @@ class Event {
 public:
     void Invoke() const;
     // Adds a run-time listener; returns its id.
-    int AddListener(std::function<void()> fn);
-    void RemoveListener(int id);
-    void RemoveAllListeners();
+    int Listen(std::function<void()> fn);
+    void Unlisten(int id);
+    void ClearListeners();
     bool empty() const { return calls.empty() && listeners_.empty(); }
     // Number of scene calls plus listeners.
     size_t size() const { return calls.size() + listeners_.size(); }

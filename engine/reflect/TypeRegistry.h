@@ -2,12 +2,12 @@
 // Reflection: each component (and each plain record used in component fields) describes its
 // designer fields, run-time state and public operations once, in a static Reflect function:
 //
-//   class Level : public Behaviour {
+//   class Level : public Component {
 //       HC_TYPE(Level)
 //     public:
 //       int completionReward = 0;
 //       static void Reflect(TypeBuilder<Level>& b) {
-//           b.Base<Behaviour>().Field("completionReward", &Level::completionReward)
+//           b.Base<Component>().Field("completionReward", &Level::completionReward)
 //            .Method("UpdateObjective", &Level::UpdateObjective);
 //       }
 //   };
@@ -35,14 +35,14 @@ namespace hc {
 using json = nlohmann::json;
 
 class Component;
-class GameObject;
+class SceneObject;
 class ReadContext;
 class WriteContext;
 class RemapContext;
 struct TypeInfo;
 
 enum FieldFlags : uint32_t {
-    kDesigner = 1,  // set in scenes, copied by Instantiate, dumped
+    kDesigner = 1,  // set in scenes, copied by Spawn, dumped
     kState = 2,     // run-time state: dumped (and settable from a scene for test fixtures), not copied
 };
 
@@ -219,7 +219,7 @@ public:
         } else if constexpr (std::is_pointer_v<D>) {
             using P = std::remove_cv_t<std::remove_pointer_t<D>>;
             m.kind = ArgKind::Object;
-            if constexpr (!std::is_same_v<P, GameObject>) m.objectType = TypeRegistry::Get().Of<P>();
+            if constexpr (!std::is_same_v<P, SceneObject>) m.objectType = TypeRegistry::Get().Of<P>();
             m.call = [fn](void* o, const ArgValue& a) {
                 P* p = nullptr;
                 if (std::holds_alternative<ObjectHandle>(a))

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "engine/math/Math.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
 
-class Camera : public Behaviour {
+class Camera : public Component {
     HC_TYPE(Camera)
 public:
     float fieldOfView = 60;  // vertical, degrees
@@ -22,7 +22,7 @@ public:
     bool clearSky = true;        // draw the sky (else clear to backgroundColor)
     std::string targetTexture;   // name of a render target (map cameras); empty = the screen
     static void Reflect(TypeBuilder<Camera>& b) {
-        b.Base<Behaviour>()
+        b.Base<Component>()
             .Field("fieldOfView", &Camera::fieldOfView)
             .Field("nearClipPlane", &Camera::nearClipPlane)
             .Field("farClipPlane", &Camera::farClipPlane)
@@ -35,20 +35,20 @@ public:
             .Field("targetTexture", &Camera::targetTexture);
     }
     // The enabled camera on the object tagged "MainCamera", or null.
-    static Camera* main();
+    static Camera* Main();
 };
 
-inline Camera* Camera::main() {
-    GameObject* g = GameObject::FindWithTag("MainCamera");
+inline Camera* Camera::Main() {
+    SceneObject* g = SceneObject::FindTagged("MainCamera");
     if (!g) return nullptr;
-    auto* c = g->GetComponent<Camera>();
-    return c && c->isActiveAndEnabled() ? c : nullptr;
+    auto* c = g->Get<Camera>();
+    return c && c->isLive() ? c : nullptr;
 }
 
 enum class LightType { Directional, Point, Spot };
 HC_ENUM_NAMES(LightType, {"Directional", 0}, {"Point", 1}, {"Spot", 2})
 
-class Light : public Behaviour {
+class Light : public Component {
     HC_TYPE(Light)
 public:
     LightType lightType = LightType::Directional;
@@ -57,7 +57,7 @@ public:
     float range = 10;
     bool shadows = true;
     static void Reflect(TypeBuilder<Light>& b) {
-        b.Base<Behaviour>()
+        b.Base<Component>()
             .Field("type", &Light::lightType)
             .Field("color", &Light::color)
             .Field("intensity", &Light::intensity)
@@ -67,8 +67,8 @@ public:
 };
 
 // The scene's sky, ambient light and fog (one per scene; the first active one is used).
-class RenderSettings : public Behaviour {
-    HC_TYPE(RenderSettings)
+class SceneLighting : public Component {
+    HC_TYPE(SceneLighting)
 public:
     Color skyTop{0.25f, 0.45f, 0.8f, 1};
     Color skyHorizon{0.75f, 0.85f, 0.95f, 1};
@@ -76,14 +76,14 @@ public:
     bool fog = true;
     Color fogColor{0.75f, 0.82f, 0.9f, 1};
     float fogDensity = 0.002f;
-    static void Reflect(TypeBuilder<RenderSettings>& b) {
-        b.Base<Behaviour>()
-            .Field("skyTop", &RenderSettings::skyTop)
-            .Field("skyHorizon", &RenderSettings::skyHorizon)
-            .Field("ambient", &RenderSettings::ambient)
-            .Field("fog", &RenderSettings::fog)
-            .Field("fogColor", &RenderSettings::fogColor)
-            .Field("fogDensity", &RenderSettings::fogDensity);
+    static void Reflect(TypeBuilder<SceneLighting>& b) {
+        b.Base<Component>()
+            .Field("skyTop", &SceneLighting::skyTop)
+            .Field("skyHorizon", &SceneLighting::skyHorizon)
+            .Field("ambient", &SceneLighting::ambient)
+            .Field("fog", &SceneLighting::fog)
+            .Field("fogColor", &SceneLighting::fogColor)
+            .Field("fogDensity", &SceneLighting::fogDensity);
     }
 };
 

@@ -30,7 +30,7 @@ Mat4 CameraView::ViewProjection(float aspect) const {
 CameraView LookAtCamera(const Vec3& eye, const Vec3& target, float fieldOfView) {
     CameraView camera;
     camera.position = eye;
-    camera.rotation = math::LookRotation(target - eye);
+    camera.rotation = math::FacingRotation(target - eye);
     camera.fieldOfView = fieldOfView;
     return camera;
 }

@@ -5,7 +5,7 @@
 namespace hc {
 
 void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& b) {
-    b.Base<Behaviour>()
+    b.Base<Component>()
         .Field("kind", &ParticleSystem::kind)
         .Field("duration", &ParticleSystem::duration)
         .Field("looping", &ParticleSystem::looping)
@@ -51,7 +51,7 @@ void ParticleSystem::Emit(int count) {
         Vec3 dir = math::Euler(tilt, 0, 0) * math::kForward;
         dir = math::AngleAxis(yaw, math::kForward) * dir;
         Particle p;
-        p.position = origin + rot * (rng.InsideUnitSphere() * shapeRadius);
+        p.position = origin + rot * (rng.PointInSphere() * shapeRadius);
         p.velocity = rot * dir * startSpeed * rng.Range(0.7f, 1.0f);
         p.lifetime = startLifetime * rng.Range(0.8f, 1.2f);
         p.size = startSize * rng.Range(0.8f, 1.2f);
@@ -61,17 +61,17 @@ void ParticleSystem::Emit(int count) {
     }
 }
 
-void ParticleSystem::OnEnable() {
+void ParticleSystem::OnSwitchOn() {
     if (playOnAwake) Play();
 }
 
-void ParticleSystem::OnDisable() {
+void ParticleSystem::OnSwitchOff() {
     playing_ = false;
     particles_.clear();
 }
 
 void ParticleSystem::Update() {
-    float dt = Time::deltaTime();
+    float dt = Time::frameTime();
     if (dt <= 0) return;
     if (playing_) {
         time_ += dt;
@@ -96,7 +96,7 @@ std::vector<Vec3> LineRenderer::WorldPositions() const {
     if (useWorldSpace) return positions;
     std::vector<Vec3> out;
     out.reserve(positions.size());
-    for (const Vec3& p : positions) out.push_back(transform().TransformPoint(p));
+    for (const Vec3& p : positions) out.push_back(transform().LocalToWorldPoint(p));
     return out;
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
@@ -24,7 +24,7 @@ struct Particle {
     Color color;
 };
 
-class ParticleSystem : public Behaviour {
+class ParticleSystem : public Component {
     HC_TYPE(ParticleSystem)
 public:
     ParticleKind kind = ParticleKind::Smoke;
@@ -59,8 +59,8 @@ public:
     // Emission rate setter for code that fades exhausts and skid dust.
     void SetRate(float r) { rateOverTime = r < 0 ? 0 : r; }
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnSwitchOn() override;
+    void OnSwitchOff() override;
     void Update() override;
 
 private:
@@ -70,7 +70,7 @@ private:
     float emitCarry_ = 0;
 };
 
-class LineRenderer : public Behaviour {
+class LineRenderer : public Component {
     HC_TYPE(LineRenderer)
 public:
     std::vector<Vec3> positions;
@@ -80,7 +80,7 @@ public:
     bool useWorldSpace = true;
 
     static void Reflect(TypeBuilder<LineRenderer>& b) {
-        b.Base<Behaviour>()
+        b.Base<Component>()
             .Field("positions", &LineRenderer::positions)
             .Field("startWidth", &LineRenderer::startWidth)
             .Field("endWidth", &LineRenderer::endWidth)
@@ -101,7 +101,7 @@ public:
 
 // A glowing beam from the object's position along its +Z (or to `target` when set), cut at
 // `maxLength` metres.
-class BeamEffect : public Behaviour {
+class BeamEffect : public Component {
     HC_TYPE(BeamEffect)
 public:
     float maxLength = 50;
@@ -110,7 +110,7 @@ public:
     bool hasTarget = false;
     Vec3 target{0};
     static void Reflect(TypeBuilder<BeamEffect>& b) {
-        b.Base<Behaviour>()
+        b.Base<Component>()
             .Field("maxLength", &BeamEffect::maxLength)
             .Field("width", &BeamEffect::width)
             .Field("color", &BeamEffect::color)

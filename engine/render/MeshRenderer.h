@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/math/Math.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
@@ -17,7 +17,7 @@ struct Material {
     }
 };
 
-class MeshRenderer : public Behaviour {
+class MeshRenderer : public Component {
     HC_TYPE(MeshRenderer)
 public:
     // "cube", "sphere", "capsule", "cylinder", "cone", "plane", "quad", or a generated mesh's name.
@@ -25,7 +25,7 @@ public:
     Material material;
     bool castShadows = true;
     static void Reflect(TypeBuilder<MeshRenderer>& b) {
-        b.Base<Behaviour>()
+        b.Base<Component>()
             .Field("mesh", &MeshRenderer::mesh)
             .Field("material", &MeshRenderer::material)
             .Field("castShadows", &MeshRenderer::castShadows);

@@ -72,11 +72,11 @@ void RenderSystem::Render(World& w) {
     const TypeInfo* tParticles = types.Of<ParticleSystem>();
     const TypeInfo* tCamera = types.Of<Camera>();
     const TypeInfo* tLight = types.Of<Light>();
-    const TypeInfo* tSettings = types.Of<RenderSettings>();
+    const TypeInfo* tSettings = types.Of<SceneLighting>();
 
     std::vector<Camera*> cameras;
     Light* sun = nullptr;
-    RenderSettings* settings = nullptr;
+    SceneLighting* settings = nullptr;
     for (Component* c : w.liveComponents()) {
         if (!c) continue;
         const TypeInfo* t = c->type();
@@ -86,7 +86,7 @@ void RenderSystem::Render(World& w) {
             m.colour = mr->material.color;
             m.emissive = mr->material.emissive;
             m.windows = mr->material.windows;
-            renderer_.Submit(MeshFor(mr->mesh), mr->transform().localToWorldMatrix(), m);
+            renderer_.Submit(MeshFor(mr->mesh), mr->transform().localToWorld(), m);
         } else if (t == tLine) {
             auto* lr = static_cast<LineRenderer*>(c);
             if (lr->positionCount() >= 2) renderer_.SubmitLine(lr->WorldPositions(), lr->startWidth, lr->color);
@@ -111,7 +111,7 @@ void RenderSystem::Render(World& w) {
             auto* l = static_cast<Light*>(c);
             if (l->lightType == LightType::Directional && !sun) sun = l;
         } else if (t == tSettings) {
-            if (!settings) settings = static_cast<RenderSettings*>(c);
+            if (!settings) settings = static_cast<SceneLighting*>(c);
         } else if (debugView && t && t->IsA(*types.Of<Collider>())) {
             auto* col = static_cast<Collider*>(c);
             AABB b = col->bounds();
@@ -135,7 +135,7 @@ void RenderSystem::Render(World& w) {
         env.sunColour = sun->color;
         env.sunIntensity = sun->intensity;
         float brightness = std::max({sun->color.r, sun->color.g, sun->color.b}) * sun->intensity;
-        env.lightsOn = math::Clamp01(1.0f - brightness * 2.0f);
+        env.lightsOn = math::Saturate(1.0f - brightness * 2.0f);
         env.shadows = sun->shadows && brightness > 0.05f;
     } else {
         env.sunIntensity = 0;

@@ -630,7 +630,7 @@ void Renderer::Render(const CameraView& camera, const Environment& env,
     r.mesh.Set("uFogColour", Rgb(env.fogColour));
     r.mesh.Set("uFogDensity", std::max(env.fogDensity, 0.0f));
     r.mesh.Set("uCameraPosition", camera.position);
-    r.mesh.Set("uLightsOn", math::Clamp01(env.lightsOn));
+    r.mesh.Set("uLightsOn", math::Saturate(env.lightsOn));
     r.mesh.Set("uGround", env.groundHeight);
     r.mesh.Set("uUseShadows", shadows ? 1 : 0);
     r.mesh.Set("uShadowSize", static_cast<float>(std::max(r.shadowSize, 1)));

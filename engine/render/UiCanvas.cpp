@@ -10,7 +10,7 @@ UiCanvas::UiCanvas(int windowWidth, int windowHeight)
     offset_ = {(width_ - kCanvasWidth * scale_) * 0.5f, (height_ - kCanvasHeight * scale_) * 0.5f};
 }
 
-UiRect UiCanvas::ToWindow(const UiRect& r) const {
+PixelRect UiCanvas::ToWindow(const PixelRect& r) const {
     const Vec2 p = ToWindow(Vec2{r.x, r.y});
     return {p.x, p.y, r.width * scale_, r.height * scale_};
 }

@@ -10,9 +10,9 @@ inline constexpr float kCanvasWidth = 960.0f;
 inline constexpr float kCanvasHeight = 540.0f;
 
 // A rectangle: position of the top-left corner and size, in the units of its context.
-struct UiRect {
+struct PixelRect {
     float x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const UiRect&) const = default;
+    bool operator==(const PixelRect&) const = default;
 };
 
 class UiCanvas {
@@ -23,13 +23,13 @@ class UiCanvas {
     // Window pixels per canvas unit.
     float Scale() const { return scale_; }
     // The canvas area in window pixels (top-left origin).
-    UiRect Area() const {
+    PixelRect Area() const {
         return {offset_.x, offset_.y, kCanvasWidth * scale_, kCanvasHeight * scale_};
     }
     // Canvas point to window pixel (top-left origin) and back.
     Vec2 ToWindow(Vec2 canvasPoint) const { return offset_ + canvasPoint * scale_; }
     Vec2 ToCanvas(Vec2 windowPoint) const { return (windowPoint - offset_) / scale_; }
-    UiRect ToWindow(const UiRect& r) const;
+    PixelRect ToWindow(const PixelRect& r) const;
     int WindowWidth() const { return width_; }
     int WindowHeight() const { return height_; }
 

@@ -151,7 +151,7 @@ void UiRenderer::Begin(int windowWidth, int windowHeight) {
     impl_->batches.clear();
 }
 
-void UiRenderer::Quad(const UiRect& w, float u0, float v0, float u1, float v1, const Color& colour,
+void UiRenderer::Quad(const PixelRect& w, float u0, float v0, float u1, float v1, const Color& colour,
                       Vec4 shape, unsigned texture, Vec2 l0, Vec2 l1) {
     Impl& r = *impl_;
     if (!texture) texture = r.white;
@@ -166,14 +166,14 @@ void UiRenderer::Quad(const UiRect& w, float u0, float v0, float u1, float v1, c
     r.batches.back().count += 6;
 }
 
-void UiRenderer::Rect(const UiRect& rect, const Color& colour) {
+void UiRenderer::Rect(const PixelRect& rect, const Color& colour) {
     if (rect.width <= 0 || rect.height <= 0 || colour.a <= 0) return;
     Quad(canvas_.ToWindow(rect), 0, 0, 1, 1, colour, {kTextured, 0, 0, 0}, 0);
 }
 
-void UiRenderer::RoundedRect(const UiRect& rect, float radius, const Color& colour) {
+void UiRenderer::RoundedRect(const PixelRect& rect, float radius, const Color& colour) {
     if (rect.width <= 0 || rect.height <= 0 || colour.a <= 0) return;
-    const UiRect w = canvas_.ToWindow(rect);
+    const PixelRect w = canvas_.ToWindow(rect);
     const float hw = w.width * 0.5f, hh = w.height * 0.5f;
     const float rad = std::clamp(radius * canvas_.Scale(), 0.0f, std::min(hw, hh));
     Quad(w, 0, 0, 1, 1, colour, {kRounded, hw, hh, rad}, 0, {-hw, -hh}, {hw, hh});
@@ -181,21 +181,21 @@ void UiRenderer::RoundedRect(const UiRect& rect, float radius, const Color& colo
 
 void UiRenderer::Circle(Vec2 centre, float radius, const Color& colour, float thickness) {
     if (radius <= 0 || colour.a <= 0) return;
-    const UiRect w =
-        canvas_.ToWindow(UiRect{centre.x - radius, centre.y - radius, radius * 2, radius * 2});
+    const PixelRect w =
+        canvas_.ToWindow(PixelRect{centre.x - radius, centre.y - radius, radius * 2, radius * 2});
     const float rad = w.width * 0.5f;
     const float ring = thickness > 0 ? std::min(thickness * canvas_.Scale(), rad) : 0;
     // One pixel of margin so the antialiased edge is not clipped by the quad.
-    const UiRect padded{w.x - 1, w.y - 1, w.width + 2, w.height + 2};
+    const PixelRect padded{w.x - 1, w.y - 1, w.width + 2, w.height + 2};
     Quad(padded, 0, 0, 1, 1, colour, {kRing, rad, ring, 0}, 0, {-rad - 1, -rad - 1},
          {rad + 1, rad + 1});
 }
 
-void UiRenderer::Image(const UiRect& rect, const Color& colour, float fillAmount, FillMethod method,
+void UiRenderer::Image(const PixelRect& rect, const Color& colour, float fillAmount, FillMethod method,
                        const TextureRef& texture) {
-    const float fill = math::Clamp01(fillAmount);
+    const float fill = math::Saturate(fillAmount);
     if (rect.width <= 0 || rect.height <= 0 || colour.a <= 0 || fill <= 0) return;
-    UiRect part = rect;
+    PixelRect part = rect;
     float u0 = 0, u1 = 1;
     float v0 = texture.flipV ? 1.0f : 0.0f, v1 = texture.flipV ? 0.0f : 1.0f;
     Vec4 shape{kTextured, 0, 0, 0};
@@ -236,7 +236,7 @@ unsigned UiRenderer::AtlasTexture(int font, int pixelSize) {
     return id;
 }
 
-void UiRenderer::Text(const UiRect& box, std::string_view text, float size, const Color& colour,
+void UiRenderer::Text(const PixelRect& box, std::string_view text, float size, const Color& colour,
                       TextAlign align, bool bold) {
     const int fontIndex = bold ? 1 : 0;
     const Font* font = fonts_[fontIndex].get();
@@ -285,7 +285,7 @@ void UiRenderer::Text(const UiRect& box, std::string_view text, float size, cons
             if (g.x1 > g.x0) {
                 // Snap the baseline to a pixel row so glyphs keep crisp horizontal edges.
                 const float baseline = std::round(origin.y);
-                const UiRect quad{pen + g.x0 * k, baseline + g.y0 * k, (g.x1 - g.x0) * k,
+                const PixelRect quad{pen + g.x0 * k, baseline + g.y0 * k, (g.x1 - g.x0) * k,
                                   (g.y1 - g.y0) * k};
                 Quad(quad, g.u0, g.v0, g.u1, g.v1, colour, {kGlyph, 0, 0, 0}, texture);
             }

@@ -57,22 +57,22 @@ class UiRenderer {
     const UiCanvas& Canvas() const { return canvas_; }
 
     // A filled rectangle; colour alpha blends.
-    void Rect(const UiRect& rect, const Color& colour);
+    void Rect(const PixelRect& rect, const Color& colour);
     // A filled rectangle with corners rounded by `radius` canvas units.
-    void RoundedRect(const UiRect& rect, float radius, const Color& colour);
+    void RoundedRect(const PixelRect& rect, float radius, const Color& colour);
     // A disc, or a ring `thickness` units wide when thickness > 0.
     void Circle(Vec2 centre, float radius, const Color& colour, float thickness = 0);
     // An image tinted by `colour` and cut to `fillAmount` (0..1) by `method`; with no texture it
     // is a plain coloured area.
-    void Image(const UiRect& rect, const Color& colour, float fillAmount = 1,
+    void Image(const PixelRect& rect, const Color& colour, float fillAmount = 1,
                FillMethod method = FillMethod::Horizontal, const TextureRef& texture = {});
     // Text of `size` units line height placed in `box` by `align`. A zero-size box makes the
     // point (box.x, box.y) the anchor. Lines break at '\n'.
-    void Text(const UiRect& box, std::string_view text, float size, const Color& colour,
+    void Text(const PixelRect& box, std::string_view text, float size, const Color& colour,
               TextAlign align = TextAlign::TopLeft, bool bold = false);
     void Text(Vec2 anchor, std::string_view text, float size, const Color& colour,
               TextAlign align = TextAlign::TopLeft, bool bold = false) {
-        Text(UiRect{anchor.x, anchor.y, 0, 0}, text, size, colour, align, bold);
+        Text(PixelRect{anchor.x, anchor.y, 0, 0}, text, size, colour, align, bold);
     }
     // Width in canvas units of `text` at `size` (widest line); 0 without fonts.
     float MeasureText(std::string_view text, float size, bool bold = false) const;
@@ -89,7 +89,7 @@ class UiRenderer {
   private:
     struct Vertex;
     struct Impl;
-    void Quad(const UiRect& windowRect, float u0, float v0, float u1, float v1, const Color& colour,
+    void Quad(const PixelRect& windowRect, float u0, float v0, float u1, float v1, const Color& colour,
               Vec4 shape, unsigned texture, Vec2 local0 = {0, 0}, Vec2 local1 = {1, 1});
     unsigned AtlasTexture(int font, int pixelSize);
     std::unique_ptr<Impl> impl_;

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "engine/scene/AsyncOperation.h"
+#include "engine/scene/SceneLoad.h"
 
 namespace hc {
 
@@ -37,7 +37,7 @@ static bool WaitOver(Routine::Handle h) {
         case RoutineWait::Kind::RealSeconds:
             return RoutineClock::frameNow() > w.frame && RoutineClock::realNow() + 1e-6 >= w.until;
         case RoutineWait::Kind::Async:
-            return !w.op || w.op->isDone();
+            return !w.op || w.op->done();
         case RoutineWait::Kind::Until:
             return !w.predicate || w.predicate();
         case RoutineWait::Kind::Child: {
@@ -97,7 +97,7 @@ void SetUntilWait(Routine::Handle h, std::function<bool()> predicate) {
     h.promise().wait.predicate = std::move(predicate);
 }
 
-bool WaitAsync::await_ready() const noexcept { return !op || op->isDone(); }
+bool WaitAsync::await_ready() const noexcept { return !op || op->done(); }
 
 void WaitAsync::await_suspend(Routine::Handle h) const {
     SetWait(h, RoutineWait::Kind::Async);

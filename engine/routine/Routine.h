@@ -14,7 +14,7 @@
 
 namespace hc {
 
-class AsyncOperation;
+class SceneLoad;
 
 struct RoutineHandle {
     uint64_t id = 0;
@@ -27,7 +27,7 @@ struct RoutineWait {
     Kind kind = Kind::None;
     double until = 0;     // clock value at which a seconds wait is over
     int64_t frame = 0;    // frame in which the routine suspended
-    AsyncOperation* op = nullptr;
+    SceneLoad* op = nullptr;
     std::function<bool()> predicate;
 };
 
@@ -139,8 +139,8 @@ WaitUntil(F) -> WaitUntil<F>;
 // Resumes once an asynchronous operation (a scene load) reports done. The caller keeps the
 // operation alive while it waits (the routine holds its shared_ptr).
 struct WaitAsync {
-    AsyncOperation* op = nullptr;
-    WaitAsync(const std::shared_ptr<AsyncOperation>& o) : op(o.get()) {}
+    SceneLoad* op = nullptr;
+    WaitAsync(const std::shared_ptr<SceneLoad>& o) : op(o.get()) {}
     bool await_ready() const noexcept;
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}

@@ -47,11 +47,11 @@ bool ProjectSettings::Load(const std::string& path, const std::string& displayNa
             }
         } else if (k == "tags") {
             Codec<std::vector<std::string>>::Read(v, out.tags, c);
-        } else if (k == "fixedDeltaTime") {
-            Codec<float>::Read(v, out.fixedDeltaTime, c);
-            if (out.fixedDeltaTime <= 0) c.Error("expected a positive number of seconds");
-        } else if (k == "targetFrameRate") {
-            Codec<int>::Read(v, out.targetFrameRate, c);
+        } else if (k == "stepTime") {
+            Codec<float>::Read(v, out.stepTime, c);
+            if (out.stepTime <= 0) c.Error("expected a positive number of seconds");
+        } else if (k == "frameRate") {
+            Codec<int>::Read(v, out.frameRate, c);
         } else if (k == "inputMap") {
             Codec<std::string>::Read(v, out.inputMap, c);
         } else if (k == "buildList") {
@@ -85,7 +85,7 @@ bool ProjectSettings::Load(const std::string& path, const std::string& displayNa
 void ProjectSettings::ApplyTo(World& w) const {
     for (auto& [n, name] : layers) w.layers().SetLayerName(n, name);
     if (!tags.empty()) w.layers().SetTags(tags);
-    w.time().fixedDeltaTime = fixedDeltaTime;
+    w.time().stepTime = stepTime;
     w.scenes().SetBuildList(buildList);
 }
 

@@ -13,8 +13,8 @@ class World;
 struct ProjectSettings {
     std::vector<std::pair<int, std::string>> layers;
     std::vector<std::string> tags;
-    float fixedDeltaTime = 0.02f;
-    int targetFrameRate = 20;
+    float stepTime = 0.02f;
+    int frameRate = 20;
     std::string inputMap;  // relative to the assets folder
     std::vector<BuildEntry> buildList;
 

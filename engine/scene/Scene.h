@@ -6,18 +6,18 @@
 
 namespace hc {
 
-class GameObject;
+class SceneObject;
 class World;
 
 class Scene {
 public:
     std::string name;
     std::string path;
-    int buildIndex = -1;
+    int buildNumber = -1;
     bool dormant = false;
 
     // Root objects in creation order.
-    std::vector<GameObject*> GetRootGameObjects(const World& w) const;
+    std::vector<SceneObject*> GetRootGameObjects(const World& w) const;
     bool isLoaded = false;
 };
 

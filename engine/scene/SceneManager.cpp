@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "engine/log/Log.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/world/World.h"
 
@@ -20,7 +20,7 @@ struct SceneManager::Pending {
     bool async = false;
     BuildEntry entry;
     bool known = true;
-    std::shared_ptr<AsyncOperation> op = std::make_shared<AsyncOperation>();
+    std::shared_ptr<SceneLoad> op = std::make_shared<SceneLoad>();
     std::unique_ptr<Scene> scene;
     std::unique_ptr<SceneReader> reader;
     json root;
@@ -28,7 +28,7 @@ struct SceneManager::Pending {
 
 SceneManager::SceneManager(World& world) : world_(world) {
     persistent_ = std::make_unique<Scene>();
-    persistent_->name = "DontDestroyOnLoad";
+    persistent_->name = "KeepAcrossSceneLoads";
     persistent_->isLoaded = true;
     templates_ = std::make_unique<Scene>();
     templates_->name = "Templates";
@@ -74,10 +74,10 @@ std::unique_ptr<SceneManager::Pending> SceneManager::MakePending(const BuildEntr
     return p;
 }
 
-void SceneManager::LoadScene(int buildIndex) {
-    const BuildEntry* e = FindBuildEntry(buildIndex);
+void SceneManager::LoadScene(int buildNumber) {
+    const BuildEntry* e = FindBuildEntry(buildNumber);
     if (!e) {
-        Log::Error("Scene with build index {} is not in the build list", buildIndex);
+        Log::Error("Scene with build index {} is not in the build list", buildNumber);
         return;
     }
     queue_.push_back(MakePending(e, false));
@@ -92,9 +92,9 @@ void SceneManager::LoadScene(std::string_view name) {
     queue_.push_back(MakePending(e, false));
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
-    const BuildEntry* e = FindBuildEntry(buildIndex);
-    if (!e) Log::Error("Scene with build index {} is not in the build list", buildIndex);
+std::shared_ptr<SceneLoad> SceneManager::LoadSceneAsync(int buildNumber) {
+    const BuildEntry* e = FindBuildEntry(buildNumber);
+    if (!e) Log::Error("Scene with build index {} is not in the build list", buildNumber);
     auto p = MakePending(e, true);
     auto op = p->op;
     if (!e) op->Fail();
@@ -102,7 +102,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     return op;
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name) {
+std::shared_ptr<SceneLoad> SceneManager::LoadSceneAsync(std::string_view name) {
     const BuildEntry* e = FindBuildEntry(name);
     if (!e) Log::Error("Scene '{}' is not in the build list", name);
     auto p = MakePending(e, true);
@@ -130,7 +130,7 @@ void SceneManager::StepAsync(Pending& p) {
         p.scene = std::make_unique<Scene>();
         p.scene->dormant = true;
         p.scene->path = file;
-        p.scene->buildIndex = p.entry.index;
+        p.scene->buildNumber = p.entry.index;
         p.reader = std::make_unique<SceneReader>(world_, p.scene.get(), file);
         if (!p.reader->Begin(p.root)) {
             for (auto& e : p.reader->errors()) Log::Error("{}", e);
@@ -170,7 +170,7 @@ void SceneManager::EndFrame() {
             continue;
         }
         if (p.stage != Pending::Stage::Ready) return;
-        if (p.async && !p.op->allowSceneActivation) return;
+        if (p.async && !p.op->activateWhenReady) return;
         auto op = p.op;
         Activate(std::move(p.scene));
         queue_.pop_front();
@@ -180,29 +180,29 @@ void SceneManager::EndFrame() {
 }
 
 void SceneManager::Activate(std::unique_ptr<Scene> scene) {
-    // The old scenes go first (OnDisable, OnDestroy), then the new one goes live.
+    // The old scenes go first (OnSwitchOff, OnRemove), then the new one goes live.
     for (auto& s : loaded_) world_.DestroyObjectsOfScene(s.get());
     loaded_.clear();
     active_ = scene.get();
     scene->isLoaded = true;
     scene->dormant = false;
-    world_.time().levelLoadTime = world_.time().time;
+    world_.time().sceneStartTime = world_.time().gameTime;
     loaded_.push_back(std::move(scene));
-    for (GameObject* r : active_->GetRootGameObjects(world_)) world_.RefreshTree(*r);
-    Log::Info("Scene '{}' (build index {}) loaded at {:.2f} s", active_->name, active_->buildIndex, world_.time().time);
+    for (SceneObject* r : active_->GetRootGameObjects(world_)) world_.RefreshTree(*r);
+    Log::Info("Scene '{}' (build index {}) loaded at {:.2f} s", active_->name, active_->buildNumber, world_.time().gameTime);
 }
 
-LoadResult SceneManager::LoadSceneFromJson(const json& j, const std::string& file, int buildIndex) {
-    return BuildAndActivate(j, file, buildIndex, "");
+LoadResult SceneManager::LoadSceneFromJson(const json& j, const std::string& file, int buildNumber) {
+    return BuildAndActivate(j, file, buildNumber, "");
 }
 
-LoadResult SceneManager::BuildAndActivate(const json& j, const std::string& file, int buildIndex,
+LoadResult SceneManager::BuildAndActivate(const json& j, const std::string& file, int buildNumber,
                                           const std::string& name) {
     LoadResult result;
     auto scene = std::make_unique<Scene>();
     scene->dormant = true;
     scene->path = file;
-    scene->buildIndex = buildIndex;
+    scene->buildNumber = buildNumber;
     SceneReader reader(world_, scene.get(), file);
     bool ok = reader.Begin(j);
     if (ok) {
@@ -221,7 +221,7 @@ LoadResult SceneManager::BuildAndActivate(const json& j, const std::string& file
     return result;
 }
 
-LoadResult SceneManager::LoadSceneNow(const std::string& path, int buildIndex, std::string name) {
+LoadResult SceneManager::LoadSceneNow(const std::string& path, int buildNumber, std::string name) {
     json j;
     std::string err;
     if (!ReadJsonFile(ResolveAssetPath(path), path, j, err)) {
@@ -230,16 +230,16 @@ LoadResult SceneManager::LoadSceneNow(const std::string& path, int buildIndex, s
         result.errors.push_back(err);
         return result;
     }
-    return BuildAndActivate(j, path, buildIndex, name);
+    return BuildAndActivate(j, path, buildNumber, name);
 }
 
-void SceneManager::DontDestroyOnLoad(GameObject* g) {
+void SceneManager::KeepAcrossSceneLoads(SceneObject* g) {
     if (!g) return;
     Transform* root = g->transform().root();
-    world_.AddObjectToScene(root->gameObject(), persistent_.get());
+    world_.AddObjectToScene(root->sceneObject(), persistent_.get());
 }
 
-GameObject* SceneManager::LoadTemplate(const std::string& path, std::string& error) {
+SceneObject* SceneManager::LoadTemplate(const std::string& path, std::string& error) {
     auto it = templateRoots_.find(path);
     if (it != templateRoots_.end()) {
         if (!it->second) error = path + ": the template includes itself";
@@ -259,7 +259,7 @@ GameObject* SceneManager::LoadTemplate(const std::string& path, std::string& err
     }
     if (ok && reader.roots().size() != 1) {
         error = path + ": /objects: expected exactly one root object in a template";
-        for (GameObject* r : reader.roots()) world_.DestroyImmediate(r);
+        for (SceneObject* r : reader.roots()) world_.DestroyNow(r);
         templateRoots_.erase(path);
         return nullptr;
     }
@@ -273,8 +273,8 @@ GameObject* SceneManager::LoadTemplate(const std::string& path, std::string& err
     return reader.roots()[0];
 }
 
-std::vector<GameObject*> Scene::GetRootGameObjects(const World& w) const {
-    std::vector<GameObject*> out;
+std::vector<SceneObject*> Scene::GetRootGameObjects(const World& w) const {
+    std::vector<SceneObject*> out;
     for (const auto& g : w.objects())
         if (g && g->scene() == this && !g->transform().parent()) out.push_back(g.get());
     return out;

@@ -10,13 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/scene/AsyncOperation.h"
+#include "engine/scene/SceneLoad.h"
 #include "engine/scene/Scene.h"
 
 namespace hc {
 
 class World;
-class GameObject;
+class SceneObject;
 
 struct BuildEntry {
     int index = 0;
@@ -43,35 +43,35 @@ public:
 
     void SetBuildList(std::vector<BuildEntry> list) { buildList_ = std::move(list); }
     const std::vector<BuildEntry>& buildList() const { return buildList_; }
-    int sceneCountInBuildSettings() const { return static_cast<int>(buildList_.size()); }
+    int buildListSize() const { return static_cast<int>(buildList_.size()); }
     const BuildEntry* FindBuildEntry(int index) const;
     const BuildEntry* FindBuildEntry(std::string_view name) const;
 
     // Replaces the loaded scene at the end of this frame. Unknown scenes: one error, no change.
-    void LoadScene(int buildIndex);
+    void LoadScene(int buildNumber);
     void LoadScene(std::string_view name);
     // Loads over several frames; progress reaches 0.9 when only activation is left. The old scene
     // goes away when the new one activates. Unknown scenes: an operation that never completes.
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+    std::shared_ptr<SceneLoad> LoadSceneAsync(int buildNumber);
+    std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name);
 
     // Reads a scene file now and makes it the active scene, replacing the loaded one (runner,
     // tests). Errors are logged, one line each, and returned; on failure nothing changes.
-    LoadResult LoadSceneNow(const std::string& path, int buildIndex = -1, std::string name = "");
+    LoadResult LoadSceneNow(const std::string& path, int buildNumber = -1, std::string name = "");
     // Reads a scene from JSON already in memory (tests); `file` names it in errors.
-    LoadResult LoadSceneFromJson(const nlohmann::json& j, const std::string& file, int buildIndex = -1);
+    LoadResult LoadSceneFromJson(const nlohmann::json& j, const std::string& file, int buildNumber = -1);
 
     Scene* GetActiveScene() const { return active_; }
     // Scene that new objects go to when none is given.
     Scene* defaultScene();
     // Keeps an object (a root) alive across scene loads.
-    void DontDestroyOnLoad(GameObject* g);
+    void KeepAcrossSceneLoads(SceneObject* g);
     Scene* persistentScene() const { return persistent_.get(); }
     Scene* templateScene() const { return templates_.get(); }
 
     // Loads (once) a template file into the dormant template scene; returns its root or null
     // with the reason in `error`.
-    GameObject* LoadTemplate(const std::string& path, std::string& error);
+    SceneObject* LoadTemplate(const std::string& path, std::string& error);
 
     // End of frame: advances asynchronous loads and performs pending ones.
     void EndFrame();
@@ -80,7 +80,7 @@ public:
 private:
     struct Pending;
     void Activate(std::unique_ptr<Scene> scene);
-    LoadResult BuildAndActivate(const nlohmann::json& j, const std::string& file, int buildIndex,
+    LoadResult BuildAndActivate(const nlohmann::json& j, const std::string& file, int buildNumber,
                                 const std::string& name);
     void StepAsync(Pending& p);
     std::unique_ptr<Pending> MakePending(const BuildEntry* e, bool async);
@@ -92,7 +92,7 @@ private:
     Scene* active_ = nullptr;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> templates_;
-    std::map<std::string, GameObject*> templateRoots_;
+    std::map<std::string, SceneObject*> templateRoots_;
     std::deque<std::unique_ptr<Pending>> queue_;
 };
 

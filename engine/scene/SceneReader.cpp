@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/world/World.h"
@@ -84,14 +84,14 @@ void SceneReader::BuildSome(size_t maxRoots) {
     auto s = ctx_.At("objects");
     for (size_t n = 0; n < maxRoots && next_ < objects_->size(); ++n, ++next_) {
         auto s2 = ctx_.At(next_);
-        if (GameObject* g = BuildNode((*objects_)[next_], nullptr)) roots_.push_back(g);
+        if (SceneObject* g = BuildNode((*objects_)[next_], nullptr)) roots_.push_back(g);
     }
 }
 
 static const char* const kNodeKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
                                         "scale", "components", "children", "template", "set"};
 
-GameObject* SceneReader::BuildNode(const json& node, Transform* parent) {
+SceneObject* SceneReader::BuildNode(const json& node, Transform* parent) {
     if (!node.is_object()) {
         ctx_.Error("expected an object, got " + detail::JsonTypeName(node));
         return nullptr;
@@ -104,7 +104,7 @@ GameObject* SceneReader::BuildNode(const json& node, Transform* parent) {
             ctx_.Error("unknown key of an object");
         }
     }
-    GameObject* g = nullptr;
+    SceneObject* g = nullptr;
     if (node.contains("template")) {
         auto s = ctx_.At("template");
         if (!node["template"].is_string()) {
@@ -112,14 +112,14 @@ GameObject* SceneReader::BuildNode(const json& node, Transform* parent) {
             return nullptr;
         }
         std::string err;
-        GameObject* prefab = world_.scenes().LoadTemplate(node["template"].get<std::string>(), err);
+        SceneObject* prefab = world_.scenes().LoadTemplate(node["template"].get<std::string>(), err);
         if (!prefab) {
             ctx_.Error(err);
             return nullptr;
         }
         g = world_.CloneInto(*prefab, target_, parent);
     } else {
-        std::string name = "GameObject";
+        std::string name = "SceneObject";
         if (node.contains("name")) {
             auto s = ctx_.At("name");
             if (node["name"].is_string())
@@ -144,8 +144,8 @@ GameObject* SceneReader::BuildNode(const json& node, Transform* parent) {
         const json& l = node["layer"];
         if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < 32)
             g->layer = l.get<int>();
-        else if (l.is_string() && world_.layers().NameToLayer(l.get<std::string>()) >= 0)
-            g->layer = world_.layers().NameToLayer(l.get<std::string>());
+        else if (l.is_string() && world_.layers().LayerByName(l.get<std::string>()) >= 0)
+            g->layer = world_.layers().LayerByName(l.get<std::string>());
         else
             ctx_.Error("expected a layer name of the project or a number 0..31");
     }
@@ -153,7 +153,7 @@ GameObject* SceneReader::BuildNode(const json& node, Transform* parent) {
         auto s = ctx_.At("active");
         bool a = true;
         Codec<bool>::Read(node["active"], a, ctx_);
-        g->activeSelf_ = a;
+        g->switchedOn_ = a;
     }
     Transform& t = g->transform();
     if (node.contains("position")) {
@@ -197,7 +197,7 @@ GameObject* SceneReader::BuildNode(const json& node, Transform* parent) {
     return g;
 }
 
-void SceneReader::ReadComponents(const json& list, GameObject& g) {
+void SceneReader::ReadComponents(const json& list, SceneObject& g) {
     if (!list.is_array()) {
         ctx_.Error("expected a list of components");
         return;
@@ -220,15 +220,15 @@ void SceneReader::ReadComponents(const json& list, GameObject& g) {
         if (typeName == "Transform") {
             c = &g.transform();
         } else {
-            c = g.AddComponent(type->create(), type);
+            c = g.Add(type->create(), type);
         }
         ReadFields(cj, *c, true);
     }
 }
 
 void SceneReader::ReadFields(const json& fields, Component& c, bool skipType) {
-    GameObject* prevHolder = ctx_.holder;
-    ctx_.holder = &c.gameObject();
+    SceneObject* prevHolder = ctx_.holder;
+    ctx_.holder = &c.sceneObject();
     const TypeInfo* type = c.type();
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         if (skipType && it.key() == "type") continue;
@@ -251,7 +251,7 @@ void SceneReader::ReadFields(const json& fields, Component& c, bool skipType) {
     ctx_.holder = prevHolder;
 }
 
-void SceneReader::ReadOverrides(const json& set, GameObject& g) {
+void SceneReader::ReadOverrides(const json& set, SceneObject& g) {
     if (!set.is_object()) {
         ctx_.Error("expected an object of \"path/Component\": { fields }");
         return;
@@ -264,13 +264,13 @@ void SceneReader::ReadOverrides(const json& set, GameObject& g) {
             objPath = key.substr(0, slash);
             compName = key.substr(slash + 1);
         }
-        GameObject* target = objPath.empty() ? &g : ResolvePath(objPath, &g);
+        SceneObject* target = objPath.empty() ? &g : ResolvePath(objPath, &g);
         if (!target) {
             ctx_.Error("no object '" + objPath + "' inside '" + g.name + "'");
             continue;
         }
         const TypeInfo* type = TypeRegistry::Get().Find(compName);
-        Component* c = type ? target->GetComponent(*type) : nullptr;
+        Component* c = type ? target->Get(*type) : nullptr;
         if (!c) {
             ctx_.Error("object '" + target->name + "' has no component '" + compName + "'");
             continue;
@@ -283,13 +283,13 @@ void SceneReader::ReadOverrides(const json& set, GameObject& g) {
     }
 }
 
-static GameObject* ChildByName(GameObject* g, std::string_view name) {
+static SceneObject* ChildByName(SceneObject* g, std::string_view name) {
     for (Transform* c : g->transform().children())
-        if (c->gameObject().name == name) return &c->gameObject();
+        if (c->sceneObject().name == name) return &c->sceneObject();
     return nullptr;
 }
 
-GameObject* SceneReader::ResolvePath(const std::string& ref, GameObject* holder) const {
+SceneObject* SceneReader::ResolvePath(const std::string& ref, SceneObject* holder) const {
     std::vector<std::string> parts;
     std::string cur;
     for (char ch : ref) {
@@ -301,12 +301,12 @@ GameObject* SceneReader::ResolvePath(const std::string& ref, GameObject* holder)
         }
     }
     parts.push_back(cur);
-    GameObject* g = nullptr;
+    SceneObject* g = nullptr;
     size_t i = 0;
     if (!ref.empty() && ref[0] == '/') {
         i = 1;
         if (parts.size() < 2 || parts[1].empty()) return nullptr;
-        for (GameObject* r : roots_)
+        for (SceneObject* r : roots_)
             if (r->name == parts[1]) {
                 g = r;
                 break;
@@ -324,7 +324,7 @@ GameObject* SceneReader::ResolvePath(const std::string& ref, GameObject* holder)
         if (p.empty() || p == ".") continue;
         if (p == "..") {
             Transform* parent = g->transform().parent();
-            g = parent ? &parent->gameObject() : nullptr;
+            g = parent ? &parent->sceneObject() : nullptr;
         } else {
             g = ChildByName(g, p);
         }
@@ -337,7 +337,7 @@ bool SceneReader::Finish() {
     // Resolving one reference may add more (an event call with an object argument).
     for (size_t i = 0; i < fixups.size(); ++i) {
         ReadContext::Fixup f = fixups[i];
-        GameObject* target = ResolvePath(f.ref, f.holder);
+        SceneObject* target = ResolvePath(f.ref, f.holder);
         if (!target) {
             ctx_.ErrorAt(f.pointer, "reference '" + f.ref + "' names no object");
             continue;
@@ -353,7 +353,7 @@ bool SceneReader::Finish() {
 }
 
 void SceneReader::Discard() {
-    for (GameObject* r : roots_) world_.DestroyImmediate(r);
+    for (SceneObject* r : roots_) world_.DestroyNow(r);
     roots_.clear();
 }
 

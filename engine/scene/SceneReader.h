@@ -14,7 +14,7 @@ namespace hc {
 class World;
 class SceneManager;
 class Scene;
-class GameObject;
+class SceneObject;
 class Transform;
 class Component;
 
@@ -37,15 +37,15 @@ public:
     bool Finish();
 
     const std::vector<std::string>& errors() const { return ctx_.errors(); }
-    const std::vector<GameObject*>& roots() const { return roots_; }
+    const std::vector<SceneObject*>& roots() const { return roots_; }
     std::string sceneName;
 
 private:
-    GameObject* BuildNode(const nlohmann::json& node, Transform* parent);
-    void ReadComponents(const nlohmann::json& list, GameObject& g);
-    void ReadOverrides(const nlohmann::json& set, GameObject& g);
+    SceneObject* BuildNode(const nlohmann::json& node, Transform* parent);
+    void ReadComponents(const nlohmann::json& list, SceneObject& g);
+    void ReadOverrides(const nlohmann::json& set, SceneObject& g);
     void ReadFields(const nlohmann::json& fields, Component& c, bool skipType);
-    GameObject* ResolvePath(const std::string& ref, GameObject* holder) const;
+    SceneObject* ResolvePath(const std::string& ref, SceneObject* holder) const;
     void Discard();
 
     World& world_;
@@ -54,7 +54,7 @@ private:
     const nlohmann::json* objects_ = nullptr;
     nlohmann::json root_;
     size_t next_ = 0;
-    std::vector<GameObject*> roots_;
+    std::vector<SceneObject*> roots_;
 };
 
 }  // namespace hc

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "engine/log/Log.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
@@ -24,16 +24,16 @@ static json Num(double v) {
 
 static json Vec(const Vec3& v) { return json::array({Num(v.x), Num(v.y), Num(v.z)}); }
 
-static void DumpObject(const GameObject& g, World& w, json& out) {
+static void DumpObject(const SceneObject& g, World& w, json& out) {
     json o;
     o["path"] = g.path();
-    o["active"] = g.activeInHierarchy();
-    o["activeSelf"] = g.activeSelf();
+    o["active"] = g.activeInScene();
+    o["switchedOn"] = g.switchedOn();
     o["tag"] = g.tag();
-    std::string layer = w.layers().LayerToName(g.layer);
+    std::string layer = w.layers().LayerName(g.layer);
     o["layer"] = layer.empty() ? json(g.layer) : json(layer);
     o["position"] = Vec(g.transform().position());
-    o["rotation"] = Vec(g.transform().eulerAngles());
+    o["rotation"] = Vec(g.transform().euler());
     json comps = json::array();
     WriteContext wc;
     for (auto& c : g.components()) {
@@ -52,16 +52,16 @@ static void DumpObject(const GameObject& g, World& w, json& out) {
     }
     o["components"] = comps;
     out.push_back(o);
-    for (Transform* ch : g.transform().children()) DumpObject(ch->gameObject(), w, out);
+    for (Transform* ch : g.transform().children()) DumpObject(ch->sceneObject(), w, out);
 }
 
 json DumpWorld(World& w) {
     json d;
-    d["frame"] = w.time().frameCount;
-    d["time"] = Num(w.time().time);
+    d["frame"] = w.time().frame;
+    d["time"] = Num(w.time().gameTime);
     d["timeScale"] = Num(w.time().timeScale);
     Scene* s = w.scenes().GetActiveScene();
-    d["activeScene"] = {{"name", s ? s->name : ""}, {"buildIndex", s ? s->buildIndex : -1}};
+    d["activeScene"] = {{"name", s ? s->name : ""}, {"buildNumber", s ? s->buildNumber : -1}};
     json store = json::object();
     for (auto& [k, v] : w.store().All()) store[k] = v;
     d["store"] = store;

@@ -6,7 +6,7 @@
 // the only fit that never pushes an anchored element out of the window; it is also the fit the
 // UI renderer draws with, so pointers land where the widgets are drawn.
 #include "engine/math/Math.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
@@ -24,12 +24,12 @@ struct CanvasFit {
 // Marks a root of UI elements. Active canvases are drawn in ascending sortOrder (creation order
 // among equals); later ones are on top and get pointers first. A Canvas under another Canvas is
 // part of that tree.
-class Canvas : public Behaviour {
+class Canvas : public Component {
     HC_TYPE(Canvas)
   public:
     int sortOrder = 0;
     static void Reflect(TypeBuilder<Canvas>& b) {
-        b.Base<Behaviour>().Field("sortOrder", &Canvas::sortOrder);
+        b.Base<Component>().Field("sortOrder", &Canvas::sortOrder);
     }
 
     // Canvas point to window pixel and back for a window of `windowSize` pixels.

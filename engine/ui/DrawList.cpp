@@ -13,15 +13,15 @@ Color WithAlpha(Color c, float alpha) {
 }
 
 // Tint of a button's own graphics: disabled when it (or a group above) is not interactable.
-Color ButtonTint(const GameObject& g, const UiElement& e) {
-    auto* b = g.GetComponent<Button>();
-    if (!b || !b->isActiveAndEnabled()) return Color::White();
+Color ButtonTint(const SceneObject& g, const UiElement& e) {
+    auto* b = g.Get<Button>();
+    if (!b || !b->isLive()) return Color::White();
     if (!b->interactable || !e.interactable) return b->disabledColor;
     return b->pressed() ? b->pressedColor : Color::White();
 }
 
 UiDrawCommand Make(UiDrawKind kind, const CanvasRect& rect, const Color& color,
-                   const GameObject* source) {
+                   const SceneObject* source) {
     UiDrawCommand c;
     c.kind = kind;
     c.rect = rect;
@@ -35,11 +35,11 @@ void Push(std::vector<UiDrawCommand>& out, UiDrawCommand c) {
 }
 
 void AddElement(const UiElement& e, std::vector<UiDrawCommand>& out) {
-    const GameObject& g = *e.object;
+    const SceneObject& g = *e.object;
     const Color tint = ButtonTint(g, e);
     bool drewGraphic = false;
-    for (auto* gr : g.GetComponents<Graphic>()) {
-        if (!gr->isActiveAndEnabled()) continue;
+    for (auto* gr : g.GetAll<Graphic>()) {
+        if (!gr->isLive()) continue;
         drewGraphic = true;
         UiDrawCommand c;
         c.rect = e.rect;
@@ -47,7 +47,7 @@ void AddElement(const UiElement& e, std::vector<UiDrawCommand>& out) {
         c.color = WithAlpha(Multiply(gr->color, tint), e.alpha);
         if (auto* img = dynamic_cast<Image*>(gr)) {
             c.kind = UiDrawKind::Image;
-            c.fillAmount = img->filled ? math::Clamp01(img->fillAmount()) : 1.0f;
+            c.fillAmount = img->filled ? math::Saturate(img->fillAmount()) : 1.0f;
             c.fillMethod = img->fillMethod;
             c.sprite = img->sprite;
         } else if (auto* txt = dynamic_cast<Text*>(gr)) {
@@ -60,7 +60,7 @@ void AddElement(const UiElement& e, std::vector<UiDrawCommand>& out) {
         }
         Push(out, std::move(c));
     }
-    if (auto* j = g.GetComponent<Joystick>(); j && j->isActiveAndEnabled()) {
+    if (auto* j = g.Get<Joystick>(); j && j->isLive()) {
         const CanvasRect& r = e.rect;
         if (!drewGraphic) {
             float d = std::min(r.w, r.h);
@@ -68,7 +68,7 @@ void AddElement(const UiElement& e, std::vector<UiDrawCommand>& out) {
             Push(out, Make(UiDrawKind::Circle, {c0.x - d / 2, c0.y - d / 2, d, d},
                            WithAlpha(j->baseColor, e.alpha), &g));
         }
-        float k = std::min(r.w, r.h) * math::Clamp01(j->knobSize);
+        float k = std::min(r.w, r.h) * math::Saturate(j->knobSize);
         Vec2 kc = j->KnobCenter(r);
         Push(out, Make(UiDrawKind::Circle, {kc.x - k / 2, kc.y - k / 2, k, k},
                        WithAlpha(j->knobColor, e.alpha), &g));

@@ -1,12 +1,12 @@
 #pragma once
 // The UI as plain draw commands, renderer-agnostic: everything on the active canvases in draw
-// order (back to front), then the OnGUI overlay, in reference-canvas pixels (960 x 540, top-left
+// order (back to front), then the DrawOverlay overlay, in reference-canvas pixels (960 x 540, top-left
 // origin). Colours carry the CanvasGroup alphas multiplied down the tree and the button tints.
 #include <string>
 #include <vector>
 
 #include "engine/math/Math.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/Widgets.h"
 #include "engine/world/World.h"
 
@@ -32,7 +32,7 @@ struct UiDrawCommand {
     int fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool bold = false;
-    const GameObject* source = nullptr;  // the element drawn; null for overlay items
+    const SceneObject* source = nullptr;  // the element drawn; null for overlay items
 };
 
 // Draw commands of the world's active canvases and its latest overlay, back to front. Fully

@@ -1,12 +1,12 @@
 #pragma once
-// Immediate-mode overlay for OnGUI: labels and boxes called every frame, in canvas pixels
-// (960 x 540 reference, top-left origin). What one frame's OnGUI calls draw is shown until the
+// Immediate-mode overlay for DrawOverlay: labels and boxes called every frame, in canvas pixels
+// (960 x 540 reference, top-left origin). What one frame's DrawOverlay calls draw is shown until the
 // next frame's list is complete (see UiSystem::overlay). Calls outside a world do nothing.
 #include <string>
 #include <string_view>
 
 #include "engine/math/Math.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/Widgets.h"
 
 namespace hc {

@@ -1,11 +1,11 @@
 #include "engine/ui/Joystick.h"
 
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRect.h"
 
 namespace hc {
 
 void Joystick::Follow(Vec2 canvasPoint) {
-    auto* rt = GetComponent<RectTransform>();
+    auto* rt = Get<UiRect>();
     if (!rt) return;
     CanvasRect r = rt->Rect();
     Vec2 half(r.w * 0.5f, r.h * 0.5f);
@@ -33,7 +33,7 @@ void Joystick::OnPointerUp(const PointerEventData& e) {
     input_ = Vec2(0, 0);
 }
 
-void Joystick::OnDisable() {
+void Joystick::OnSwitchOff() {
     pointerId_ = kNoPointer;
     input_ = Vec2(0, 0);
 }

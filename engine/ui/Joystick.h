@@ -4,14 +4,14 @@
 // unit circle, 0 inside the dead zone and 0 again on release. handleRange only sets how far the
 // drawn knob travels.
 #include "engine/math/Math.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/PointerEvents.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRect.h"
 
 namespace hc {
 
-class Joystick : public Behaviour, public PointerHandler {
+class Joystick : public Component, public PointerHandler {
     HC_TYPE(Joystick)
   public:
     float handleRange = 1;            // knob travel as a fraction of the base's half size
@@ -28,7 +28,7 @@ class Joystick : public Behaviour, public PointerHandler {
     bool held() const { return pointerId_ != kNoPointer; }
 
     static void Reflect(TypeBuilder<Joystick>& b) {
-        b.Base<Behaviour>()
+        b.Base<Component>()
             .Field("handleRange", &Joystick::handleRange)
             .Field("deadZone", &Joystick::deadZone)
             .Field("knobSize", &Joystick::knobSize)
@@ -39,7 +39,7 @@ class Joystick : public Behaviour, public PointerHandler {
     void OnPointerDown(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
     void OnPointerUp(const PointerEventData& e) override;
-    void OnDisable() override;
+    void OnSwitchOff() override;
 
     // Where the knob is drawn: its centre in canvas pixels for the base rect `base`.
     Vec2 KnobCenter(const CanvasRect& base) const;

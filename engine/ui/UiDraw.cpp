@@ -3,8 +3,8 @@
 namespace hc {
 namespace {
 
-UiRect ToRect(const CanvasRect& r) {
-    return UiRect{r.x, r.y, r.w, r.h};
+PixelRect ToRect(const CanvasRect& r) {
+    return PixelRect{r.x, r.y, r.w, r.h};
 }
 
 }  // namespace

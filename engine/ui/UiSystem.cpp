@@ -8,11 +8,11 @@
 namespace hc {
 namespace {
 
-bool IsRaycastTarget(const GameObject& g) {
-    for (auto* gr : g.GetComponents<Graphic>())
-        if (gr->raycastTarget && gr->isActiveAndEnabled()) return true;
-    auto* j = g.GetComponent<Joystick>();
-    return j && j->isActiveAndEnabled();
+bool IsRaycastTarget(const SceneObject& g) {
+    for (auto* gr : g.GetAll<Graphic>())
+        if (gr->raycastTarget && gr->isLive()) return true;
+    auto* j = g.Get<Joystick>();
+    return j && j->isLive();
 }
 
 const UiElement* HitElement(const std::vector<UiElement>& elements, Vec2 p) {
@@ -21,26 +21,26 @@ const UiElement* HitElement(const std::vector<UiElement>& elements, Vec2 p) {
     return nullptr;
 }
 
-std::vector<Ref<Component>> HandlersOn(const GameObject& g) {
+std::vector<Ref<Component>> HandlersOn(const SceneObject& g) {
     std::vector<Ref<Component>> out;
     for (auto& c : g.components())
-        if (dynamic_cast<PointerHandler*>(c.get()) && c->isActiveAndEnabled())
+        if (dynamic_cast<PointerHandler*>(c.get()) && c->isLive())
             out.emplace_back(c.get());
     return out;
 }
 
 // The nearest object with a live pointer handler from `g` up.
-GameObject* HandlerObject(GameObject* g) {
+SceneObject* HandlerObject(SceneObject* g) {
     for (Transform* t = g ? &g->transform() : nullptr; t; t = t->parent())
-        if (!HandlersOn(t->gameObject()).empty()) return &t->gameObject();
+        if (!HandlersOn(t->sceneObject()).empty()) return &t->sceneObject();
     return nullptr;
 }
 
 template <class Fn>
-void Deliver(GameObject* g, Fn&& fn) {
+void Deliver(SceneObject* g, Fn&& fn) {
     if (!g) return;
     for (auto& ref : HandlersOn(*g))  // a handler may switch another off or destroy it at once
-        if (Component* c = ref.get(); c && c->isActiveAndEnabled())
+        if (Component* c = ref.get(); c && c->isLive())
             fn(*dynamic_cast<PointerHandler*>(c));
 }
 
@@ -51,14 +51,14 @@ UiSystem& UiSystem::Of(World& w) {
     return w.GetOrAddSystem<UiSystem>();
 }
 
-GameObject* UiSystem::Raycast(const World& w, Vec2 canvasPoint) {
+SceneObject* UiSystem::CastRay(const World& w, Vec2 canvasPoint) {
     auto elements = CollectUiElements(w);
     const UiElement* e = HitElement(elements, canvasPoint);
     return e ? e->object : nullptr;
 }
 
-std::vector<GameObject*> UiSystem::RaycastAll(const World& w, Vec2 canvasPoint) {
-    std::vector<GameObject*> out;
+std::vector<SceneObject*> UiSystem::CastRayAll(const World& w, Vec2 canvasPoint) {
+    std::vector<SceneObject*> out;
     auto elements = CollectUiElements(w);
     for (auto it = elements.rbegin(); it != elements.rend(); ++it)
         if (it->blocksRaycasts && it->rect.Contains(canvasPoint) && IsRaycastTarget(*it->object))
@@ -82,8 +82,8 @@ void UiSystem::BeginFrame(World& w) {
                            t.phase == TouchPhase::Ended, true});
     const bool mouseHeld = pointers_.count(kMousePointerId) && pointers_[kMousePointerId].pressed;
     if (in.touches().empty() || mouseHeld) {
-        bool down = in.GetMouseButtonDown(0) && in.touches().empty();
-        bool up = mouseHeld && !in.GetMouseButton(0);
+        bool down = in.MousePressed(0) && in.touches().empty();
+        bool up = mouseHeld && !in.MouseHeld(0);
         samples.push_back({kMousePointerId, in.mousePosition(), down, up, false});
     }
     // A finger that vanished without an Ended phase is released without a click.
@@ -122,10 +122,10 @@ void UiSystem::Process(const Sample& s, const std::vector<UiElement>& elements, 
 
     const UiElement* hit = HitElement(elements, pos);
     p.overUi = hit != nullptr;
-    GameObject* under = HandlerObject(hit ? hit->object : nullptr);
+    SceneObject* under = HandlerObject(hit ? hit->object : nullptr);
 
     // Hover: the mouse always, a finger while it is down.
-    GameObject* hover = (!s.touch || !s.up) ? under : nullptr;
+    SceneObject* hover = (!s.touch || !s.up) ? under : nullptr;
     if (hover != p.hover.get()) {
         Deliver(p.hover.get(), [&](PointerHandler& h) { h.OnPointerExit(e); });
         p.hover = hover;
@@ -141,7 +141,7 @@ void UiSystem::Process(const Sample& s, const std::vector<UiElement>& elements, 
         Deliver(p.press.get(), [&](PointerHandler& h) { h.OnPointerDown(e); });
     } else if (p.pressed && (e.delta.x != 0 || e.delta.y != 0)) {
         e.pressPosition = p.pressPosition;
-        if (GameObject* target = p.press.get()) {
+        if (SceneObject* target = p.press.get()) {
             if (!p.dragging) {
                 p.dragging = true;
                 Deliver(target, [&](PointerHandler& h) { h.OnBeginDrag(e); });
@@ -152,7 +152,7 @@ void UiSystem::Process(const Sample& s, const std::vector<UiElement>& elements, 
     e.pressPosition = p.pressPosition;
 
     if (s.up && p.pressed) {
-        GameObject* target = p.press.get();
+        SceneObject* target = p.press.get();
         Deliver(target, [&](PointerHandler& h) { h.OnPointerUp(e); });
         if (p.dragging) Deliver(target, [&](PointerHandler& h) { h.OnEndDrag(e); });
         if (target && target == under && GroupsAllowInteraction(*target))

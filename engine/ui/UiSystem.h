@@ -33,16 +33,16 @@ class UiSystem : public WorldSystem {
     void EndFrame(World& w) override;
 
     // Front-most raycast target under a canvas point, or null.
-    static GameObject* Raycast(const World& w, Vec2 canvasPoint);
+    static SceneObject* CastRay(const World& w, Vec2 canvasPoint);
     // All raycast targets under a canvas point, front-most first.
-    static std::vector<GameObject*> RaycastAll(const World& w, Vec2 canvasPoint);
+    static std::vector<SceneObject*> CastRayAll(const World& w, Vec2 canvasPoint);
 
     // Whether pointer `id` was over a raycast target at the last frame start (the mouse: -1).
     bool IsPointerOverUi(int pointerId) const;
 
     // --- Overlay (fed by Gui::*) -------------------------------------------------------------
     void AddOverlay(OverlayItem item) { collecting_.push_back(std::move(item)); }
-    // The items of the last frame whose OnGUI has finished (swapped in at the end of each frame).
+    // The items of the last frame whose DrawOverlay has finished (swapped in at the end of each frame).
     const std::vector<OverlayItem>& overlay() const { return overlay_; }
     Color guiColor = Color::White();
     int guiFontSize = 13;
@@ -50,7 +50,7 @@ class UiSystem : public WorldSystem {
   private:
     struct PointerState {
         bool pressed = false, dragging = false, overUi = false, seen = false;
-        Ref<GameObject> press, hover;
+        Ref<SceneObject> press, hover;
         Vec2 pressPosition{0, 0}, last{0, 0}, lastScreen{0, 0};
     };
     struct Sample {

@@ -8,9 +8,9 @@
 namespace hc {
 namespace {
 
-bool HasCanvasAbove(const GameObject& g) {
+bool HasCanvasAbove(const SceneObject& g) {
     for (Transform* t = g.transform().parent(); t; t = t->parent())
-        if (auto* c = t->gameObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled())
+        if (auto* c = t->sceneObject().Get<Canvas>(); c && c->isLive())
             return true;
     return false;
 }
@@ -20,39 +20,39 @@ struct GroupState {
     bool blocks = true, interactable = true;
 };
 
-void Walk(GameObject& g, GroupState state, int canvasIndex, std::vector<UiElement>& out) {
-    if (!g.activeInHierarchy()) return;
-    for (auto* group : g.GetComponents<CanvasGroup>()) {
-        if (!group->isActiveAndEnabled()) continue;
-        state.alpha *= math::Clamp01(group->alpha);
+void Walk(SceneObject& g, GroupState state, int canvasIndex, std::vector<UiElement>& out) {
+    if (!g.activeInScene()) return;
+    for (auto* group : g.GetAll<CanvasGroup>()) {
+        if (!group->isLive()) continue;
+        state.alpha *= math::Saturate(group->alpha);
         state.blocks = state.blocks && group->blocksRaycasts;
         state.interactable = state.interactable && group->interactable;
     }
-    if (auto* rt = g.GetComponent<RectTransform>())
+    if (auto* rt = g.Get<UiRect>())
         out.push_back(
             {&g, rt, rt->Rect(), state.alpha, state.blocks, state.interactable, canvasIndex});
     for (Transform* child : g.transform().children())
-        Walk(child->gameObject(), state, canvasIndex, out);
+        Walk(child->sceneObject(), state, canvasIndex, out);
 }
 
 }  // namespace
 
 std::vector<UiElement> CollectUiElements(const World& world) {
     std::vector<Canvas*> roots;
-    for (Canvas* c : world.FindObjectsOfType<Canvas>())
-        if (c->isActiveAndEnabled() && !HasCanvasAbove(c->gameObject())) roots.push_back(c);
+    for (Canvas* c : world.FindAll<Canvas>())
+        if (c->isLive() && !HasCanvasAbove(c->sceneObject())) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<UiElement> out;
     for (size_t i = 0; i < roots.size(); ++i)
-        Walk(roots[i]->gameObject(), {}, static_cast<int>(i), out);
+        Walk(roots[i]->sceneObject(), {}, static_cast<int>(i), out);
     return out;
 }
 
-bool GroupsAllowInteraction(const GameObject& g) {
+bool GroupsAllowInteraction(const SceneObject& g) {
     for (const Transform* t = &g.transform(); t; t = t->parent())
-        for (auto* group : t->gameObject().GetComponents<CanvasGroup>())
-            if (group->isActiveAndEnabled() && !group->interactable) return false;
+        for (auto* group : t->sceneObject().GetAll<CanvasGroup>())
+            if (group->isLive() && !group->interactable) return false;
     return true;
 }
 

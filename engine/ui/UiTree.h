@@ -4,15 +4,15 @@
 // front-most. Hit testing and the draw list both read this walk.
 #include <vector>
 
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRect.h"
 #include "engine/world/World.h"
 
 namespace hc {
 
-// One active object with a RectTransform under an active canvas.
+// One active object with a UiRect under an active canvas.
 struct UiElement {
-    GameObject* object = nullptr;
-    RectTransform* rectTransform = nullptr;
+    SceneObject* object = nullptr;
+    UiRect* rectTransform = nullptr;
     CanvasRect rect;             // reference-canvas pixels
     float alpha = 1;             // product of the enabled CanvasGroup alphas on the path, 0..1
     bool blocksRaycasts = true;  // no enabled group on the path lets raycasts through
@@ -24,6 +24,6 @@ struct UiElement {
 std::vector<UiElement> CollectUiElements(const World& world);
 
 // Whether no enabled CanvasGroup on `g` or its ancestors is non-interactable.
-bool GroupsAllowInteraction(const GameObject& g);
+bool GroupsAllowInteraction(const SceneObject& g);
 
 }  // namespace hc

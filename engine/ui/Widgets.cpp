@@ -2,23 +2,23 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Joystick.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRect.h"
 
 namespace hc {
 
 void Slider::SetValueFromPoint(Vec2 canvasPoint) {
     if (!interactable) return;
-    auto* rt = GetComponent<RectTransform>();
+    auto* rt = Get<UiRect>();
     if (!rt) return;
     CanvasRect r = rt->Rect();
     if (r.w <= 0) return;
-    float t = math::Clamp01((canvasPoint.x - r.x) / r.w);
+    float t = math::Saturate((canvasPoint.x - r.x) / r.w);
     SetValue(minValue + t * (maxValue - minValue));
 }
 
 void RegisterUiComponents() {
     auto& r = TypeRegistry::Get();
-    r.Of<RectTransform>();
+    r.Of<UiRect>();
     r.Of<Image>();
     r.Of<Text>();
     r.Of<Button>();

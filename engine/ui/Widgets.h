@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/math/Math.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/PointerEvents.h"
 
@@ -31,13 +31,13 @@ HC_ENUM_NAMES(TextAnchor, {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2
               {"LowerCenter", 7}, {"LowerRight", 8})
 
 // Something drawn on the canvas with a colour.
-class Graphic : public Behaviour {
+class Graphic : public Component {
     HC_TYPE(Graphic)
   public:
     Color color = Color::White();
     bool raycastTarget = true;
     static void Reflect(TypeBuilder<Graphic>& b) {
-        b.Base<Behaviour>()
+        b.Base<Component>()
             .Field("color", &Graphic::color)
             .Field("raycastTarget", &Graphic::raycastTarget);
     }
@@ -49,7 +49,7 @@ class Image : public Graphic {
     using FillMethod = ImageFillMethod;
     // 0..1; values outside are clamped on write.
     float fillAmount() const { return fillAmount_; }
-    void SetFillAmount(float f) { fillAmount_ = math::Clamp01(f); }
+    void SetFillAmount(float f) { fillAmount_ = math::Saturate(f); }
     bool filled = false;  // draw only `fillAmount` of the image
     FillMethod fillMethod = FillMethod::Horizontal;
     std::string sprite;  // name of a built-in shape or texture; empty = plain rectangle
@@ -85,7 +85,7 @@ class Text : public Graphic {
 
 // A pressable element: a click (release over the element that got the press) calls onClick.
 // The colours tint the Graphic on the same object while pressed or not interactable.
-class Button : public Behaviour, public PointerHandler {
+class Button : public Component, public PointerHandler {
     HC_TYPE(Button)
   public:
     bool interactable = true;
@@ -94,12 +94,12 @@ class Button : public Behaviour, public PointerHandler {
     Event onClick;
     // Presses the button as a click would: nothing when not interactable.
     void Click() {
-        if (interactable && isActiveAndEnabled()) onClick.Invoke();
+        if (interactable && isLive()) onClick.Invoke();
     }
     // Held down by at least one pointer (for drawing).
     bool pressed() const { return pressedBy_ > 0 && interactable; }
     static void Reflect(TypeBuilder<Button>& b) {
-        b.Base<Behaviour>()
+        b.Base<Component>()
             .Field("interactable", &Button::interactable)
             .Field("pressedColor", &Button::pressedColor)
             .Field("disabledColor", &Button::disabledColor)
@@ -114,7 +114,7 @@ class Button : public Behaviour, public PointerHandler {
         if (pressedBy_ > 0) --pressedBy_;
     }
     void OnPointerClick(const PointerEventData&) override { Click(); }
-    void OnDisable() override { pressedBy_ = 0; }
+    void OnSwitchOff() override { pressedBy_ = 0; }
 
   private:
     int pressedBy_ = 0;
@@ -122,7 +122,7 @@ class Button : public Behaviour, public PointerHandler {
 
 // A value between minValue and maxValue set by dragging across the slider's rect, left (min) to
 // right (max).
-class Slider : public Behaviour, public PointerHandler {
+class Slider : public Component, public PointerHandler {
     HC_TYPE(Slider)
   public:
     float minValue = 0;
@@ -137,7 +137,7 @@ class Slider : public Behaviour, public PointerHandler {
         return maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0.0f;
     }
     static void Reflect(TypeBuilder<Slider>& b) {
-        b.Base<Behaviour>()
+        b.Base<Component>()
             .Field("minValue", &Slider::minValue)
             .Field("maxValue", &Slider::maxValue)
             .Field("wholeNumbers", &Slider::wholeNumbers)
@@ -167,21 +167,21 @@ inline void Slider::SetValue(float v) {
 // Fades and locks a whole subtree of widgets.
 // alpha multiplies down the tree (nested groups multiply); interactable false makes presses on the
 // subtree do nothing; blocksRaycasts false lets pointers pass through the subtree.
-class CanvasGroup : public Behaviour {
+class CanvasGroup : public Component {
     HC_TYPE(CanvasGroup)
   public:
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
     static void Reflect(TypeBuilder<CanvasGroup>& b) {
-        b.Base<Behaviour>()
+        b.Base<Component>()
             .Field("alpha", &CanvasGroup::alpha)
             .Field("interactable", &CanvasGroup::interactable)
             .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
     }
 };
 
-// Registers the widget types (RectTransform, the widgets, Canvas, Joystick) for scenes.
+// Registers the widget types (UiRect, the widgets, Canvas, Joystick) for scenes.
 void RegisterUiComponents();
 
 }  // namespace hc

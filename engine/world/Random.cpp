@@ -45,22 +45,22 @@ float RandomGenerator::Range(float lo, float hi) {
     return lo + (hi - lo) * v;
 }
 
-Vec3 RandomGenerator::InsideUnitSphere() {
+Vec3 RandomGenerator::PointInSphere() {
     for (;;) {
         Vec3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
         if (glm::dot(p, p) <= 1.0f) return p;
     }
 }
 
-Vec3 RandomGenerator::OnUnitSphere() {
+Vec3 RandomGenerator::PointOnSphere() {
     for (;;) {
-        Vec3 p = InsideUnitSphere();
+        Vec3 p = PointInSphere();
         float m = glm::length(p);
         if (m > 1e-3f) return p / m;
     }
 }
 
-Vec2 RandomGenerator::InsideUnitCircle() {
+Vec2 RandomGenerator::PointInCircle() {
     for (;;) {
         Vec2 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
         if (glm::dot(p, p) <= 1.0f) return p;
@@ -76,9 +76,9 @@ static RandomGenerator& Gen() {
 float Random::value() { return Gen().Value(); }
 int Random::Range(int a, int b) { return Gen().Range(a, b); }
 float Random::Range(float a, float b) { return Gen().Range(a, b); }
-Vec3 Random::insideUnitSphere() { return Gen().InsideUnitSphere(); }
-Vec3 Random::onUnitSphere() { return Gen().OnUnitSphere(); }
-Vec2 Random::insideUnitCircle() { return Gen().InsideUnitCircle(); }
+Vec3 Random::insideUnitSphere() { return Gen().PointInSphere(); }
+Vec3 Random::onUnitSphere() { return Gen().PointOnSphere(); }
+Vec2 Random::insideUnitCircle() { return Gen().PointInCircle(); }
 void Random::InitState(uint64_t seed) { Gen().Seed(seed); }
 
 }  // namespace hc

@@ -17,9 +17,9 @@ public:
     int Range(int minInclusive, int maxExclusive);
     // Float in [min, max].
     float Range(float min, float max);
-    Vec3 InsideUnitSphere();
-    Vec3 OnUnitSphere();
-    Vec2 InsideUnitCircle();
+    Vec3 PointInSphere();
+    Vec3 PointOnSphere();
+    Vec2 PointInCircle();
 
 private:
     uint64_t s_[4];

@@ -5,33 +5,32 @@
 namespace hc {
 
 struct TimeState {
-    float deltaTime = 0;           // scaled frame time (the fixed step inside FixedUpdate)
-    float unscaledDeltaTime = 0;
-    float fixedDeltaTime = 0.02f;  // physics step, scaled seconds
+    float frameTime = 0;           // scaled frame time (the fixed step inside PhysicsStep)
+    float realFrameTime = 0;
+    float stepTime = 0.02f;  // physics step, scaled seconds
     float timeScale = 1;           // 0 pauses scaled time, physics steps and scaled waits
-    float maximumDeltaTime = 1.0f / 3.0f;
-    double time = 0;               // scaled seconds since start
-    double unscaledTime = 0;
-    double fixedTime = 0;
-    double levelLoadTime = 0;      // `time` when the active scene was loaded
-    int64_t frameCount = 0;
-    bool inFixedStep = false;
+    float maxFrameTime = 1.0f / 3.0f;
+    double gameTime = 0;           // scaled seconds since start
+    double realTime = 0;
+    double stepClock = 0;
+    double sceneStartTime = 0;      // `time` when the active scene was loaded
+    int64_t frame = 0;
+    bool inPhysicsStep = false;
     bool inFrame = false;  // inside World::Frame
     double accumulator = 0;
 };
 
 class Time {
 public:
-    static float deltaTime();
-    static float unscaledDeltaTime();
-    static float fixedDeltaTime();
+    static float frameTime();
+    static float realFrameTime();
+    static float stepTime();
     static float timeScale();
     static void SetTimeScale(float s);
-    static float time();
-    static float unscaledTime();
-    static float realtimeSinceStartup();
-    static float timeSinceLevelLoad();
-    static int64_t frameCount();
+    static float gameTime();
+    static float realTime();
+    static float sceneTime();
+    static int64_t frame();
 };
 
 }  // namespace hc

@@ -25,7 +25,7 @@ World::World() {
 }
 
 World::~World() {
-    // Everything goes without lifecycle calls except OnDisable/OnDestroy, as on quitting.
+    // Everything goes without lifecycle calls except OnSwitchOff/OnRemove, as on quitting.
     for (auto& g : objects_)
         if (g && !g->transform().parent()) DestroyTree(*g);
     for (auto& r : routines_) Routine::Destroy(r.handle);
@@ -41,37 +41,37 @@ void World::SetPlatform(std::unique_ptr<Platform> p) { platform_ = std::move(p);
 
 // ---------------------------------------------------------------- objects
 
-GameObject* World::CreateObject(std::string name, Transform* parent, Scene* scene) {
-    if (!scene) scene = parent ? parent->gameObject().scene() : scenes_->defaultScene();
-    auto g = std::unique_ptr<GameObject>(new GameObject(*this, scene, std::move(name)));
-    GameObject* raw = g.get();
+SceneObject* World::CreateObject(std::string name, Transform* parent, Scene* scene) {
+    if (!scene) scene = parent ? parent->sceneObject().scene() : scenes_->defaultScene();
+    auto g = std::unique_ptr<SceneObject>(new SceneObject(*this, scene, std::move(name)));
+    SceneObject* raw = g.get();
     raw->worldIndex_ = objects_.size();
     objects_.push_back(std::move(g));
     ++objectCount_;
     if (parent) raw->transform().SetParent(parent, false);
-    raw->UpdateActiveInHierarchy(parent ? parent->gameObject().activeInHierarchy() : true);
+    raw->UpdateActiveInScene(parent ? parent->sceneObject().activeInScene() : true);
     return raw;
 }
 
-bool World::Findable(const GameObject& g, bool includeInactive) const {
+bool World::Findable(const SceneObject& g, bool includeInactive) const {
     if (!g.scene() || g.scene()->dormant) return false;
-    return includeInactive || g.activeInHierarchy();
+    return includeInactive || g.activeInScene();
 }
 
-GameObject* World::FindWithTag(std::string_view tag) const {
+SceneObject* World::FindTagged(std::string_view tag) const {
     for (const auto& g : objects_)
-        if (g && Findable(*g, false) && g->CompareTag(tag)) return g.get();
+        if (g && Findable(*g, false) && g->HasTag(tag)) return g.get();
     return nullptr;
 }
 
-std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
+std::vector<SceneObject*> World::FindAllTagged(std::string_view tag) const {
+    std::vector<SceneObject*> out;
     for (const auto& g : objects_)
-        if (g && Findable(*g, false) && g->CompareTag(tag)) out.push_back(g.get());
+        if (g && Findable(*g, false) && g->HasTag(tag)) out.push_back(g.get());
     return out;
 }
 
-GameObject* World::Find(std::string_view nameOrPath) const {
+SceneObject* World::Find(std::string_view nameOrPath) const {
     if (!nameOrPath.empty() && nameOrPath[0] == '/') {
         for (const auto& g : objects_)
             if (g && Findable(*g, false) && g->path() == nameOrPath) return g.get();
@@ -82,22 +82,22 @@ GameObject* World::Find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
-void World::AddObjectToScene(GameObject& g, Scene* s) {
+void World::AddObjectToScene(SceneObject& g, Scene* s) {
     g.scene_ = s;
-    for (Transform* c : g.transform().children()) AddObjectToScene(c->gameObject(), s);
+    for (Transform* c : g.transform().children()) AddObjectToScene(c->sceneObject(), s);
 }
 
 // ---------------------------------------------------------------- lifecycle
 
 void World::RefreshComponent(Component& c) {
-    GameObject& g = c.gameObject();
-    bool objectLive = g.activeInHierarchy() && g.scene() && !g.scene()->dormant && !c.destroyPending_;
-    if (objectLive && !c.awoken_) {
-        c.awoken_ = true;
-        c.Awake();
+    SceneObject& g = c.sceneObject();
+    bool objectLive = g.activeInScene() && g.scene() && !g.scene()->dormant && !c.destroyPending_;
+    if (objectLive && !c.created_) {
+        c.created_ = true;
+        c.OnCreate();
     }
-    // Awake may have switched things off again.
-    objectLive = g.activeInHierarchy() && g.scene() && !g.scene()->dormant && !c.destroyPending_;
+    // OnCreate may have switched things off again.
+    objectLive = g.activeInScene() && g.scene() && !g.scene()->dormant && !c.destroyPending_;
     bool shouldLive = objectLive && c.enabledSelf();
     if (shouldLive && !c.live_) {
         c.live_ = true;
@@ -107,32 +107,32 @@ void World::RefreshComponent(Component& c) {
             c.startQueued_ = true;
             pendingStart_.push_back(Ref<Component>(&c));
         }
-        c.OnEnable();
+        c.OnSwitchOn();
     } else if (!shouldLive && c.live_) {
         c.live_ = false;
         if (c.liveIndex_ < live_.size() && live_[c.liveIndex_] == &c) {
             live_[c.liveIndex_] = nullptr;
             compactNeeded_ = true;
         }
-        c.OnDisable();
+        c.OnSwitchOff();
     }
     if (!objectLive)
-        if (auto* b = dynamic_cast<Behaviour*>(&c)) StopAllRoutines(b);
+        if (auto* b = dynamic_cast<Component*>(&c)) StopAllRoutines(b);
 }
 
-void World::RefreshTree(GameObject& root) {
-    root.UpdateActiveInHierarchy(root.transform().parent()
-                                     ? root.transform().parent()->gameObject().activeInHierarchy()
+void World::RefreshTree(SceneObject& root) {
+    root.UpdateActiveInScene(root.transform().parent()
+                                     ? root.transform().parent()->sceneObject().activeInScene()
                                      : true);
-    // Components of objects whose state changed are refreshed by UpdateActiveInHierarchy; a
+    // Components of objects whose state changed are refreshed by UpdateActiveInScene; a
     // scene going live needs every component looked at.
-    std::vector<GameObject*> stack{&root};
+    std::vector<SceneObject*> stack{&root};
     while (!stack.empty()) {
-        GameObject* g = stack.back();
+        SceneObject* g = stack.back();
         stack.pop_back();
         for (size_t i = 0; i < g->components_.size(); ++i) RefreshComponent(*g->components_[i]);
         const auto& ch = g->transform().children();
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->sceneObject());
     }
 }
 
@@ -152,7 +152,7 @@ void World::RunPendingStarts() {
 void World::Destroy(Object* obj, float delay) {
     if (!obj) return;
     if (delay > 0) {
-        timedDestroy_.push_back({obj->handle(), time_.time + delay});
+        timedDestroy_.push_back({obj->handle(), time_.gameTime + delay});
         return;
     }
     if (obj->destroyPending_) return;
@@ -160,13 +160,13 @@ void World::Destroy(Object* obj, float delay) {
     pendingDestroy_.push_back(obj->handle());
 }
 
-void World::DestroyImmediate(Object* obj) {
+void World::DestroyNow(Object* obj) {
     if (!obj) return;
-    DestroyNow(obj);
+    RemoveObjectNow(obj);
 }
 
-void World::DestroyNow(Object* obj) {
-    if (auto* g = dynamic_cast<GameObject*>(obj)) {
+void World::RemoveObjectNow(Object* obj) {
+    if (auto* g = dynamic_cast<SceneObject*>(obj)) {
         if (Transform* p = g->transform().parent()) {
             auto& siblings = p->children_;
             siblings.erase(std::remove(siblings.begin(), siblings.end(), &g->transform()), siblings.end());
@@ -177,42 +177,42 @@ void World::DestroyNow(Object* obj) {
     }
     if (auto* c = dynamic_cast<Component*>(obj)) {
         if (dynamic_cast<Transform*>(c)) {
-            Log::Error("A Transform cannot be destroyed on its own (object '{}')", c->gameObject().name);
+            Log::Error("A Transform cannot be destroyed on its own (object '{}')", c->sceneObject().name);
             return;
         }
         c->destroyPending_ = true;
         RefreshComponent(*c);
-        if (c->awoken_) c->OnDestroy();
-        c->gameObject().RemoveComponentNow(c);
+        if (c->created_) c->OnRemove();
+        c->sceneObject().RemoveComponentNow(c);
     }
 }
 
-void World::DestroyTree(GameObject& root) {
+void World::DestroyTree(SceneObject& root) {
     // Collect depth first, then switch everything off before anything is freed, so that
-    // OnDisable/OnDestroy of a parent can still look at its children.
-    std::vector<GameObject*> all;
-    std::vector<GameObject*> stack{&root};
+    // OnSwitchOff/OnRemove of a parent can still look at its children.
+    std::vector<SceneObject*> all;
+    std::vector<SceneObject*> stack{&root};
     while (!stack.empty()) {
-        GameObject* g = stack.back();
+        SceneObject* g = stack.back();
         stack.pop_back();
         all.push_back(g);
-        for (Transform* c : g->transform().children()) stack.push_back(&c->gameObject());
+        for (Transform* c : g->transform().children()) stack.push_back(&c->sceneObject());
     }
-    for (GameObject* g : all) {
+    for (SceneObject* g : all) {
         g->destroyPending_ = true;
         for (auto& c : g->components_) {
             c->destroyPending_ = true;
             RefreshComponent(*c);
         }
     }
-    for (GameObject* g : all)
+    for (SceneObject* g : all)
         for (auto& c : g->components_)
-            if (c->awoken_) {
-                c->awoken_ = false;
-                c->OnDestroy();
+            if (c->created_) {
+                c->created_ = false;
+                c->OnRemove();
             }
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        GameObject* g = *it;
+        SceneObject* g = *it;
         size_t i = g->worldIndex_;
         if (i < objects_.size() && objects_[i].get() == g) {
             objects_[i].reset();
@@ -223,17 +223,17 @@ void World::DestroyTree(GameObject& root) {
 }
 
 void World::DestroyObjectsOfScene(Scene* s) {
-    std::vector<GameObject*> roots;
+    std::vector<SceneObject*> roots;
     for (auto& g : objects_)
         if (g && g->scene() == s && !g->transform().parent()) roots.push_back(g.get());
-    for (GameObject* r : roots) DestroyNow(r);
+    for (SceneObject* r : roots) RemoveObjectNow(r);
 }
 
 void World::ProcessDestroys() {
     if (!timedDestroy_.empty()) {
         std::vector<TimedDestroy> due;
         for (auto it = timedDestroy_.begin(); it != timedDestroy_.end();) {
-            if (time_.time + 1e-6 >= it->due) {
+            if (time_.gameTime + 1e-6 >= it->due) {
                 due.push_back(*it);
                 it = timedDestroy_.erase(it);
             } else {
@@ -248,7 +248,7 @@ void World::ProcessDestroys() {
         std::vector<ObjectHandle> batch;
         batch.swap(pendingDestroy_);
         for (ObjectHandle h : batch)
-            if (Object* o = ObjectTable::Get().Resolve(h)) DestroyNow(o);
+            if (Object* o = ObjectTable::Get().Resolve(h)) RemoveObjectNow(o);
     }
 }
 
@@ -257,16 +257,16 @@ void World::Compact() {
     compactNeeded_ = false;
     std::erase(live_, nullptr);
     for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g; });
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& g) { return !g; });
     for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
 }
 
 // ---------------------------------------------------------------- instantiate
 
-static void CloneTree(World& w, const GameObject& src, Scene* scene, Transform* parent,
+static void CloneTree(World& w, const SceneObject& src, Scene* scene, Transform* parent,
                       RemapContext& map, std::vector<std::pair<const Component*, Component*>>& pairs,
-                      GameObject*& outRoot) {
-    GameObject* g = w.CreateObject(src.name, nullptr, scene);
+                      SceneObject*& outRoot) {
+    SceneObject* g = w.CreateObject(src.name, nullptr, scene);
     g->SetTag(src.tag());
     g->layer = src.layer;
     if (parent) g->transform().SetParent(parent, false);
@@ -283,20 +283,20 @@ static void CloneTree(World& w, const GameObject& src, Scene* scene, Transform* 
             Log::Warning("Cannot copy a component without a registered type on '{}'", src.name);
             continue;
         }
-        Component* copy = g->AddComponent(t->create(), t);
+        Component* copy = g->Add(t->create(), t);
         map.Add(c.get(), copy);
         pairs.push_back({c.get(), copy});
     }
     for (Transform* ch : src.transform().children())
-        CloneTree(w, ch->gameObject(), scene, &g->transform(), map, pairs, outRoot);
+        CloneTree(w, ch->sceneObject(), scene, &g->transform(), map, pairs, outRoot);
     // Active flags are copied last so that children were attached under an inactive-safe parent.
-    g->SetActiveSelfSilently(src.activeSelf());
+    g->SetSwitchedOnSilently(src.switchedOn());
 }
 
-GameObject* World::CloneInto(const GameObject& original, Scene* scene, Transform* parent) {
+SceneObject* World::CloneInto(const SceneObject& original, Scene* scene, Transform* parent) {
     RemapContext map;
     std::vector<std::pair<const Component*, Component*>> pairs;
-    GameObject* root = nullptr;
+    SceneObject* root = nullptr;
     // Build dormant first so no lifecycle runs before the fields are copied.
     Scene staging;
     staging.dormant = true;
@@ -312,17 +312,17 @@ GameObject* World::CloneInto(const GameObject& original, Scene* scene, Transform
     return root;
 }
 
-GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
-    Scene* scene = parent ? parent->gameObject().scene() : scenes_->defaultScene();
-    GameObject* root = CloneInto(original, scene, parent);
+SceneObject* World::Spawn(const SceneObject& original, Transform* parent) {
+    Scene* scene = parent ? parent->sceneObject().scene() : scenes_->defaultScene();
+    SceneObject* root = CloneInto(original, scene, parent);
     RefreshTree(*root);
     return root;
 }
 
-GameObject* World::Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+SceneObject* World::Spawn(const SceneObject& original, const Vec3& position, const Quat& rotation,
                                Transform* parent) {
-    Scene* scene = parent ? parent->gameObject().scene() : scenes_->defaultScene();
-    GameObject* root = CloneInto(original, scene, parent);
+    Scene* scene = parent ? parent->sceneObject().scene() : scenes_->defaultScene();
+    SceneObject* root = CloneInto(original, scene, parent);
     root->transform().SetPositionAndRotation(position, rotation);
     RefreshTree(*root);
     return root;
@@ -330,16 +330,16 @@ GameObject* World::Instantiate(const GameObject& original, const Vec3& position,
 
 // ---------------------------------------------------------------- routines
 
-RoutineHandle World::StartRoutine(Behaviour* owner, Routine r) {
+RoutineHandle World::StartRoutine(Component* owner, Routine r) {
     if (!owner || !r.valid()) return {};
-    if (!owner->gameObject().activeInHierarchy()) {
-        Log::Warning("Routine not started: object '{}' is inactive", owner->gameObject().name);
+    if (!owner->sceneObject().activeInScene()) {
+        Log::Warning("Routine not started: object '{}' is inactive", owner->sceneObject().name);
         return {};
     }
     Routine::Handle h = r.release();
     uint64_t id = nextRoutineId_++;
     // Registered before it runs so that it can stop itself.
-    routines_.push_back({id, Ref<Behaviour>(owner), h});
+    routines_.push_back({id, Ref<Component>(owner), h});
     if (Routine::Begin(h)) {
         auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& e) { return e.id == id; });
         if (it != routines_.end()) {
@@ -359,7 +359,7 @@ void World::StopRoutine(RoutineHandle rh) {
         }
 }
 
-void World::StopAllRoutines(const Behaviour* owner) {
+void World::StopAllRoutines(const Component* owner) {
     for (auto& e : routines_)
         if (e.owner.get() == owner) e.owner.reset();
 }
@@ -367,14 +367,14 @@ void World::StopAllRoutines(const Behaviour* owner) {
 void World::StepRoutines() {
     for (size_t i = 0; i < routines_.size(); ++i) {
         RoutineEntry e = routines_[i];
-        Behaviour* owner = e.owner.get();
-        if (!owner || !owner->gameObject().activeInHierarchy()) continue;
+        Component* owner = e.owner.get();
+        if (!owner || !owner->sceneObject().activeInScene()) continue;
         if (Routine::Step(e.handle)) routines_[i].owner.reset();
     }
     // Remove finished and stopped routines.
     for (auto it = routines_.begin(); it != routines_.end();) {
-        Behaviour* owner = it->owner.get();
-        if (!owner || !owner->gameObject().activeInHierarchy() || it->handle.done()) {
+        Component* owner = it->owner.get();
+        if (!owner || !owner->sceneObject().activeInScene() || it->handle.done()) {
             Routine::Destroy(it->handle);
             it = routines_.erase(it);
         } else {
@@ -398,35 +398,35 @@ void World::Frame(float dt) {
     gCurrent = this;
     TimeState& t = time_;
     t.inFrame = true;
-    t.unscaledDeltaTime = dt;
-    float scaled = std::min(dt, t.maximumDeltaTime) * t.timeScale;
-    t.deltaTime = scaled;
-    if (t.frameCount > 0) {
-        t.time += scaled;
-        t.unscaledTime += dt;
+    t.realFrameTime = dt;
+    float scaled = std::min(dt, t.maxFrameTime) * t.timeScale;
+    t.frameTime = scaled;
+    if (t.frame > 0) {
+        t.gameTime += scaled;
+        t.realTime += dt;
     }
 
     for (auto& s : systems_) s->BeginFrame(*this);
     RunPendingStarts();
 
     t.accumulator += scaled;
-    while (t.timeScale > 0 && t.accumulator + 1e-7 >= t.fixedDeltaTime) {
-        t.accumulator -= t.fixedDeltaTime;
-        t.fixedTime += t.fixedDeltaTime;
-        t.inFixedStep = true;
-        t.deltaTime = t.fixedDeltaTime;
-        ForLive([](Component& c) { c.FixedUpdate(); });
-        for (auto& s : systems_) s->FixedStep(*this, t.fixedDeltaTime);
-        t.inFixedStep = false;
-        t.deltaTime = scaled;
+    while (t.timeScale > 0 && t.accumulator + 1e-7 >= t.stepTime) {
+        t.accumulator -= t.stepTime;
+        t.stepClock += t.stepTime;
+        t.inPhysicsStep = true;
+        t.frameTime = t.stepTime;
+        ForLive([](Component& c) { c.PhysicsStep(); });
+        for (auto& s : systems_) s->FixedStep(*this, t.stepTime);
+        t.inPhysicsStep = false;
+        t.frameTime = scaled;
     }
 
     ForLive([](Component& c) { c.Update(); });
     StepRoutines();
     for (auto& s : systems_) s->Animate(*this, scaled);
-    ForLive([](Component& c) { c.LateUpdate(); });
+    ForLive([](Component& c) { c.AfterUpdate(); });
     for (auto& s : systems_) s->Render(*this);
-    ForLive([](Component& c) { c.OnGUI(); });
+    ForLive([](Component& c) { c.DrawOverlay(); });
 
     ProcessDestroys();
     for (auto& s : systems_) s->EndFrame(*this);
@@ -434,7 +434,7 @@ void World::Frame(float dt) {
     ProcessDestroys();
     Compact();
     store_->EndFrame();
-    ++t.frameCount;
+    ++t.frame;
     t.inFrame = false;
     gCurrent = prev ? prev : this;
 }
@@ -447,23 +447,22 @@ static const TimeState& T() {
     return w ? w->time() : none;
 }
 
-float Time::deltaTime() { return T().deltaTime; }
-float Time::unscaledDeltaTime() { return T().unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return T().fixedDeltaTime; }
+float Time::frameTime() { return T().frameTime; }
+float Time::realFrameTime() { return T().realFrameTime; }
+float Time::stepTime() { return T().stepTime; }
 float Time::timeScale() { return T().timeScale; }
 void Time::SetTimeScale(float s) {
     if (World* w = World::Current()) w->time().timeScale = std::max(0.0f, s);
 }
-float Time::time() { return static_cast<float>(T().time); }
-float Time::unscaledTime() { return static_cast<float>(T().unscaledTime); }
-float Time::realtimeSinceStartup() { return static_cast<float>(T().unscaledTime); }
-float Time::timeSinceLevelLoad() { return static_cast<float>(T().time - T().levelLoadTime); }
-int64_t Time::frameCount() { return T().frameCount; }
+float Time::gameTime() { return static_cast<float>(T().gameTime); }
+float Time::realTime() { return static_cast<float>(T().realTime); }
+float Time::sceneTime() { return static_cast<float>(T().gameTime - T().sceneStartTime); }
+int64_t Time::frame() { return T().frame; }
 
-double RoutineClock::scaledNow() { return T().time; }
-double RoutineClock::realNow() { return T().unscaledTime; }
+double RoutineClock::scaledNow() { return T().gameTime; }
+double RoutineClock::realNow() { return T().realTime; }
 // Between frames the count already names the next frame; a wait begun there belongs to the
 // frame that just ended, so that it resumes in the very next one.
-int64_t RoutineClock::frameNow() { return T().inFrame ? T().frameCount : T().frameCount - 1; }
+int64_t RoutineClock::frameNow() { return T().inFrame ? T().frame : T().frame - 1; }
 
 }  // namespace hc

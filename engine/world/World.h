@@ -5,11 +5,11 @@
 // singletons read.
 //
 // A frame (World::Frame) always runs in this order:
-//   1. systems' BeginFrame (input)       2. Start of newly enabled behaviours
-//   3. fixed steps: FixedUpdate, systems' FixedStep (physics, trigger and collision callbacks)
+//   1. systems' BeginFrame (input)       2. Start of newly enabled components
+//   3. fixed steps: PhysicsStep, systems' FixedStep (physics, trigger and collision callbacks)
 //   4. Update                            5. routines
-//   6. systems' Animate (animators, OnAnimatorMove, OnAnimatorIK)
-//   7. LateUpdate                        8. systems' Render, OnGUI
+//   6. systems' Animate (animators, OnRootMotion, OnSolveIK)
+//   7. AfterUpdate                        8. systems' Render, DrawOverlay
 //   9. end of frame: due and pending destroys, systems' EndFrame, scene loads, store commit
 #include <memory>
 #include <optional>
@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/Layers.h"
 #include "engine/routine/Routine.h"
 #include "engine/world/Random.h"
@@ -54,22 +54,22 @@ public:
     // --- objects
     // New root object (or child of `parent`) in `scene` (default: the active scene). Its
     // components get their lifecycle when the scene is live.
-    GameObject* CreateObject(std::string name, Transform* parent = nullptr, Scene* scene = nullptr);
+    SceneObject* CreateObject(std::string name, Transform* parent = nullptr, Scene* scene = nullptr);
     // Destroys a game object (with its children) or a component at the end of the frame, or
     // `delay` scaled seconds later.
     void Destroy(Object* obj, float delay = 0);
-    // Destroys at once (OnDisable and OnDestroy run now).
-    void DestroyImmediate(Object* obj);
+    // Destroys at once (OnSwitchOff and OnRemove run now).
+    void DestroyNow(Object* obj);
     // Deep copy of `original` and its children with references inside the copy remapped to the
     // copy. With no parent the copy is a root of the active scene.
-    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
-    GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+    SceneObject* Spawn(const SceneObject& original, Transform* parent = nullptr);
+    SceneObject* Spawn(const SceneObject& original, const Vec3& position, const Quat& rotation,
                             Transform* parent = nullptr);
     // Copy used while a scene loads: no lifecycle until the scene goes live.
-    GameObject* CloneInto(const GameObject& original, Scene* scene, Transform* parent);
+    SceneObject* CloneInto(const SceneObject& original, Scene* scene, Transform* parent);
 
     template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const {
+    T* FindFirst(bool includeInactive = false) const {
         for (const auto& g : objects_) {
             if (!g || !Findable(*g, includeInactive)) continue;
             for (auto& c : g->components())
@@ -79,7 +79,7 @@ public:
         return nullptr;
     }
     template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
         for (const auto& g : objects_) {
             if (!g || !Findable(*g, includeInactive)) continue;
@@ -89,11 +89,11 @@ public:
         }
         return out;
     }
-    GameObject* FindWithTag(std::string_view tag) const;
-    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
-    GameObject* Find(std::string_view nameOrPath) const;
+    SceneObject* FindTagged(std::string_view tag) const;
+    std::vector<SceneObject*> FindAllTagged(std::string_view tag) const;
+    SceneObject* Find(std::string_view nameOrPath) const;
     // Objects of the live scenes, in creation order (null entries are destroyed ones).
-    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
     size_t objectCount() const { return objectCount_; }
 
     // --- the frame
@@ -127,25 +127,25 @@ public:
     }
 
     // --- routines
-    RoutineHandle StartRoutine(Behaviour* owner, Routine r);
+    RoutineHandle StartRoutine(Component* owner, Routine r);
     void StopRoutine(RoutineHandle h);
-    void StopAllRoutines(const Behaviour* owner);
+    void StopAllRoutines(const Component* owner);
     size_t routineCount() const { return routines_.size(); }
 
-    // --- lifecycle plumbing (used by GameObject, Behaviour and the scene loader)
+    // --- lifecycle plumbing (used by SceneObject, Component and the scene loader)
     void RefreshComponent(Component& c);
-    void RefreshTree(GameObject& root);
-    void AddObjectToScene(GameObject& g, Scene* s);
-    // Live behaviours called each frame, in enable order (null entries are switched off ones).
+    void RefreshTree(SceneObject& root);
+    void AddObjectToScene(SceneObject& g, Scene* s);
+    // Live components called each frame, in enable order (null entries are switched off ones).
     const std::vector<Component*>& liveComponents() const { return live_; }
     void DestroyObjectsOfScene(Scene* s);
     // Pending Start calls are run now (step 2 of the frame).
     void RunPendingStarts();
 
 private:
-    bool Findable(const GameObject& g, bool includeInactive) const;
-    void DestroyNow(Object* obj);
-    void DestroyTree(GameObject& g);
+    bool Findable(const SceneObject& g, bool includeInactive) const;
+    void RemoveObjectNow(Object* obj);
+    void DestroyTree(SceneObject& g);
     void StepRoutines();
     void ProcessDestroys();
     void Compact();
@@ -154,7 +154,7 @@ private:
 
     struct RoutineEntry {
         uint64_t id;
-        Ref<Behaviour> owner;
+        Ref<Component> owner;
         Routine::Handle handle;
     };
 
@@ -164,7 +164,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<Platform> platform_;
-    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
     size_t objectCount_ = 0;
     std::vector<Component*> live_;
     std::vector<Ref<Component>> pendingStart_;
@@ -186,14 +186,14 @@ private:
 inline void Destroy(Object* obj, float delay = 0) {
     if (World* w = World::Current()) w->Destroy(obj, delay);
 }
-inline GameObject* Instantiate(const GameObject& original, const Vec3& p, const Quat& r,
+inline SceneObject* Spawn(const SceneObject& original, const Vec3& p, const Quat& r,
                                Transform* parent = nullptr) {
-    return World::Current()->Instantiate(original, p, r, parent);
+    return World::Current()->Spawn(original, p, r, parent);
 }
 template <class T>
-T* FindObjectOfType(bool includeInactive = false) {
+T* FindFirst(bool includeInactive = false) {
     World* w = World::Current();
-    return w ? w->FindObjectOfType<T>(includeInactive) : nullptr;
+    return w ? w->FindFirst<T>(includeInactive) : nullptr;
 }
 
 // Cached lookup of a scene singleton: returns the cached component, refinding the first active
@@ -201,7 +201,7 @@ T* FindObjectOfType(bool includeInactive = false) {
 template <class T>
 T* FindSingleton(Ref<T>& cache) {
     if (T* p = cache.get()) return p;
-    cache = FindObjectOfType<T>();
+    cache = FindFirst<T>();
     return cache.get();
 }
 

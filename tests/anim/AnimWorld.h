@@ -20,12 +20,12 @@ inline std::vector<std::string>& AnimCalls() {
 }
 
 // Receives animation events by operation name.
-class EventSink : public Behaviour {
+class EventSink : public Component {
     HC_TYPE(EventSink)
   public:
     std::string label = "sink";
     static void Reflect(TypeBuilder<EventSink>& b) {
-        b.Base<Behaviour>()
+        b.Base<Component>()
             .Method("Footstep", &EventSink::Footstep)
             .Method("Shout", &EventSink::Shout)
             .Method("ApplyDamageToTarget", &EventSink::ApplyDamageToTarget);
@@ -39,7 +39,7 @@ class EventSink : public Behaviour {
 
 // Records the frame hooks around the animator step and optionally takes the root motion or
 // aims the head.
-class AnimHooks : public Behaviour {
+class AnimHooks : public Component {
     HC_TYPE(AnimHooks)
   public:
     bool handleMove = false;
@@ -49,21 +49,21 @@ class AnimHooks : public Behaviour {
     int moves = 0;
     std::vector<std::string> log;
 
-    bool HandlesAnimatorMove() const override { return handleMove; }
+    bool HandlesRootMotion() const override { return handleMove; }
     void Update() override { log.push_back("Update"); }
-    void LateUpdate() override { log.push_back("LateUpdate"); }
-    void OnAnimatorMove() override {
+    void AfterUpdate() override { log.push_back("AfterUpdate"); }
+    void OnRootMotion() override {
         ++moves;
-        movedBy += GetComponent<Animator>()->deltaPosition();
+        movedBy += Get<Animator>()->deltaPosition();
         log.push_back("Move");
     }
-    void OnAnimatorIK(int layer) override {
-        auto* a = GetComponent<Animator>();
+    void OnSolveIK(int layer) override {
+        auto* a = Get<Animator>();
         log.push_back("IK" + std::to_string(layer) + "@" +
-                      std::to_string(a->GetCurrentAnimatorStateInfo(0).normalizedTime));
+                      std::to_string(a->CurrentState(0).progress));
         if (aim && layer == 0) {
-            a->SetLookAtPosition(aimAt);
-            a->SetLookAtWeight(1, 0, 1, 0, 0.5f);
+            a->SetLookTarget(aimAt);
+            a->SetLookWeights(1, 0, 1, 0, 0.5f);
         }
     }
 };
@@ -98,16 +98,16 @@ class AnimWorld : public ::testing::Test {
     // An active object with an Animator running `controller`.
     Animator* MakeAnimated(const std::string& name,
                            std::shared_ptr<const AnimatorController> controller) {
-        GameObject* g = world.CreateObject(name);
-        auto* a = g->AddComponent<Animator>();
+        SceneObject* g = world.CreateObject(name);
+        auto* a = g->Add<Animator>();
         a->SetController(std::move(controller));
         return a;
     }
     // A built humanoid body driven by the humanoid controller.
     Animator* MakeHumanoid(const std::string& name = "Body") {
-        GameObject* g = world.CreateObject(name);
-        g->AddComponent<HumanoidModel>();
-        auto* a = g->AddComponent<Animator>();
+        SceneObject* g = world.CreateObject(name);
+        g->Add<HumanoidModel>();
+        auto* a = g->Add<Animator>();
         a->SetController(Humanoid());
         return a;
     }

@@ -118,7 +118,7 @@ TEST_F(StateMachineTest, ExitTimeHoldsTheTransitionBack) {
     EXPECT_EQ(Current(), "Jump");
     sm.Update(0.15f);  // 0.9
     EXPECT_EQ(Current(), "Idle");
-    EXPECT_FLOAT_EQ(sm.GetCurrentStateInfo(0).normalizedTime, 0);
+    EXPECT_FLOAT_EQ(sm.GetCurrentStateInfo(0).progress, 0);
 }
 
 TEST_F(StateMachineTest, TriggerIsConsumedByTheTransitionThatUsesIt) {
@@ -208,11 +208,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StateMachineTest, PlayJumpsToStateAndTime) {
     EXPECT_TRUE(sm.Play("Base.Attack", 0, 0.5f));
-    AnimatorStateInfo info = sm.GetCurrentStateInfo(0);
+    StatePlayback info = sm.GetCurrentStateInfo(0);
     EXPECT_TRUE(info.IsName("Attack"));
     EXPECT_TRUE(info.IsName("Base.Attack"));
     EXPECT_FALSE(info.IsName("Idle"));
-    EXPECT_FLOAT_EQ(info.normalizedTime, 0.5f);
+    EXPECT_FLOAT_EQ(info.progress, 0.5f);
     EXPECT_EQ(info.fullPathHash, StateNameHash("Base.Attack"));
     // The event sitting at the start time fires on the next update, once.
     auto first = sm.Update(0.1f);
@@ -230,15 +230,15 @@ TEST_F(StateMachineTest, PlayJumpsToStateAndTime) {
 
 TEST_F(StateMachineTest, NormalizedTimeIsNotWrappedAndFollowsSpeed) {
     sm.Update(1.5f);
-    EXPECT_FLOAT_EQ(sm.GetCurrentStateInfo(0).normalizedTime, 1.5f);
+    EXPECT_FLOAT_EQ(sm.GetCurrentStateInfo(0).progress, 1.5f);
     sm.Play("Attack", 0, 0);
     sm.SetFloat("Rate", 2);  // the state's speed parameter
     sm.speed = 0.5f;
     sm.Update(0.2f);
-    EXPECT_FLOAT_EQ(sm.GetCurrentStateInfo(0).normalizedTime, 0.2f);
+    EXPECT_FLOAT_EQ(sm.GetCurrentStateInfo(0).progress, 0.2f);
     sm.speed = 0;
     sm.Update(1);
-    EXPECT_FLOAT_EQ(sm.GetCurrentStateInfo(0).normalizedTime, 0.2f);
+    EXPECT_FLOAT_EQ(sm.GetCurrentStateInfo(0).progress, 0.2f);
 }
 
 TEST_F(StateMachineTest, LayerWeightGatesEventsAndScalesRootMotion) {
@@ -289,11 +289,11 @@ TEST_F(StateMachineTest, BlendRunsForItsDurationThenHandsOver) {
     EXPECT_EQ(sm.GetNextStateInfo(0).name, "Blend");
     sm.Update(0.25f);
     EXPECT_NEAR(sm.GetTransitionProgress(0), 0.5f, 1e-5f);
-    EXPECT_NEAR(sm.GetNextStateInfo(0).normalizedTime, 0.25f, 1e-5f);
+    EXPECT_NEAR(sm.GetNextStateInfo(0).progress, 0.25f, 1e-5f);
     sm.Update(0.25f);
     EXPECT_FALSE(sm.IsInTransition(0));
     EXPECT_EQ(Current(), "Blend");
-    EXPECT_NEAR(sm.GetCurrentStateInfo(0).normalizedTime, 0.5f, 1e-5f);
+    EXPECT_NEAR(sm.GetCurrentStateInfo(0).progress, 0.5f, 1e-5f);
     EXPECT_FALSE(sm.GetNextStateInfo(0).valid());
 }
 

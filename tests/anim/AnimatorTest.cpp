@@ -31,10 +31,10 @@ using AnimatorEvents = AnimWorld;
 
 TEST_F(AnimatorEvents, ReachEveryComponentWithTheOperationInOrderAndUnknownOnesWarnOnce) {
     Animator* a = MakeAnimated("Fighter", Controller(kTestController));
-    auto* first = a->gameObject().AddComponent<EventSink>();
+    auto* first = a->sceneObject().Add<EventSink>();
     first->label = "a";
-    a->gameObject().AddComponent<AnimHooks>();  // has none of the operations
-    auto* second = a->gameObject().AddComponent<EventSink>();
+    a->sceneObject().Add<AnimHooks>();  // has none of the operations
+    auto* second = a->sceneObject().Add<EventSink>();
     second->label = "b";
     second->SetEnabled(false);  // events reach switched-off components too
     Log::Capture cap;
@@ -69,7 +69,7 @@ TEST_F(AnimatorEvents, UnknownParametersAndStatesWarnOncePerName) {
     EXPECT_EQ(cap.Count(LogLevel::Warning, "'Speed'"), 1);
     EXPECT_EQ(cap.Count(LogLevel::Warning, "'Forward'"), 1);
     EXPECT_EQ(cap.Count(LogLevel::Warning, "'Dance'"), 1);
-    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+    EXPECT_TRUE(a->CurrentState(0).IsName("Walk"));
     EXPECT_FLOAT_EQ(a->GetFloat("Forward"), 0);
 }
 
@@ -94,7 +94,7 @@ TEST_F(AnimatorRootMotion, MovesTheBodyOrHandsTheDeltasToOnAnimatorMove) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Animator* a = MakeAnimated(c.name, Controller(kTestController));
-        auto* hooks = a->gameObject().AddComponent<AnimHooks>();
+        auto* hooks = a->sceneObject().Add<AnimHooks>();
         hooks->handleMove = c.handled;
         a->applyRootMotion = c.applyRootMotion;
         a->speed = c.speed;
@@ -112,7 +112,7 @@ TEST_F(AnimatorRootMotion, MovesTheBodyOrHandsTheDeltasToOnAnimatorMove) {
             EXPECT_GT(moved.x, 1.0f);
             EXPECT_LT(moved.z, -0.2f);  // turned right, away from +Z toward -Z
         }
-        EXPECT_NEAR(math::DeltaAngle(90, t.eulerAngles().y), c.expectYaw, 0.05f);
+        EXPECT_NEAR(math::AngleDiff(90, t.euler().y), c.expectYaw, 0.05f);
         // The deltas are readable either way; only a handling component receives them.
         EXPECT_NEAR(math::Magnitude(a->velocity()), 4 * c.speed, 1e-3f);
         EXPECT_EQ(hooks->moves, c.handled ? 5 : 0);
@@ -127,47 +127,47 @@ TEST_F(AnimatorRootMotion, TimeScaleZeroStopsStatesAndMotionUntilItResumes) {
     a->applyRootMotion = true;
     a->SetFloat("Forward", 1);
     Frames(2, 0.1f);
-    const float t0 = a->GetCurrentAnimatorStateInfo(0).normalizedTime;
+    const float t0 = a->CurrentState(0).progress;
     const Vec3 p0 = a->transform().position();
     world.time().timeScale = 0;
     a->SetTrigger("Attack");
     Frames(10, 0.1f);
-    EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, t0);
-    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+    EXPECT_FLOAT_EQ(a->CurrentState(0).progress, t0);
+    EXPECT_TRUE(a->CurrentState(0).IsName("Walk"));
     EXPECT_EQ(a->transform().position(), p0);
     EXPECT_EQ(a->deltaPosition(), Vec3{0});
     EXPECT_EQ(AnimCalls().size(), 0u);
     world.time().timeScale = 1;
     Frames(1, 0.1f);
-    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Attack"));
+    EXPECT_TRUE(a->CurrentState(0).IsName("Attack"));
 }
 
 using AnimatorFrame = AnimWorld;
 
 TEST_F(AnimatorFrame, OnAnimatorIKRunsOncePerLayerAfterTheUpdateAndBeforeLateUpdate) {
     Animator* a = MakeAnimated("A", Controller(kTestController));
-    auto* hooks = a->gameObject().AddComponent<AnimHooks>();
+    auto* hooks = a->sceneObject().Add<AnimHooks>();
     hooks->handleMove = true;
     a->applyRootMotion = true;
     world.Frame(0.25f);
     world.Frame(0.25f);
     EXPECT_EQ(hooks->log, (std::vector<std::string>{"Update", "Move", "IK0@0.250000",
-                                                    "IK1@0.250000", "LateUpdate", "Update", "Move",
-                                                    "IK0@0.500000", "IK1@0.500000", "LateUpdate"}));
+                                                    "IK1@0.250000", "AfterUpdate", "Update", "Move",
+                                                    "IK0@0.500000", "IK1@0.500000", "AfterUpdate"}));
     // A switched-off animator runs nothing.
     a->SetEnabled(false);
     hooks->log.clear();
     world.Frame(0.25f);
-    EXPECT_EQ(hooks->log, (std::vector<std::string>{"Update", "LateUpdate"}));
+    EXPECT_EQ(hooks->log, (std::vector<std::string>{"Update", "AfterUpdate"}));
 }
 
 TEST_F(AnimatorFrame, NullControllerLeavesTheBodyAloneAndAReplacementDrivesItAgain) {
     Animator* a = MakeHumanoid();
-    auto* hooks = a->gameObject().AddComponent<AnimHooks>();
+    auto* hooks = a->sceneObject().Add<AnimHooks>();
     a->applyRootMotion = true;
     a->SetFloat("Forward", 1);
     Frames(4);
-    Transform* knee = a->GetBoneTransform(HumanBone::LeftLowerLeg);
+    Transform* knee = a->Bone(HumanBone::LeftLowerLeg);
     ASSERT_NE(knee, nullptr);
 
     a->SetController(nullptr);
@@ -182,11 +182,11 @@ TEST_F(AnimatorFrame, NullControllerLeavesTheBodyAloneAndAReplacementDrivesItAga
     EXPECT_EQ(cap.Count(LogLevel::Warning), 0);
     EXPECT_EQ(a->transform().position(), at);
     EXPECT_NEAR(math::Angle(knee->localRotation(), math::Euler(30, 0, 0)), 0, 1e-3f);
-    EXPECT_FALSE(a->GetCurrentAnimatorStateInfo(0).valid());
+    EXPECT_FALSE(a->CurrentState(0).valid());
     for (const std::string& s : hooks->log) EXPECT_EQ(s.find("IK"), std::string::npos) << s;
 
     a->SetController(Humanoid());
-    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Grounded"));
+    EXPECT_TRUE(a->CurrentState(0).IsName("Grounded"));
     EXPECT_FLOAT_EQ(a->GetFloat("Forward"), 0);  // defaults again
     a->SetFloat("Forward", 1);
     Frames(4);
@@ -203,19 +203,19 @@ TEST_F(AnimatorFrame, StateDumpShowsLayersAndParametersAndFixturesCanSetThem) {
     json layers = type->FindField("layers")->write(a, wc);
     json params = type->FindField("parameters")->write(a, wc);
     EXPECT_EQ(layers[0]["state"], "Walk");
-    EXPECT_NEAR(layers[0]["normalizedTime"].get<float>(), 0.25f, 1e-5f);
+    EXPECT_NEAR(layers[0]["progress"].get<float>(), 0.25f, 1e-5f);
     EXPECT_EQ(layers[1]["weight"], 0.0f);
     EXPECT_EQ(params[0]["name"], "Forward");
     EXPECT_EQ(params[0]["value"], 0.5f);
 
     ReadContext rc("fixture.json");
-    type->FindField("layers")->read(json::parse(R"([{"state": "Attack", "normalizedTime": 0.5,
+    type->FindField("layers")->read(json::parse(R"([{"state": "Attack", "progress": 0.5,
                                                      "weight": 1}, {"weight": 0.75}])"),
                                     a, rc);
     type->FindField("parameters")->read(json::parse(R"([{"name": "Turn", "value": -1}])"), a, rc);
     EXPECT_TRUE(rc.ok());
-    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Attack"));
-    EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f);
+    EXPECT_TRUE(a->CurrentState(0).IsName("Attack"));
+    EXPECT_FLOAT_EQ(a->CurrentState(0).progress, 0.5f);
     EXPECT_FLOAT_EQ(a->GetLayerWeight(1), 0.75f);
     EXPECT_FLOAT_EQ(a->GetFloat("Turn"), -1);
 }
@@ -226,36 +226,36 @@ TEST_F(AnimatorFrame, DesignerEventsCallTheOneArgumentOperations) {
     e.AddCall(a, "SetTrigger", std::string("Attack"));
     e.Invoke();
     world.Frame(0.05f);
-    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Attack"));
+    EXPECT_TRUE(a->CurrentState(0).IsName("Attack"));
     Event play;
     play.AddCall(a, "Play", std::string("Base Layer.Walk"));
     play.Invoke();
-    EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Walk"));
+    EXPECT_TRUE(a->CurrentState(0).IsName("Walk"));
 }
 
 using AnimatorBones = AnimWorld;
 
 TEST_F(AnimatorBones, GetBoneTransformFindsTheNamedChildAndReadsEmptyOnceItIsGone) {
     Animator* a = MakeAnimated("Rig", Controller(kTestController));
-    GameObject* armature = world.CreateObject("Armature", &a->transform());
-    GameObject* hips = world.CreateObject("Hips", &armature->transform());
-    GameObject* spine = world.CreateObject("Spine", &hips->transform());
-    GameObject* head = world.CreateObject("Head", &spine->transform());
+    SceneObject* armature = world.CreateObject("Armature", &a->transform());
+    SceneObject* hips = world.CreateObject("Hips", &armature->transform());
+    SceneObject* spine = world.CreateObject("Spine", &hips->transform());
+    SceneObject* head = world.CreateObject("Head", &spine->transform());
     world.CreateObject("Head", nullptr);  // another object's head is not this animator's
 
-    EXPECT_EQ(a->GetBoneTransform(HumanBone::Head), &head->transform());
-    EXPECT_EQ(a->GetBoneTransform(HumanBone::Hips), &hips->transform());
-    EXPECT_EQ(a->GetBoneTransform(HumanBone::LeftToes), nullptr);
-    EXPECT_EQ(a->GetBoneTransform(HumanBone::Count), nullptr);
+    EXPECT_EQ(a->Bone(HumanBone::Head), &head->transform());
+    EXPECT_EQ(a->Bone(HumanBone::Hips), &hips->transform());
+    EXPECT_EQ(a->Bone(HumanBone::LeftToes), nullptr);
+    EXPECT_EQ(a->Bone(HumanBone::Count), nullptr);
 
     world.Destroy(head);
     world.Frame(0.05f);
-    EXPECT_EQ(a->GetBoneTransform(HumanBone::Head), nullptr);
-    GameObject* newHead = world.CreateObject("Head", &spine->transform());
-    EXPECT_EQ(a->GetBoneTransform(HumanBone::Head), &newHead->transform());
+    EXPECT_EQ(a->Bone(HumanBone::Head), nullptr);
+    SceneObject* newHead = world.CreateObject("Head", &spine->transform());
+    EXPECT_EQ(a->Bone(HumanBone::Head), &newHead->transform());
     // Moved out from under the animator: no longer its bone.
     newHead->transform().SetParent(nullptr);
-    EXPECT_EQ(a->GetBoneTransform(HumanBone::Head), nullptr);
+    EXPECT_EQ(a->Bone(HumanBone::Head), nullptr);
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ class HumanoidController : public ::testing::Test {
         ASSERT_NE(controller, nullptr);
         sm.SetController(controller);
     }
-    AnimatorStateInfo Base() const { return sm.GetCurrentStateInfo(0); }
-    float T() const { return Base().normalizedTime; }
+    StatePlayback Base() const { return sm.GetCurrentStateInfo(0); }
+    float T() const { return Base().progress; }
     // What the vehicle-entry code does to restart the running sub-state.
     void Restart() { ASSERT_TRUE(sm.Play(Base().fullPath, 0, 0)); }
     // Steps frames until the base state settles (no blend), collecting event operations.

@@ -14,13 +14,13 @@ using HumanoidBody = AnimWorld;
 
 int CountNamed(const Transform& t, std::string_view name) {
     int n = 0;
-    for (Transform* c : t.children()) n += (c->gameObject().name == name) + CountNamed(*c, name);
+    for (Transform* c : t.children()) n += (c->sceneObject().name == name) + CountNamed(*c, name);
     return n;
 }
 
 // A bone's position in the body's own frame (metres, facing +Z).
 Vec3 Local(Animator* a, HumanBone b) {
-    return a->transform().InverseTransformPoint(a->GetBoneTransform(b)->position());
+    return a->transform().WorldToLocalPoint(a->Bone(b)->position());
 }
 
 TEST_F(HumanoidBody, BuildsTheNamedSkeletonStandingOnTheGround) {
@@ -36,24 +36,24 @@ TEST_F(HumanoidBody, BuildsTheNamedSkeletonStandingOnTheGround) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heightScale);
         Log::Capture cap;
-        GameObject* g = world.CreateObject("Body");
+        SceneObject* g = world.CreateObject("Body");
         g->transform().SetPositionAndRotation(c.at, math::Euler(0, c.yaw, 0));
         g->SetActive(false);
-        auto* model = g->AddComponent<HumanoidModel>();
+        auto* model = g->Add<HumanoidModel>();
         model->heightScale = c.heightScale;
         g->SetActive(true);
-        model->Build();  // Awake has built it: building again adds nothing
-        auto* a = g->AddComponent<Animator>();
+        model->Build();  // OnCreate has built it: building again adds nothing
+        auto* a = g->Add<Animator>();
         a->SetController(Humanoid());
         world.Frame(0.05f);  // posed at idle: the hips keep the model's height
         const auto& rest = StandardHumanSkeleton();
         for (const HumanBoneRest& r : rest) {
             SCOPED_TRACE(std::string(HumanBoneName(r.bone)));
             EXPECT_EQ(CountNamed(g->transform(), HumanBoneName(r.bone)), 1);
-            Transform* t = a->GetBoneTransform(r.bone);
+            Transform* t = a->Bone(r.bone);
             ASSERT_NE(t, nullptr);
             Transform* parent =
-                r.parent == HumanBone::Count ? &g->transform() : a->GetBoneTransform(r.parent);
+                r.parent == HumanBone::Count ? &g->transform() : a->Bone(r.parent);
             EXPECT_EQ(t->parent(), parent);
         }
         EXPECT_EQ(cap.Count(LogLevel::Warning, "heightScale"), c.expectScale != c.heightScale);
@@ -75,11 +75,11 @@ TEST_F(HumanoidBody, BuildsTheNamedSkeletonStandingOnTheGround) {
         // Toes point the way the body faces.
         EXPECT_GT(Local(a, HumanBone::LeftToes).z, Local(a, HumanBone::LeftFoot).z);
         // Every part is drawn, none carries a bone's name.
-        auto parts = g->GetComponentsInChildren<MeshRenderer>();
+        auto parts = g->FindAllInChildren<MeshRenderer>();
         EXPECT_GE(parts.size(), 20u);
         for (MeshRenderer* m : parts)
-            EXPECT_FALSE(HumanBoneFromName(m->gameObject().name)) << m->gameObject().name;
-        world.DestroyImmediate(g);
+            EXPECT_FALSE(HumanBoneFromName(m->sceneObject().name)) << m->sceneObject().name;
+        world.DestroyNow(g);
     }
 }
 
@@ -104,33 +104,33 @@ TEST_F(HumanoidBody, StylesAndAccessoriesShowTheirOwnParts) {
         {HumanoidStyle::Pedestrian, HumanoidAccessory::Mask, {"Head Mask"}, {"Chest Cape"}},
     };
     for (const Case& c : cases) {
-        GameObject* g = world.CreateObject("Body");
+        SceneObject* g = world.CreateObject("Body");
         g->SetActive(false);
-        auto* m = g->AddComponent<HumanoidModel>();
+        auto* m = g->Add<HumanoidModel>();
         m->style = c.style;
         m->accessory = c.accessory;
         m->shirtColor = Color(0.1f, 0.2f, 0.3f);
-        g->SetActive(true);  // Awake builds with the fields as set
+        g->SetActive(true);  // OnCreate builds with the fields as set
         for (const auto& name : c.has) EXPECT_EQ(CountNamed(g->transform(), name), 1) << name;
         for (const auto& name : c.hasNot) EXPECT_EQ(CountNamed(g->transform(), name), 0) << name;
         const Transform* chest = g->transform().Find("Hips/Spine/Chest/Chest Mesh");
         ASSERT_NE(chest, nullptr);
-        EXPECT_EQ(chest->gameObject().GetComponent<MeshRenderer>()->material.color,
+        EXPECT_EQ(chest->sceneObject().Get<MeshRenderer>()->material.color,
                   Color(0.1f, 0.2f, 0.3f));
-        world.DestroyImmediate(g);
+        world.DestroyNow(g);
     }
 }
 
 TEST_F(HumanoidBody, ACopyOfABuiltBodyKeepsOneSkeleton) {
     Animator* a = MakeHumanoid();
-    GameObject* copy = world.Instantiate(a->gameObject());
+    SceneObject* copy = world.Spawn(a->sceneObject());
     EXPECT_EQ(CountNamed(copy->transform(), "Hips"), 1);
     EXPECT_EQ(CountNamed(copy->transform(), "Head Mesh"), 1);
-    auto* ca = copy->GetComponent<Animator>();
-    Transform* head = ca->GetBoneTransform(HumanBone::Head);
+    auto* ca = copy->Get<Animator>();
+    Transform* head = ca->Bone(HumanBone::Head);
     ASSERT_NE(head, nullptr);
     EXPECT_TRUE(head->IsChildOf(copy->transform()));
-    EXPECT_NE(head, a->GetBoneTransform(HumanBone::Head));
+    EXPECT_NE(head, a->Bone(HumanBone::Head));
 }
 
 using HumanoidPosing = AnimWorld;
@@ -179,29 +179,29 @@ TEST_F(HumanoidPosing, ThePoseFollowsTheState) {
         if (c.boolParam) a->SetBool(c.boolParam, true);
         a->Play(c.state, 0, 0.3f);
         world.Frame(0.001f);
-        EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName(c.state));
+        EXPECT_TRUE(a->CurrentState(0).IsName(c.state));
         const float hips = Local(a, HumanBone::Hips).y;
         EXPECT_LT(hips, c.hipsBelow);
         EXPECT_GT(hips, c.hipsAbove);
         // The bones carry exactly the evaluated pose.
         for (HumanBone b : {HumanBone::LeftUpperLeg, HumanBone::RightLowerLeg, HumanBone::Spine})
-            EXPECT_LT(math::Angle(a->GetBoneTransform(b)->localRotation(), a->pose()[b]), 0.01f);
-        world.DestroyImmediate(&a->gameObject());
+            EXPECT_LT(math::Angle(a->Bone(b)->localRotation(), a->pose()[b]), 0.01f);
+        world.DestroyNow(&a->sceneObject());
     }
 }
 
 TEST_F(HumanoidPosing, LookAtFromOnAnimatorIKTurnsTheHeadForThatFrameOnly) {
     Animator* a = MakeHumanoid();
-    auto* hooks = a->gameObject().AddComponent<AnimHooks>();
+    auto* hooks = a->sceneObject().Add<AnimHooks>();
     a->transform().SetPosition({3, 0, 3});
     hooks->aim = true;
     hooks->aimAt = Vec3{3 + 5, 1.6f, 3 + 1};  // to the body's right
     Frames(2);
-    const Vec3 aimed = a->GetBoneTransform(HumanBone::Head)->forward();
+    const Vec3 aimed = a->Bone(HumanBone::Head)->forward();
     EXPECT_GT(aimed.x, 0.5f);
     hooks->aim = false;
     Frames(1);
-    const Vec3 ahead = a->GetBoneTransform(HumanBone::Head)->forward();
+    const Vec3 ahead = a->Bone(HumanBone::Head)->forward();
     EXPECT_LT(std::fabs(ahead.x), 0.1f);
     EXPECT_GT(ahead.z, 0.9f);
 }
@@ -223,13 +223,13 @@ TEST_F(HumanoidTemplates, EachTemplateLoadsAndInstantiatesAWorkingBody) {
         SCOPED_TRACE(c.file);
         Log::Capture cap;
         std::string error;
-        GameObject* tpl = world.scenes().LoadTemplate(c.file, error);
+        SceneObject* tpl = world.scenes().LoadTemplate(c.file, error);
         ASSERT_NE(tpl, nullptr) << error;
         EXPECT_EQ(tpl->transform().childCount(), 0);  // dormant: nothing built yet
-        GameObject* g = world.Instantiate(*tpl, Vec3{2, 0, 7}, math::kIdentity);
-        auto* a = g->GetComponent<Animator>();
-        auto* model = g->GetComponent<HumanoidModel>();
-        auto* capsule = g->GetComponent<CapsuleCollider>();
+        SceneObject* g = world.Spawn(*tpl, Vec3{2, 0, 7}, math::kIdentity);
+        auto* a = g->Get<Animator>();
+        auto* model = g->Get<HumanoidModel>();
+        auto* capsule = g->Get<CapsuleCollider>();
         ASSERT_TRUE(a && model && capsule);
         EXPECT_EQ(model->style, c.style);
         EXPECT_EQ(CountNamed(g->transform(), c.part), 1);
@@ -241,9 +241,9 @@ TEST_F(HumanoidTemplates, EachTemplateLoadsAndInstantiatesAWorkingBody) {
         EXPECT_EQ(capsule->center, Vec3(0, 0.9f, 0));
         a->SetFloat("Forward", 1);
         Frames(3);
-        EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Grounded"));
+        EXPECT_TRUE(a->CurrentState(0).IsName("Grounded"));
         EXPECT_GT(g->transform().position().z, 7.3f);  // walked forward by root motion
-        EXPECT_NE(a->GetBoneTransform(HumanBone::Head), nullptr);
+        EXPECT_NE(a->Bone(HumanBone::Head), nullptr);
         EXPECT_EQ(cap.Count(LogLevel::Error), 0);
         EXPECT_EQ(cap.Count(LogLevel::Warning), 0);
     }
@@ -259,12 +259,12 @@ TEST_F(HumanoidTemplates, AScenePlacesTemplatesThatBuildTheirBodiesWhenItGoesLiv
                                                     "street.json");
     ASSERT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors[0]);
     world.Frame(0.05f);
-    GameObject* cop = world.Find("/Cop");
+    SceneObject* cop = world.Find("/Cop");
     ASSERT_NE(cop, nullptr);
     EXPECT_EQ(CountNamed(cop->transform(), "Hips"), 1);
-    EXPECT_NEAR(cop->GetComponent<Animator>()->GetBoneTransform(HumanBone::Hips)->position().x, 4,
+    EXPECT_NEAR(cop->Get<Animator>()->Bone(HumanBone::Hips)->position().x, 4,
                 1e-4f);
-    auto* walker = world.Find("/Walker")->GetComponent<Animator>();
+    auto* walker = world.Find("/Walker")->Get<Animator>();
     EXPECT_NEAR(Local(walker, HumanBone::Hips).y, 0.95f * 1.2f, 1e-3f);
     EXPECT_EQ(cap.Count(LogLevel::Error), 0);
 }

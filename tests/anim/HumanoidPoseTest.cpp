@@ -190,7 +190,7 @@ TEST_P(LookAt, TurnsTheHeadWithinItsLimits) {
     ASSERT_TRUE(Finite(pose));
     const float after =
         math::Yaw(ComputeRootSpace(pose)[Index(HumanBone::Head)].rotation * math::kForward);
-    const float turn = math::DeltaAngle(before, after);
+    const float turn = math::AngleDiff(before, after);
     EXPECT_GE(turn, c.minTurn) << c.label;
     EXPECT_LE(turn, c.maxTurn) << c.label;
 }

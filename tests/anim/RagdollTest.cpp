@@ -19,27 +19,27 @@ protected:
         TypeRegistry::Get().Of<Animator>();
         TypeRegistry::Get().Of<HumanoidModel>();
         TypeRegistry::Get().Of<CapsuleCollider>();
-        GameObject* ground = world.CreateObject("Ground");
+        SceneObject* ground = world.CreateObject("Ground");
         ground->transform().SetPosition({0, -0.5f, 0});
-        ground->AddComponent<BoxCollider>()->size = {40, 1, 40};
+        ground->Add<BoxCollider>()->size = {40, 1, 40};
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Frame(0.05f);
     }
-    GameObject* Person() {
+    SceneObject* Person() {
         std::string err;
-        GameObject* tpl = world.scenes().LoadTemplate("templates/humanoid_pedestrian.json", err);
+        SceneObject* tpl = world.scenes().LoadTemplate("templates/humanoid_pedestrian.json", err);
         EXPECT_NE(tpl, nullptr) << err;
-        GameObject* p = world.Instantiate(*tpl, Vec3{0}, math::kIdentity);
-        p->AddComponent<RagdollController>();
+        SceneObject* p = world.Spawn(*tpl, Vec3{0}, math::kIdentity);
+        p->Add<RagdollController>();
         return p;
     }
-    static Transform* Bone(GameObject* p, const char* name) {
+    static Transform* Bone(SceneObject* p, const char* name) {
         std::vector<Transform*> stack{&p->transform()};
         while (!stack.empty()) {
             Transform* t = stack.back();
             stack.pop_back();
-            if (t->gameObject().name == name) return t;
+            if (t->sceneObject().name == name) return t;
             for (Transform* c : t->children()) stack.push_back(c);
         }
         return nullptr;
@@ -47,9 +47,9 @@ protected:
 };
 
 TEST_F(RagdollTest, FollowsTheAnimationUntilReleasedThenFallsInOnePiece) {
-    GameObject* p = Person();
+    SceneObject* p = Person();
     Frames(10);
-    auto* rag = p->GetComponent<RagdollController>();
+    auto* rag = p->Get<RagdollController>();
     ASSERT_EQ(rag->partCount(), 11);
     Transform* head = Bone(p, "Head");
     Transform* hips = Bone(p, "Hips");
@@ -58,8 +58,8 @@ TEST_F(RagdollTest, FollowsTheAnimationUntilReleasedThenFallsInOnePiece) {
     EXPECT_NEAR(head->position().y, standingHead, 0.15f);  // still standing, animated
     EXPECT_FALSE(rag->released());
     rag->Release();
-    EXPECT_FALSE(p->GetComponent<Animator>()->enabled());
-    EXPECT_FALSE(p->GetComponent<CapsuleCollider>()->enabled());
+    EXPECT_FALSE(p->Get<Animator>()->enabled());
+    EXPECT_FALSE(p->Get<CapsuleCollider>()->enabled());
     Frames(60);  // 3 s
     EXPECT_LT(head->position().y, standingHead - 0.8f);  // fell
     EXPECT_GT(head->position().y, -0.2f);                 // onto the ground, not through it
@@ -69,8 +69,8 @@ TEST_F(RagdollTest, FollowsTheAnimationUntilReleasedThenFallsInOnePiece) {
 }
 
 TEST_F(RagdollTest, WithoutASkeletonItWarnsAndReleaseIsHarmless) {
-    GameObject* g = world.CreateObject("Crate");
-    auto* rag = g->AddComponent<RagdollController>();
+    SceneObject* g = world.CreateObject("Crate");
+    auto* rag = g->Add<RagdollController>();
     Log::Capture cap;
     Frames(2);
     EXPECT_EQ(cap.Count(LogLevel::Warning, "no humanoid skeleton"), 1);

@@ -14,55 +14,55 @@ protected:
     void Frame() { world.Frame(0.05f); }
 };
 
-// Awake/OnEnable at AddComponent, Start before the first Update, Update every frame.
+// OnCreate/OnSwitchOn at Add, Start before the first Update, Update every frame.
 TEST_F(LifecycleTest, OrderOfFirstCalls) {
-    GameObject* g = world.CreateObject("A");
-    g->AddComponent<Probe>();  // label set after Awake: the first calls say "p"
+    SceneObject* g = world.CreateObject("A");
+    g->Add<Probe>();  // label set after OnCreate: the first calls say "p"
     Frame();
     Frame();
-    std::vector<std::string> want = {"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.Update"};
+    std::vector<std::string> want = {"p.OnCreate", "p.OnSwitchOn", "p.Start", "p.Update", "p.Update"};
     EXPECT_EQ(Calls(), want);
 }
 
 TEST_F(LifecycleTest, InactiveObjectGetsNothingUntilActivated) {
-    GameObject* parent = world.CreateObject("Parent");
+    SceneObject* parent = world.CreateObject("Parent");
     parent->SetActive(false);
-    GameObject* child = world.CreateObject("Child", &parent->transform());
+    SceneObject* child = world.CreateObject("Child", &parent->transform());
     AddProbe(child, "c");
     Frame();
     EXPECT_TRUE(Calls().empty());
-    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_FALSE(child->activeInScene());
     parent->SetActive(true);
     Frame();
-    std::vector<std::string> want = {"c.Awake", "c.OnEnable", "c.Start", "c.Update"};
+    std::vector<std::string> want = {"c.OnCreate", "c.OnSwitchOn", "c.Start", "c.Update"};
     EXPECT_EQ(Calls(), want);
     Calls().clear();
     parent->SetActive(false);
-    EXPECT_EQ(Calls(), std::vector<std::string>{"c.OnDisable"});
+    EXPECT_EQ(Calls(), std::vector<std::string>{"c.OnSwitchOff"});
 }
 
 TEST_F(LifecycleTest, DisabledBehaviourIsAwakeButNotEnabled) {
-    GameObject* g = world.CreateObject("A");
+    SceneObject* g = world.CreateObject("A");
     g->SetActive(false);
     auto* p = AddProbe(g, "p");
     p->SetEnabled(false);
     g->SetActive(true);
     Frame();
-    EXPECT_EQ(Calls(), std::vector<std::string>{"p.Awake"});
+    EXPECT_EQ(Calls(), std::vector<std::string>{"p.OnCreate"});
     p->SetEnabled(true);
     Frame();
-    std::vector<std::string> want = {"p.Awake", "p.OnEnable", "p.Start", "p.Update"};
+    std::vector<std::string> want = {"p.OnCreate", "p.OnSwitchOn", "p.Start", "p.Update"};
     EXPECT_EQ(Calls(), want);
 }
 
 TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndRefReadsEmpty) {
-    GameObject* g = world.CreateObject("A");
-    GameObject* child = world.CreateObject("Child", &g->transform());
+    SceneObject* g = world.CreateObject("A");
+    SceneObject* child = world.CreateObject("Child", &g->transform());
     AddProbe(g, "a");
     AddProbe(child, "b");
     Frame();
-    Ref<GameObject> ref(g);
-    Ref<GameObject> childRef(child);
+    Ref<SceneObject> ref(g);
+    Ref<SceneObject> childRef(child);
     Calls().clear();
     world.Destroy(g);
     EXPECT_TRUE(ref);  // still there until the frame ends
@@ -70,14 +70,14 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndRefReadsEmpty) {
     EXPECT_FALSE(ref);
     EXPECT_FALSE(childRef);
     // Updates of the frame still ran, then both were switched off before being destroyed.
-    std::vector<std::string> want = {"a.Update", "b.Update", "a.OnDisable", "b.OnDisable", "a.OnDestroy",
-                                      "b.OnDestroy"};
+    std::vector<std::string> want = {"a.Update", "b.Update", "a.OnSwitchOff", "b.OnSwitchOff", "a.OnRemove",
+                                      "b.OnRemove"};
     EXPECT_EQ(Calls(), want);
 }
 
 TEST_F(LifecycleTest, DelayedDestroyUsesScaledTime) {
-    GameObject* g = world.CreateObject("A");
-    Ref<GameObject> ref(g);
+    SceneObject* g = world.CreateObject("A");
+    Ref<SceneObject> ref(g);
     world.Destroy(g, 0.5f);
     for (int i = 0; i < 5; ++i) Frame();  // t = 0.2
     world.time().timeScale = 0;
@@ -89,38 +89,38 @@ TEST_F(LifecycleTest, DelayedDestroyUsesScaledTime) {
 }
 
 TEST_F(LifecycleTest, DestroyComponentOnly) {
-    GameObject* g = world.CreateObject("A");
+    SceneObject* g = world.CreateObject("A");
     auto* p = AddProbe(g, "p");
     Frame();
     Ref<Probe> ref(p);
     world.Destroy(p);
     Frame();
     EXPECT_FALSE(ref);
-    EXPECT_EQ(g->GetComponent<Probe>(), nullptr);
-    EXPECT_EQ(Calls().back(), "p.OnDestroy");
+    EXPECT_EQ(g->Get<Probe>(), nullptr);
+    EXPECT_EQ(Calls().back(), "p.OnRemove");
 }
 
 TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
-    struct Spawner : Behaviour {
+    struct Spawner : Component {
         void Update() override {
-            if (!done) AddProbe(&gameObject(), "late");
+            if (!done) AddProbe(&sceneObject(), "late");
             done = true;
         }
         bool done = false;
     };
-    GameObject* g = world.CreateObject("A");
-    g->AddComponent(std::make_unique<Spawner>(), nullptr);
+    SceneObject* g = world.CreateObject("A");
+    g->Add(std::make_unique<Spawner>(), nullptr);
     Frame();
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"p.OnCreate", "p.OnSwitchOn"}));
     Frame();
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"p.Awake", "p.OnEnable", "late.Start", "late.Update"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"p.OnCreate", "p.OnSwitchOn", "late.Start", "late.Update"}));
 }
 
 TEST_F(LifecycleTest, TransformHierarchyKeepsWorldPose) {
-    GameObject* a = world.CreateObject("A");
-    GameObject* b = world.CreateObject("B");
+    SceneObject* a = world.CreateObject("A");
+    SceneObject* b = world.CreateObject("B");
     a->transform().SetPosition({10, 0, 0});
-    a->transform().SetEulerAngles({0, 90, 0});
+    a->transform().SetEuler({0, 90, 0});
     b->transform().SetPosition({10, 0, 5});
     b->transform().SetParent(&a->transform(), true);
     Vec3 wp = b->transform().position();
@@ -136,21 +136,21 @@ TEST_F(LifecycleTest, TransformHierarchyKeepsWorldPose) {
 }
 
 TEST_F(LifecycleTest, FindsSkipInactiveObjects) {
-    GameObject* a = world.CreateObject("A");
+    SceneObject* a = world.CreateObject("A");
     a->SetTag("Player");
     AddProbe(a, "p");
-    EXPECT_EQ(world.FindWithTag("Player"), a);
-    EXPECT_NE(world.FindObjectOfType<Probe>(), nullptr);
+    EXPECT_EQ(world.FindTagged("Player"), a);
+    EXPECT_NE(world.FindFirst<Probe>(), nullptr);
     a->SetActive(false);
-    EXPECT_EQ(world.FindWithTag("Player"), nullptr);
-    EXPECT_EQ(world.FindObjectOfType<Probe>(), nullptr);
-    EXPECT_NE(world.FindObjectOfType<Probe>(true), nullptr);
+    EXPECT_EQ(world.FindTagged("Player"), nullptr);
+    EXPECT_EQ(world.FindFirst<Probe>(), nullptr);
+    EXPECT_NE(world.FindFirst<Probe>(true), nullptr);
 }
 
 TEST_F(LifecycleTest, InstantiateCopiesFieldsAndRemapsInnerReferences) {
-    GameObject* outside = world.CreateObject("Outside");
-    GameObject* tpl = world.CreateObject("Tpl");
-    GameObject* head = world.CreateObject("Head", &tpl->transform());
+    SceneObject* outside = world.CreateObject("Outside");
+    SceneObject* tpl = world.CreateObject("Tpl");
+    SceneObject* head = world.CreateObject("Head", &tpl->transform());
     auto* p = AddProbe(tpl, "t");
     auto* hp = AddProbe(head, "h");
     p->value = 7;
@@ -160,37 +160,37 @@ TEST_F(LifecycleTest, InstantiateCopiesFieldsAndRemapsInnerReferences) {
     hp->other = outside;   // outside: kept
     p->frames = 99;        // run-time state is not copied
     p->onPoke.AddCall(hp, "Add", 5);
-    GameObject* copy = world.Instantiate(*tpl, Vec3{1, 2, 3}, math::kIdentity);
-    auto* cp = copy->GetComponent<Probe>();
+    SceneObject* copy = world.Spawn(*tpl, Vec3{1, 2, 3}, math::kIdentity);
+    auto* cp = copy->Get<Probe>();
     ASSERT_NE(cp, nullptr);
-    GameObject* copyHead = &copy->transform().GetChild(0)->gameObject();
+    SceneObject* copyHead = &copy->transform().Child(0)->sceneObject();
     EXPECT_EQ(cp->value, 7);
     EXPECT_EQ(cp->list, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(cp->other.get(), copyHead);
-    EXPECT_EQ(cp->peer.get(), copyHead->GetComponent<Probe>());
-    EXPECT_EQ(copyHead->GetComponent<Probe>()->other.get(), outside);
+    EXPECT_EQ(cp->peer.get(), copyHead->Get<Probe>());
+    EXPECT_EQ(copyHead->Get<Probe>()->other.get(), outside);
     EXPECT_EQ(cp->frames, 0);
     EXPECT_EQ(copy->transform().position(), Vec3(1, 2, 3));
     cp->Poke();
-    EXPECT_EQ(copyHead->GetComponent<Probe>()->value, 5);
+    EXPECT_EQ(copyHead->Get<Probe>()->value, 5);
     EXPECT_EQ(hp->value, 0);
 }
 
 TEST_F(LifecycleTest, EventCallsRunInOrderThenListeners) {
-    GameObject* g = world.CreateObject("A");
+    SceneObject* g = world.CreateObject("A");
     auto* a = AddProbe(g, "a");
     auto* b = AddProbe(world.CreateObject("B"), "b");
     Event e;
     e.AddCall(b, "Say", std::string("one"));
     e.AddCall(a, "Add", 2);
-    e.AddListener([] { Calls().push_back("listener"); });
+    e.Listen([] { Calls().push_back("listener"); });
     e.AddCall(b, "Say", std::string("two"));
     Calls().clear();
     e.Invoke();
     std::vector<std::string> want = {"b.Say(one)", "a.Add(2)", "b.Say(two)", "listener"};
     EXPECT_EQ(Calls(), want);
     // A call to a destroyed target is skipped.
-    world.DestroyImmediate(&b->gameObject());
+    world.DestroyNow(&b->sceneObject());
     Calls().clear();
     e.Invoke();
     EXPECT_EQ(Calls(), (std::vector<std::string>{"a.Add(2)", "listener"}));

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/world/World.h"
 
@@ -14,20 +14,20 @@ inline std::vector<std::string>& Calls() {
     return calls;
 }
 
-class Probe : public Behaviour {
+class Probe : public Component {
     HC_TYPE(Probe)
 public:
     std::string label = "p";
     int value = 0;
     float speed = 1.5f;
     std::vector<int> list;
-    Ref<GameObject> other;
+    Ref<SceneObject> other;
     Ref<Probe> peer;
     Event onPoke;
     int frames = 0;
 
     static void Reflect(TypeBuilder<Probe>& b) {
-        b.Base<Behaviour>()
+        b.Base<Component>()
             .Field("label", &Probe::label)
             .Field("value", &Probe::value)
             .Field("speed", &Probe::speed)
@@ -47,19 +47,19 @@ public:
     void Say(std::string s) { Calls().push_back(label + ".Say(" + s + ")"); }
     void Poke() { onPoke.Invoke(); }
 
-    void Awake() override { Calls().push_back(label + ".Awake"); }
-    void OnEnable() override { Calls().push_back(label + ".OnEnable"); }
+    void OnCreate() override { Calls().push_back(label + ".OnCreate"); }
+    void OnSwitchOn() override { Calls().push_back(label + ".OnSwitchOn"); }
     void Start() override { Calls().push_back(label + ".Start"); }
     void Update() override {
         ++frames;
         Calls().push_back(label + ".Update");
     }
-    void OnDisable() override { Calls().push_back(label + ".OnDisable"); }
-    void OnDestroy() override { Calls().push_back(label + ".OnDestroy"); }
+    void OnSwitchOff() override { Calls().push_back(label + ".OnSwitchOff"); }
+    void OnRemove() override { Calls().push_back(label + ".OnRemove"); }
 };
 
-inline Probe* AddProbe(GameObject* g, const std::string& label) {
-    auto* p = g->AddComponent<Probe>();
+inline Probe* AddProbe(SceneObject* g, const std::string& label) {
+    auto* p = g->Add<Probe>();
     p->label = label;
     return p;
 }

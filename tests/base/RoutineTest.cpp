@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Probe.h"
-#include "engine/scene/AsyncOperation.h"
+#include "engine/scene/SceneLoad.h"
 
 using namespace hc;
 using namespace hc::test;
@@ -9,22 +9,22 @@ using namespace hc::test;
 namespace {
 
 // Records the scaled time at which each step of its routine ran.
-class Waiter : public Behaviour {
+class Waiter : public Component {
 public:
     std::vector<double> marks;
     Routine Scaled(float s) {
-        marks.push_back(world().time().time);
+        marks.push_back(world().time().gameTime);
         co_await WaitSeconds{s};
-        marks.push_back(world().time().time);
+        marks.push_back(world().time().gameTime);
     }
     Routine Real(float s) {
         co_await WaitRealSeconds{s};
-        marks.push_back(world().time().unscaledTime);
+        marks.push_back(world().time().realTime);
     }
     Routine Frames(int n) {
         for (int i = 0; i < n; ++i) {
             co_await NextFrame{};
-            marks.push_back(static_cast<double>(world().time().frameCount));
+            marks.push_back(static_cast<double>(world().time().frame));
         }
     }
     Routine Inner() {
@@ -39,11 +39,11 @@ public:
     }
     Routine Until(const bool* flag) {
         co_await WaitUntil{[flag] { return *flag; }};
-        marks.push_back(world().time().frameCount);
+        marks.push_back(world().time().frame);
     }
-    Routine Async(std::shared_ptr<AsyncOperation> op) {
+    Routine Async(std::shared_ptr<SceneLoad> op) {
         co_await WaitAsync{op};
-        marks.push_back(world().time().frameCount);
+        marks.push_back(world().time().frame);
     }
 };
 
@@ -52,7 +52,7 @@ protected:
     World world;
     Waiter* w = nullptr;
     void SetUp() override {
-        w = static_cast<Waiter*>(world.CreateObject("W")->AddComponent(std::make_unique<Waiter>(), nullptr));
+        w = static_cast<Waiter*>(world.CreateObject("W")->Add(std::make_unique<Waiter>(), nullptr));
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Frame(0.05f);
@@ -95,16 +95,16 @@ TEST_F(RoutineTest, NestedRoutinesRunInSequence) {
 
 TEST_F(RoutineTest, EndsWhenObjectDeactivatedOrDestroyed) {
     w->StartRoutine(w->Scaled(0.2f));
-    w->gameObject().SetActive(false);
+    w->sceneObject().SetActive(false);
     EXPECT_EQ(world.routineCount(), 1u);
     Frames(10);
     EXPECT_EQ(world.routineCount(), 0u);
-    w->gameObject().SetActive(true);
+    w->sceneObject().SetActive(true);
     Frames(10);
     EXPECT_EQ(w->marks.size(), 1u);  // never resumed
 
     w->StartRoutine(w->Scaled(0.2f));
-    world.Destroy(&w->gameObject());
+    world.Destroy(&w->sceneObject());
     Frames(10);
     EXPECT_EQ(world.routineCount(), 0u);
 }
@@ -131,7 +131,7 @@ TEST_F(RoutineTest, UntilWaitResumesInTheFrameThePredicateHolds) {
 }
 
 TEST_F(RoutineTest, AsyncWaitEndsWhenOperationIsDone) {
-    auto op = std::make_shared<AsyncOperation>();
+    auto op = std::make_shared<SceneLoad>();
     w->StartRoutine(w->Async(op));
     Frames(3);
     EXPECT_TRUE(w->marks.empty());

@@ -49,19 +49,19 @@ TEST_F(SceneTest, LoadsObjectsFieldsReferencesAndEvents) {
     LoadResult r = world.scenes().LoadSceneNow("scenes/a.json", 3);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(world.scenes().GetActiveScene()->name, "A");
-    GameObject* hero = world.Find("/Hero");
+    SceneObject* hero = world.Find("/Hero");
     ASSERT_NE(hero, nullptr);
-    auto* p = hero->GetComponent<Probe>();
+    auto* p = hero->Get<Probe>();
     EXPECT_EQ(p->value, 4);
     EXPECT_EQ(p->list, (std::vector<int>{5, 6}));
     EXPECT_EQ(p->other.get(), world.Find("/Hero/Head"));
-    GameObject* box = world.Find("/Box");
-    EXPECT_EQ(p->peer.get(), box->GetComponent<Probe>());
-    EXPECT_FALSE(box->GetComponent<Probe>()->enabled());
+    SceneObject* box = world.Find("/Box");
+    EXPECT_EQ(p->peer.get(), box->Get<Probe>());
+    EXPECT_FALSE(box->Get<Probe>()->enabled());
     EXPECT_NEAR(world.Find("/Hero/Head")->transform().position().y, 3.7f, 1e-5);
     p->Poke();
-    EXPECT_EQ(box->GetComponent<Probe>()->value, 3);
-    EXPECT_FALSE(box->activeSelf());
+    EXPECT_EQ(box->Get<Probe>()->value, 3);
+    EXPECT_FALSE(box->switchedOn());
 }
 
 TEST_F(SceneTest, EachFaultGivesOneLineNamingFilePathAndExpectation) {
@@ -96,7 +96,7 @@ TEST_F(SceneTest, EachFaultGivesOneLineNamingFilePathAndExpectation) {
         EXPECT_EQ(cap.Count(LogLevel::Error), 1);
         // Nothing of the broken file is left behind.
         EXPECT_EQ(world.Find("/A"), nullptr);
-        EXPECT_EQ(world.FindObjectOfType<Probe>(true), nullptr);
+        EXPECT_EQ(world.FindFirst<Probe>(true), nullptr);
     }
 }
 
@@ -109,20 +109,20 @@ TEST_F(SceneTest, TemplatesWithOverridesAndRuntimeCopies) {
           "set": { "Body/Probe": { "value": 9 } } },
         { "name": "Spawner", "components": [ { "type": "Probe", "label": "sp", "other": { "template": "templates/car.json" } } ] } ] })");
     ASSERT_TRUE(world.scenes().LoadSceneNow("scenes/s.json").ok());
-    GameObject* cop = world.Find("/Cop1");
+    SceneObject* cop = world.Find("/Cop1");
     ASSERT_NE(cop, nullptr);
     EXPECT_EQ(cop->transform().position(), Vec3(40, 0, 12));
-    EXPECT_EQ(world.Find("/Cop1/Body")->GetComponent<Probe>()->value, 9);
-    EXPECT_EQ(cop->GetComponent<Probe>()->other.get(), world.Find("/Cop1/Body"));
+    EXPECT_EQ(world.Find("/Cop1/Body")->Get<Probe>()->value, 9);
+    EXPECT_EQ(cop->Get<Probe>()->other.get(), world.Find("/Cop1/Body"));
     // The template itself is dormant: not found, not updated.
     world.Frame(0.05f);
     EXPECT_EQ(world.Find("/Car"), nullptr);
-    GameObject* tpl = world.Find("/Spawner")->GetComponent<Probe>()->other.get();
+    SceneObject* tpl = world.Find("/Spawner")->Get<Probe>()->other.get();
     ASSERT_NE(tpl, nullptr);
-    EXPECT_EQ(tpl->GetComponent<Probe>()->frames, 0);
-    GameObject* copy = world.Instantiate(*tpl, Vec3{0}, math::kIdentity);
-    EXPECT_EQ(copy->transform().Find("Body")->gameObject().GetComponent<Probe>()->value, 1);
-    EXPECT_EQ(copy->GetComponent<Probe>()->other.get(), &copy->transform().Find("Body")->gameObject());
+    EXPECT_EQ(tpl->Get<Probe>()->frames, 0);
+    SceneObject* copy = world.Spawn(*tpl, Vec3{0}, math::kIdentity);
+    EXPECT_EQ(copy->transform().Find("Body")->sceneObject().Get<Probe>()->value, 1);
+    EXPECT_EQ(copy->Get<Probe>()->other.get(), &copy->transform().Find("Body")->sceneObject());
 }
 
 TEST_F(SceneTest, AsyncLoadReportsProgressOverFramesAndHoldsActivation) {
@@ -134,7 +134,7 @@ TEST_F(SceneTest, AsyncLoadReportsProgressOverFramesAndHoldsActivation) {
     world.scenes().SetBuildList({{0, "One", "scenes/one.json"}, {1, "Two", "scenes/two.json"}});
     ASSERT_TRUE(world.scenes().LoadSceneNow("scenes/one.json", 0, "One").ok());
     auto op = world.scenes().LoadSceneAsync("Two");
-    op->allowSceneActivation = false;
+    op->activateWhenReady = false;
     std::vector<float> progress;
     for (int i = 0; i < 10; ++i) {
         world.Frame(0.05f);
@@ -144,26 +144,26 @@ TEST_F(SceneTest, AsyncLoadReportsProgressOverFramesAndHoldsActivation) {
     EXPECT_LT(progress[0], 0.9f);
     for (size_t i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i], progress[i - 1]);
     EXPECT_FLOAT_EQ(progress.back(), 0.9f);
-    EXPECT_FALSE(op->isDone());
+    EXPECT_FALSE(op->done());
     EXPECT_NE(world.Find("/Old"), nullptr);
     EXPECT_EQ(world.Find("/N0"), nullptr);
-    op->allowSceneActivation = true;
+    op->activateWhenReady = true;
     world.Frame(0.05f);
-    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(op->done());
     EXPECT_EQ(world.Find("/Old"), nullptr);
     EXPECT_NE(world.Find("/N199"), nullptr);
     EXPECT_EQ(world.scenes().GetActiveScene()->name, "Two");
-    EXPECT_EQ(world.scenes().GetActiveScene()->buildIndex, 1);
+    EXPECT_EQ(world.scenes().GetActiveScene()->buildNumber, 1);
 }
 
 TEST_F(SceneTest, ObjectsKeptAcrossLoadsAndUnknownScenes) {
     Write("scenes/one.json", R"({ "objects": [ { "name": "Keep" }, { "name": "Drop" } ] })");
     world.scenes().SetBuildList({{0, "One", "scenes/one.json"}});
     ASSERT_TRUE(world.scenes().LoadSceneNow("scenes/one.json", 0).ok());
-    world.scenes().DontDestroyOnLoad(world.Find("/Keep"));
+    world.scenes().KeepAcrossSceneLoads(world.Find("/Keep"));
     world.scenes().LoadScene(0);
     world.Frame(0.05f);
-    EXPECT_EQ(world.FindGameObjectsWithTag("Untagged").size(), 3u);  // Keep + new Keep + new Drop
+    EXPECT_EQ(world.FindAllTagged("").size(), 3u);  // Keep + new Keep + new Drop
     Log::Capture cap;
     world.scenes().LoadScene(42);
     world.Frame(0.05f);

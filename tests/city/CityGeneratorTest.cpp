@@ -26,9 +26,9 @@ struct Options {
 
 // Builds a city under a new object of `w` and runs its first frame.
 CityGenerator* BuildCity(World& w, const Options& o) {
-    GameObject* g = w.CreateObject("City");
+    SceneObject* g = w.CreateObject("City");
     g->SetActive(false);
-    auto* gen = g->AddComponent<CityGenerator>();
+    auto* gen = g->Add<CityGenerator>();
     gen->seed = o.seed;
     gen->blocksX = o.blocksX;
     gen->blocksZ = o.blocksZ;
@@ -57,7 +57,7 @@ Summary Summarise(const Options& o) {
     for (const auto& b : gen->buildings())
         s.buildings.push_back({b.plan.base.x, b.plan.base.z, b.plan.size.y, b.plan.size.x});
     for (const auto& p : gen->paths())
-        s.someNodes.push_back(p->transform().GetChild(1)->position());
+        s.someNodes.push_back(p->transform().Child(1)->position());
     return s;
 }
 
@@ -86,37 +86,37 @@ class CityGeneratorTest : public CityWorldTest {
         gen = BuildCity(world, {});
     }
     static bool IsJunction(Transform* t) {
-        return t && t->gameObject().GetComponent<WaysControl>();
+        return t && t->sceneObject().Get<WaysControl>();
     }
     CityGenerator* gen = nullptr;
 };
 
 TEST_F(CityGeneratorTest, LaneChainsAreConsistentAndEndAtJunctions) {
-    const int nodeLayer = world.layers().NameToLayer("Node");
+    const int nodeLayer = world.layers().LayerByName("Node");
     ASSERT_EQ(gen->paths().size(), gen->layout().segments.size());
     for (const auto& pathRef : gen->paths()) {
         VehiclePath* path = pathRef.get();
         Transform& pt = path->transform();
-        SCOPED_TRACE(pt.gameObject().name);
+        SCOPED_TRACE(pt.sceneObject().name);
         ASSERT_GE(pt.childCount(), 2);
-        EXPECT_EQ(path->firstNode.get(), pt.GetChild(0));
+        EXPECT_EQ(path->firstNode.get(), pt.Child(0));
         for (int i = 0; i < pt.childCount(); ++i) {
-            Transform* t = pt.GetChild(i);
-            Node* n = t->gameObject().GetComponent<Node>();
+            Transform* t = pt.Child(i);
+            Node* n = t->sceneObject().Get<Node>();
             ASSERT_NE(n, nullptr);
-            EXPECT_EQ(t->gameObject().layer, nodeLayer);
+            EXPECT_EQ(t->sceneObject().layer, nodeLayer);
             EXPECT_EQ(n->mode, "TwoWay");
             EXPECT_GE(n->widthDistance, 3);
-            EXPECT_EQ(n->parentPath, pt.gameObject().name);
+            EXPECT_EQ(n->parentPath, pt.sceneObject().name);
             const bool first = i == 0, last = i + 1 == pt.childCount();
             // Neighbours link back; the ends meet junctions.
             EXPECT_EQ(IsJunction(n->previousNode.get()), first);
             EXPECT_EQ(IsJunction(n->nextNode.get()), last);
             if (!first) {
-                EXPECT_EQ(n->previousNode->gameObject().GetComponent<Node>()->nextNode.get(), t);
+                EXPECT_EQ(n->previousNode->sceneObject().Get<Node>()->nextNode.get(), t);
             }
             if (!last) {
-                EXPECT_EQ(n->nextNode->gameObject().GetComponent<Node>()->previousNode.get(), t);
+                EXPECT_EQ(n->nextNode->sceneObject().Get<Node>()->previousNode.get(), t);
                 float gap = math::Distance(t->position(), n->nextNode->position());
                 EXPECT_GE(gap, 8);
                 EXPECT_LE(gap, 16);
@@ -124,7 +124,7 @@ TEST_F(CityGeneratorTest, LaneChainsAreConsistentAndEndAtJunctions) {
             EXPECT_EQ(n->nodeState, last ? "NextPoint" : "PreviousPoint");
             // Exit names tell the driver which way leaves the junction.
             if (first || last) {
-                EXPECT_EQ(t->gameObject().name, first ? "1" : "2");
+                EXPECT_EQ(t->sceneObject().name, first ? "1" : "2");
             }
         }
     }
@@ -136,7 +136,7 @@ TEST_F(CityGeneratorTest, JunctionExitsAreLaneNodesThatLeadBackToTheJunction) {
     std::set<Transform*> allExits;
     for (size_t i = 0; i < plan.size(); ++i) {
         WaysControl* wc = gen->junctions()[i].get();
-        SCOPED_TRACE(wc->gameObject().name);
+        SCOPED_TRACE(wc->sceneObject().name);
         EXPECT_EQ(wc->ways, plan[i].exitCount());
         EXPECT_EQ(wc->TCActive, plan[i].exitCount() >= 3);
         for (int k = 1; k <= 4; ++k) {
@@ -146,14 +146,14 @@ TEST_F(CityGeneratorTest, JunctionExitsAreLaneNodesThatLeadBackToTheJunction) {
                 continue;
             }
             ASSERT_NE(exit, nullptr);
-            Node* n = exit->gameObject().GetComponent<Node>();
+            Node* n = exit->sceneObject().Get<Node>();
             ASSERT_NE(n, nullptr);
             EXPECT_EQ(wc->waysConnected[static_cast<size_t>(k - 1)].get(), n);
             EXPECT_EQ(wc->WayMode(k), 1);
             Transform* self = &wc->transform();
             // "1" leaves along nextNode links, so its previous neighbour is this junction.
             Transform* back =
-                exit->gameObject().name == "1" ? n->previousNode.get() : n->nextNode.get();
+                exit->sceneObject().name == "1" ? n->previousNode.get() : n->nextNode.get();
             EXPECT_EQ(back, self);
             EXPECT_TRUE(allExits.insert(exit).second) << "exit shared by two junctions";
         }
@@ -168,7 +168,7 @@ TEST_F(CityGeneratorTest, EveryLitJunctionGivesEachExitGreenOncePerCycle) {
         WaysControl* wc = ref.get();
         if (!wc->TCActive) continue;
         ++lit;
-        SCOPED_TRACE(wc->gameObject().name);
+        SCOPED_TRACE(wc->sceneObject().name);
         std::vector<int> spells(static_cast<size_t>(wc->ways), 0);
         std::vector<bool> wasGreen(static_cast<size_t>(wc->ways), false);
         const float dt = 0.25f;
@@ -190,18 +190,18 @@ TEST_F(CityGeneratorTest, EveryLitJunctionGivesEachExitGreenOncePerCycle) {
 }
 
 TEST_F(CityGeneratorTest, LampPostsShowTheirExitsLight) {
-    auto posts = world.FindObjectsOfType<TrafficLight>();
+    auto posts = world.FindAll<TrafficLight>();
     ASSERT_EQ(posts.size(), gen->layout().posts.size());
     ASSERT_FALSE(posts.empty());
     for (TrafficLight* tl : posts) {
-        SCOPED_TRACE(tl->gameObject().name);
+        SCOPED_TRACE(tl->sceneObject().name);
         Node* n = tl->nodeComponent.get();
         ASSERT_NE(n, nullptr);
         EXPECT_TRUE(n->trafficNode);
-        int on = tl->redLight->activeSelf() + tl->yellowLight->activeSelf() +
-                 tl->greenLight->activeSelf();
+        int on = tl->redLight->switchedOn() + tl->yellowLight->switchedOn() +
+                 tl->greenLight->switchedOn();
         EXPECT_EQ(on, 1);
-        EXPECT_EQ(tl->greenLight->activeSelf(), n->trafficMode == TrafficMode::Go);
+        EXPECT_EQ(tl->greenLight->switchedOn(), n->trafficMode == TrafficMode::Go);
         // The post stands beside the approach it governs, off the carriageway.
         float d = math::Distance(tl->transform().position(), n->transform().position());
         EXPECT_LT(d, 25);
@@ -222,7 +222,7 @@ std::vector<GroundRect> StreetRects(const CityGenerator& gen) {
 TEST_F(CityGeneratorTest, BuildingsStandInsideLotsAndNeverOnStreets) {
     auto streets = StreetRects(*gen);
     auto blocks = gen->BlockRects();
-    const int impact = world.layers().NameToLayer("Impact");
+    const int impact = world.layers().LayerByName("Impact");
     std::set<float> heights;
     for (const auto& b : gen->buildings()) {
         GroundRect f = b.plan.footprint();
@@ -235,7 +235,7 @@ TEST_F(CityGeneratorTest, BuildingsStandInsideLotsAndNeverOnStreets) {
         }
         EXPECT_TRUE(inLot) << b.object->name;
         EXPECT_EQ(b.object->layer, impact);
-        auto* box = b.object->GetComponent<BoxCollider>();
+        auto* box = b.object->Get<BoxCollider>();
         ASSERT_NE(box, nullptr);
         EXPECT_FALSE(box->isTrigger);
         AABB bb = box->bounds();
@@ -273,12 +273,12 @@ TEST(CityGround, TilesCoverTheCityAndShortRaysLandOnThem) {
             for (const GroundRect& t : lay.groundTiles) covered |= t.Contains(x, z);
             EXPECT_TRUE(covered) << x << ", " << z;
             // A character's ground check: a 0.2 m ray from just above the surface.
-            RaycastHit hit;
+            RayHit hit;
             ++probes;
-            if (Physics::Raycast({x, 0.3f, z}, {0, -1, 0}, hit, 0.2f, LayerMask::Everything(),
-                                 QueryTriggerInteraction::Ignore) ||
-                Physics::Raycast({x, 0.1f, z}, {0, -1, 0}, hit, 0.2f, LayerMask::Everything(),
-                                 QueryTriggerInteraction::Ignore))
+            if (Physics::CastRay({x, 0.3f, z}, {0, -1, 0}, hit, 0.2f, LayerMask::Everything(),
+                                 TriggerHits::Ignore) ||
+                Physics::CastRay({x, 0.1f, z}, {0, -1, 0}, hit, 0.2f, LayerMask::Everything(),
+                                 TriggerHits::Ignore))
                 ++hits;
         }
     // Right on the seams and corners where tiles meet.
@@ -286,7 +286,7 @@ TEST(CityGround, TilesCoverTheCityAndShortRaysLandOnThem) {
         for (Vec3 p : {Vec3{t.x0, 0.1f, t.z0}, Vec3{t.x0, 0.1f, (t.z0 + t.z1) * 0.5f}, Vec3{(t.x0 + t.x1) * 0.5f, 0.1f, t.z0}}) {
             if (p.x <= g.x0 || p.z <= g.z0) continue;  // the city's outer edge
             ++probes;
-            if (Physics::Raycast(p, {0, -1, 0}, 0.2f, LayerMask::Everything(), QueryTriggerInteraction::Ignore)) ++hits;
+            if (Physics::CastRay(p, {0, -1, 0}, 0.2f, LayerMask::Everything(), TriggerHits::Ignore)) ++hits;
             else ADD_FAILURE() << "seam at " << p.x << ", " << p.z;
         }
     EXPECT_EQ(hits, probes);
@@ -298,24 +298,24 @@ TEST_F(CityGeneratorTest, RandomSidewalkPointsLieOnSidewalks) {
     for (int i = 0; i < 200; ++i) {
         Vec3 p = gen->RandomSidewalkPoint(rng);
         EXPECT_FLOAT_EQ(p.y, CityLayout::kSidewalkHeight);
-        RaycastHit hit;
-        ASSERT_TRUE(Physics::Raycast(p + Vec3{0, 1, 0}, {0, -1, 0}, hit, 2, LayerMask::Everything(),
-                                     QueryTriggerInteraction::Ignore));
-        EXPECT_EQ(hit.collider->gameObject().name.rfind("Sidewalk", 0), 0u)
-            << hit.collider->gameObject().name;
+        RayHit hit;
+        ASSERT_TRUE(Physics::CastRay(p + Vec3{0, 1, 0}, {0, -1, 0}, hit, 2, LayerMask::Everything(),
+                                     TriggerHits::Ignore));
+        EXPECT_EQ(hit.collider->sceneObject().name.rfind("Sidewalk", 0), 0u)
+            << hit.collider->sceneObject().name;
     }
 }
 
 TEST_F(CityGeneratorTest, ACopyOfABuiltCityDoesNotBuildAgain) {
-    GameObject& city = gen->gameObject();
+    SceneObject& city = gen->sceneObject();
     int before = 0;
-    city.VisitTree(true, [&](const GameObject&) { return ++before, true; });
-    GameObject* copy = world.Instantiate(city);
+    city.VisitTree(true, [&](const SceneObject&) { return ++before, true; });
+    SceneObject* copy = world.Spawn(city);
     world.Frame(0.05f);
     int after = 0;
-    copy->VisitTree(true, [&](const GameObject&) { return ++after, true; });
+    copy->VisitTree(true, [&](const SceneObject&) { return ++after, true; });
     EXPECT_EQ(after, before);
-    auto* copyGen = copy->GetComponent<CityGenerator>();
+    auto* copyGen = copy->Get<CityGenerator>();
     EXPECT_EQ(copyGen->junctions().size(), gen->junctions().size());
     EXPECT_EQ(copyGen->buildings().size(), gen->buildings().size());
     EXPECT_NE(copyGen->junctions()[0].get(), gen->junctions()[0].get());
@@ -339,15 +339,15 @@ TEST(CityWater, LiesAlongTheChosenEdgeAsAWaterTrigger) {
         Options o;
         o.water = c.edge;
         CityGenerator* gen = BuildCity(w, o);
-        auto waters = w.FindGameObjectsWithTag("Water");
+        auto waters = w.FindAllTagged("Water");
         if (c.edge == WaterEdge::None) {
             EXPECT_TRUE(waters.empty());
             continue;
         }
         ASSERT_EQ(waters.size(), 1u);
-        GameObject* water = waters[0];
-        EXPECT_EQ(water->layer, w.layers().NameToLayer("Water"));
-        auto* box = water->GetComponent<BoxCollider>();
+        SceneObject* water = waters[0];
+        EXPECT_EQ(water->layer, w.layers().LayerByName("Water"));
+        auto* box = water->Get<BoxCollider>();
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->isTrigger);
         AABB wb = box->bounds();
@@ -364,11 +364,11 @@ TEST(CityWater, LiesAlongTheChosenEdgeAsAWaterTrigger) {
         EXPECT_LE(wb.max.y, 0.01f);
         // A car driving off the quay falls into the trigger and onto the seabed.
         Vec3 probe = gc + c.outward * (gHalf + 20);
-        auto hits = Physics::RaycastAll(probe + Vec3{0, 5, 0}, {0, -1, 0}, 20);
+        auto hits = Physics::CastRayAll(probe + Vec3{0, 5, 0}, {0, -1, 0}, 20);
         bool sawWater = false, sawBed = false;
         for (auto& h : hits) {
-            sawWater |= h.collider->CompareTag("Water");
-            sawBed |= h.collider->gameObject().name.rfind("Seabed", 0) == 0;
+            sawWater |= h.collider->HasTag("Water");
+            sawBed |= h.collider->sceneObject().name.rfind("Seabed", 0) == 0;
         }
         EXPECT_TRUE(sawWater);
         EXPECT_TRUE(sawBed);

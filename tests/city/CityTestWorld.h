@@ -58,18 +58,18 @@ class CityWorldTest : public ::testing::Test {
 };
 
 // The first object named `name` under (and including) `root`, inactive ones too.
-inline GameObject* FindDeep(GameObject& root, std::string_view name) {
-    GameObject* found = nullptr;
-    root.VisitTree(true, [&](const GameObject& g) {
-        if (g.name == name) found = const_cast<GameObject*>(&g);
+inline SceneObject* FindDeep(SceneObject& root, std::string_view name) {
+    SceneObject* found = nullptr;
+    root.VisitTree(true, [&](const SceneObject& g) {
+        if (g.name == name) found = const_cast<SceneObject*>(&g);
         return found == nullptr;
     });
     return found;
 }
 
-inline int CountNamed(GameObject& root, std::string_view name) {
+inline int CountNamed(SceneObject& root, std::string_view name) {
     int n = 0;
-    root.VisitTree(true, [&](const GameObject& g) {
+    root.VisitTree(true, [&](const SceneObject& g) {
         n += g.name == name ? 1 : 0;
         return true;
     });

@@ -16,26 +16,26 @@ namespace {
 
 class RoadGraphTest : public CityWorldTest {
   protected:
-    // Objects are made under a switched-off root so that fields are set before Awake.
+    // Objects are made under a switched-off root so that fields are set before OnCreate.
     void SetUp() override {
         CityWorldTest::SetUp();
         root = world.CreateObject("Graph");
         root->SetActive(false);
     }
-    GameObject* Make(const std::string& name, GameObject* parent = nullptr, Vec3 pos = Vec3{0}) {
-        GameObject* g = world.CreateObject(name, &(parent ? parent : root)->transform());
+    SceneObject* Make(const std::string& name, SceneObject* parent = nullptr, Vec3 pos = Vec3{0}) {
+        SceneObject* g = world.CreateObject(name, &(parent ? parent : root)->transform());
         g->transform().SetLocalPosition(pos);
         return g;
     }
     // A junction at the origin with `exits` exit nodes 20 m out along +Z, +X, -Z, -X.
     WaysControl* Junction(int exits) {
-        GameObject* j = Make("J");
-        auto* wc = j->AddComponent<WaysControl>();
+        SceneObject* j = Make("J");
+        auto* wc = j->Add<WaysControl>();
         const Vec3 dirs[] = {{0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {-1, 0, 0}};
         Ref<Transform>* slots[] = {&wc->way1, &wc->way2, &wc->way3, &wc->way4};
         for (int k = 0; k < exits; ++k) {
-            GameObject* n = Make(std::to_string(k + 1), nullptr, dirs[k] * 20.0f);
-            auto* node = n->AddComponent<Node>();
+            SceneObject* n = Make(std::to_string(k + 1), nullptr, dirs[k] * 20.0f);
+            auto* node = n->Add<Node>();
             node->parentPath = "P" + std::to_string(k + 1);
             node->nextNode = &j->transform();
             node->previousNode = &j->transform();
@@ -49,7 +49,7 @@ class RoadGraphTest : public CityWorldTest {
         root->SetActive(true);
         world.Frame(0);  // runs Start
     }
-    GameObject* root = nullptr;
+    SceneObject* root = nullptr;
     std::vector<Node*> exitNodes;
 };
 
@@ -67,12 +67,12 @@ TEST_F(RoadGraphTest, NodeStateAndMissingNeighboursAtCreation) {
          "previousNode is missing on : Main Node noPrevious"},
         {"noNext", true, false, false, "", "NextNode is missing on : Main Node noNext"},
     };
-    GameObject* junction = Make("J");
-    junction->AddComponent<WaysControl>();
-    GameObject* lane = Make("Lane");
+    SceneObject* junction = Make("J");
+    junction->Add<WaysControl>();
+    SceneObject* lane = Make("Lane");
     std::vector<Node*> nodes;
     for (const Case& c : cases) {
-        auto* n = Make(c.name)->AddComponent<Node>();
+        auto* n = Make(c.name)->Add<Node>();
         n->parentPath = "Main";
         if (c.hasPrevious) n->previousNode = &lane->transform();
         if (c.hasNext) n->nextNode = c.nextIsJunction ? &junction->transform() : &lane->transform();
@@ -98,15 +98,15 @@ TEST_F(RoadGraphTest, JunctionSetsExitModesAndPathsCopyTheirFirstNode) {
     wc->way2Mode = 0;
     wc->way3Mode = 1;
     // A path that starts at exit 2 and one that starts at a plain node.
-    GameObject* pathA = Make("PathA");
-    GameObject* pathB = Make("PathB");
-    exitNodes[1]->gameObject().transform().SetParent(&pathA->transform());
+    SceneObject* pathA = Make("PathA");
+    SceneObject* pathB = Make("PathB");
+    exitNodes[1]->sceneObject().transform().SetParent(&pathA->transform());
     std::vector<Node*> aNodes{exitNodes[1]}, bNodes;
-    for (int i = 0; i < 2; ++i) aNodes.push_back(Make("a", pathA)->AddComponent<Node>());
-    for (int i = 0; i < 2; ++i) bNodes.push_back(Make("b", pathB)->AddComponent<Node>());
+    for (int i = 0; i < 2; ++i) aNodes.push_back(Make("a", pathA)->Add<Node>());
+    for (int i = 0; i < 2; ++i) bNodes.push_back(Make("b", pathB)->Add<Node>());
     bNodes[1]->mode = "TwoWay";  // only the first node's mode counts
-    pathA->AddComponent<VehiclePath>();
-    auto* vpB = pathB->AddComponent<VehiclePath>();
+    pathA->Add<VehiclePath>();
+    auto* vpB = pathB->Add<VehiclePath>();
     Go();
     EXPECT_EQ(exitNodes[0]->mode, "TwoWay");
     EXPECT_EQ(exitNodes[2]->mode, "OneWay");
@@ -148,15 +148,15 @@ TEST_F(RoadGraphTest, LightPhasesGiveEachExitGreenOncePerCycle) {
         SCOPED_TRACE(c.name);
         World w;
         SetUpWorld(w);
-        GameObject* r = w.CreateObject("R");
+        SceneObject* r = w.CreateObject("R");
         r->SetActive(false);
-        GameObject* j = w.CreateObject("J", &r->transform());
-        auto* wc = j->AddComponent<WaysControl>();
+        SceneObject* j = w.CreateObject("J", &r->transform());
+        auto* wc = j->Add<WaysControl>();
         Ref<Transform>* slots[] = {&wc->way1, &wc->way2, &wc->way3, &wc->way4};
         std::vector<Node*> exits;
         for (int k = 0; k < c.exits; ++k) {
-            GameObject* n = w.CreateObject(std::to_string(k + 1), &r->transform());
-            auto* node = n->AddComponent<Node>();
+            SceneObject* n = w.CreateObject(std::to_string(k + 1), &r->transform());
+            auto* node = n->Add<Node>();
             node->nextNode = node->previousNode = &j->transform();
             *slots[k] = &n->transform();
             exits.push_back(node);
@@ -217,20 +217,20 @@ TEST_F(RoadGraphTest, LightsFreezeFarFromTheTrafficCentreAndPostsGoDark) {
     wc->TCActive = true;
     wc->TrafficTime = 2;
     wc->trafficNumbers = {0b01, 0b10, 0};
-    GameObject* post = Make("Post");
-    auto* tl = post->AddComponent<TrafficLight>();
+    SceneObject* post = Make("Post");
+    auto* tl = post->Add<TrafficLight>();
     tl->redLight = Make("Red", post);
     tl->yellowLight = Make("Yellow", post);
     tl->greenLight = Make("Green", post);
     tl->currentNode = &exitNodes[0]->transform();
-    GameObject* cam = world.CreateObject("Main Camera");
+    SceneObject* cam = world.CreateObject("Main Camera");
     cam->SetTag("MainCamera");
     cam->transform().SetPosition({0, 0, 100});
     Go();
     auto lamps = [&] {
-        return std::string(tl->redLight->activeSelf() ? "R" : "") +
-               (tl->yellowLight->activeSelf() ? "Y" : "") +
-               (tl->greenLight->activeSelf() ? "G" : "");
+        return std::string(tl->redLight->switchedOn() ? "R" : "") +
+               (tl->yellowLight->switchedOn() ? "Y" : "") +
+               (tl->greenLight->switchedOn() ? "G" : "");
     };
     EXPECT_EQ(lamps(), "G");
     Frames(50);  // 2.5 s: past the green phase

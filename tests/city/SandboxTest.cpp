@@ -28,28 +28,28 @@ class SandboxTest : public CityWorldTest {
         ASSERT_NE(body, nullptr);
         ASSERT_NE(cam, nullptr);
     }
-    GameObject* body = nullptr;
-    GameObject* cam = nullptr;
+    SceneObject* body = nullptr;
+    SceneObject* cam = nullptr;
 };
 
 TEST_F(SandboxTest, LoadsTheCityCameraSunAndParkedVehiclesWithoutErrors) {
     EXPECT_EQ(Log::Counts().errors, 0);
-    auto* gen = world.FindObjectOfType<CityGenerator>();
+    auto* gen = world.FindFirst<CityGenerator>();
     ASSERT_NE(gen, nullptr);
     EXPECT_EQ(gen->blocksX * gen->blocksZ, 64);
     // Thousands of objects, not tens of thousands.
     EXPECT_GT(world.objectCount(), 1000u) << world.objectCount();
     EXPECT_LT(world.objectCount(), 10000u);
-    EXPECT_EQ(Camera::main(), cam->GetComponent<Camera>());
-    EXPECT_NE(world.FindObjectOfType<Light>(), nullptr);
-    EXPECT_NE(world.FindObjectOfType<RenderSettings>(), nullptr);
+    EXPECT_EQ(Camera::Main(), cam->Get<Camera>());
+    EXPECT_NE(world.FindFirst<Light>(), nullptr);
+    EXPECT_NE(world.FindFirst<SceneLighting>(), nullptr);
     EXPECT_EQ(body->tag(), "Player");
-    EXPECT_NE(body->GetComponent<CapsuleCollider>(), nullptr);
+    EXPECT_NE(body->Get<CapsuleCollider>(), nullptr);
     int parked = 0;
-    for (VehicleModel* v : world.FindObjectsOfType<VehicleModel>()) {
+    for (VehicleModel* v : world.FindAll<VehicleModel>()) {
         ++parked;
         EXPECT_TRUE(v->Part("Body") || v->Part("Frame")) << v->name();
-        EXPECT_EQ(v->gameObject().tag(), "Vehicle");
+        EXPECT_EQ(v->sceneObject().tag(), "Vehicle");
     }
     EXPECT_EQ(parked, 5);
     // The camera starts behind the body, above it, looking at it.
@@ -70,7 +70,7 @@ TEST_F(SandboxTest, BodyWalksAlongTheStreetRelativeToTheCamera) {
         SCOPED_TRACE(c.axis);
         body->transform().SetPosition(start);
         body->transform().SetRotation(math::kIdentity);
-        body->GetComponent<SandboxMover>()->SnapCamera();
+        body->Get<SandboxMover>()->SnapCamera();
         in.SetAxis(c.axis, 1);
         Frames(1);
         Vec3 step = body->transform().position() - start;
@@ -83,7 +83,7 @@ TEST_F(SandboxTest, BodyWalksAlongTheStreetRelativeToTheCamera) {
     // Two seconds up the street: 12 m along +Z at 6 m/s, still on the road, camera behind.
     body->transform().SetPosition(start);
     body->transform().SetRotation(math::kIdentity);
-    body->GetComponent<SandboxMover>()->SnapCamera();
+    body->Get<SandboxMover>()->SnapCamera();
     in.SetAxis("Vertical", 1);
     Frames(40);
     Vec3 p = body->transform().position();
@@ -99,7 +99,7 @@ TEST_F(SandboxTest, BodyWalksAlongTheStreetRelativeToTheCamera) {
 }
 
 TEST_F(SandboxTest, BodyStopsAtBuildingWalls) {
-    auto* gen = world.FindObjectOfType<CityGenerator>();
+    auto* gen = world.FindFirst<CityGenerator>();
     ASSERT_NE(gen, nullptr);
     ASSERT_FALSE(gen->buildings().empty());
     const GroundRect f = gen->buildings().front().plan.footprint();
@@ -107,7 +107,7 @@ TEST_F(SandboxTest, BodyStopsAtBuildingWalls) {
     Vec3 start{(f.x0 + f.x1) * 0.5f, 1 + CityLayout::kSidewalkHeight, f.z0 - 2};
     body->transform().SetPosition(start);
     body->transform().SetRotation(math::kIdentity);
-    body->GetComponent<SandboxMover>()->SnapCamera();
+    body->Get<SandboxMover>()->SnapCamera();
     InputSystem::Of(world).SetAxis("Vertical", 1);
     Frames(40);
     Vec3 p = body->transform().position();

@@ -12,12 +12,12 @@ namespace {
 class VehicleModelTest : public CityWorldTest {
   protected:
     // A live copy of a template file.
-    GameObject* Spawn(const std::string& file) {
+    SceneObject* Spawn(const std::string& file) {
         std::string err;
-        GameObject* tpl = world.scenes().LoadTemplate(file, err);
+        SceneObject* tpl = world.scenes().LoadTemplate(file, err);
         EXPECT_NE(tpl, nullptr) << err;
         if (!tpl) return nullptr;
-        return world.Instantiate(*tpl, Vec3{10, 0, 20}, math::Euler(0, 90, 0));
+        return world.Spawn(*tpl, Vec3{10, 0, 20}, math::Euler(0, 90, 0));
     }
 };
 
@@ -50,13 +50,13 @@ const TemplateCase kTemplates[] = {
 TEST_F(VehicleModelTest, TemplatesLoadWithTheirNamedPartsAndDoorTrigger) {
     for (const TemplateCase& c : kTemplates) {
         SCOPED_TRACE(c.file);
-        GameObject* v = Spawn(c.file);
+        SceneObject* v = Spawn(c.file);
         ASSERT_NE(v, nullptr);
         EXPECT_EQ(v->tag(), "Vehicle");
-        auto* model = v->GetComponent<VehicleModel>();
+        auto* model = v->Get<VehicleModel>();
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(model->kind, c.kind);
-        auto* body = v->GetComponent<BoxCollider>();
+        auto* body = v->Get<BoxCollider>();
         ASSERT_NE(body, nullptr);
         EXPECT_FALSE(body->isTrigger);
         for (const char* part : c.parts) {
@@ -67,13 +67,13 @@ TEST_F(VehicleModelTest, TemplatesLoadWithTheirNamedPartsAndDoorTrigger) {
         // (left side), facing the vehicle, and a seat to put the driver on.
         Transform* handle = v->transform().Find("HandleTrigger");
         ASSERT_NE(handle, nullptr);
-        EXPECT_EQ(handle->gameObject().tag(), "HandleTrigger");
-        auto* trigger = handle->gameObject().GetComponent<BoxCollider>();
+        EXPECT_EQ(handle->sceneObject().tag(), "HandleTrigger");
+        auto* trigger = handle->sceneObject().Get<BoxCollider>();
         ASSERT_NE(trigger, nullptr);
         EXPECT_TRUE(trigger->isTrigger);
-        Vec3 local = v->transform().InverseTransformPoint(handle->position());
+        Vec3 local = v->transform().WorldToLocalPoint(handle->position());
         EXPECT_LT(local.x, -0.5f);
-        Vec3 facing = v->transform().InverseTransformDirection(handle->forward());
+        Vec3 facing = v->transform().WorldToLocalDir(handle->forward());
         EXPECT_GT(facing.x, 0.9f);
         // Outside the body collider, so standing in it does not mean standing in the car.
         EXPECT_LT(local.x + trigger->size.x * 0.5f, body->center.x - body->size.x * 0.5f + 0.5f);
@@ -82,15 +82,15 @@ TEST_F(VehicleModelTest, TemplatesLoadWithTheirNamedPartsAndDoorTrigger) {
 }
 
 TEST_F(VehicleModelTest, PivotsMoveTheirShapesTheWayTheDrivingCodeExpects) {
-    GameObject* car = Spawn("templates/car.json");
+    SceneObject* car = Spawn("templates/car.json");
     ASSERT_NE(car, nullptr);
-    auto* model = car->GetComponent<VehicleModel>();
+    auto* model = car->Get<VehicleModel>();
     // Pivots carry no mesh, so setting their rotation never squashes a shape.
     for (const char* pivot : {"WheelFL", "WheelRR", "DoorL", "SteeringWheel"})
-        EXPECT_EQ(model->Part(pivot)->gameObject().GetComponent<MeshRenderer>(), nullptr) << pivot;
+        EXPECT_EQ(model->Part(pivot)->sceneObject().Get<MeshRenderer>(), nullptr) << pivot;
     // Front wheels ahead of the rear ones, left ones on the left, all resting on the ground.
     auto local = [&](const char* n) {
-        return car->transform().InverseTransformPoint(model->Part(n)->position());
+        return car->transform().WorldToLocalPoint(model->Part(n)->position());
     };
     EXPECT_LT(local("WheelFL").x, 0);
     EXPECT_GT(local("WheelFR").x, 0);
@@ -99,7 +99,7 @@ TEST_F(VehicleModelTest, PivotsMoveTheirShapesTheWayTheDrivingCodeExpects) {
         Transform* t = model->Part("WheelFL")->Find("Tyre");
         ASSERT_NE(t, nullptr);
         // A cylinder of height 2 and diameter 1 scaled and turned onto the axle.
-        Vec3 axle = car->transform().InverseTransformDirection(t->up());
+        Vec3 axle = car->transform().WorldToLocalDir(t->up());
         EXPECT_NEAR(std::abs(axle.x), 1, 1e-4f);
         EXPECT_NEAR(local("WheelFL").y, t->localScale().x * 0.5f, 1e-4f);
     }
@@ -113,27 +113,27 @@ TEST_F(VehicleModelTest, PivotsMoveTheirShapesTheWayTheDrivingCodeExpects) {
     // Opening the door by 45 degrees swings its panel outward, away from the body.
     Transform* door = model->Part("DoorL");
     Transform* panel = door->Find("Panel");
-    float closedX = car->transform().InverseTransformPoint(panel->position()).x;
+    float closedX = car->transform().WorldToLocalPoint(panel->position()).x;
     door->SetLocalRotation(math::Euler(0, 45, 0));
-    float openX = car->transform().InverseTransformPoint(panel->position()).x;
+    float openX = car->transform().WorldToLocalPoint(panel->position()).x;
     EXPECT_LT(openX, closedX - 0.2f);
     // Tail lights carry a light the brakes can brighten; they start dark.
-    auto* brake = model->Part("TailLightL")->gameObject().GetComponent<Light>();
+    auto* brake = model->Part("TailLightL")->sceneObject().Get<Light>();
     ASSERT_NE(brake, nullptr);
     EXPECT_EQ(brake->intensity, 0);
 }
 
 TEST_F(VehicleModelTest, HelicopterRotorClearsTheBodyAndPoliceSirenHasBothColours) {
-    GameObject* heli = Spawn("templates/helicopter.json");
-    auto* hm = heli->GetComponent<VehicleModel>();
-    float bodyTop = hm->Part("Body")->position().y + hm->Part("Body")->lossyScale().y * 0.5f;
+    SceneObject* heli = Spawn("templates/helicopter.json");
+    auto* hm = heli->Get<VehicleModel>();
+    float bodyTop = hm->Part("Body")->position().y + hm->Part("Body")->worldScale().y * 0.5f;
     EXPECT_GT(hm->Part("Rotor")->position().y, bodyTop);
     EXPECT_LT(hm->Part("TailRotor")->position().y, hm->Part("Rotor")->position().y);
 
-    GameObject* cop = Spawn("templates/police_car.json");
-    auto* pm = cop->GetComponent<VehicleModel>();
+    SceneObject* cop = Spawn("templates/police_car.json");
+    auto* pm = cop->Get<VehicleModel>();
     auto emissive = [&](const char* n) {
-        return pm->Part(n)->gameObject().GetComponent<MeshRenderer>()->material.emissive;
+        return pm->Part(n)->sceneObject().Get<MeshRenderer>()->material.emissive;
     };
     EXPECT_GT(emissive("SirenRed").r, 0.5f);
     EXPECT_GT(emissive("SirenBlue").b, 0.5f);
@@ -142,8 +142,8 @@ TEST_F(VehicleModelTest, HelicopterRotorClearsTheBodyAndPoliceSirenHasBothColour
 }
 
 TEST_F(VehicleModelTest, ACopyOfALiveVehicleKeepsOneSetOfParts) {
-    GameObject* car = Spawn("templates/car.json");
-    GameObject* copy = world.Instantiate(*car);
+    SceneObject* car = Spawn("templates/car.json");
+    SceneObject* copy = world.Spawn(*car);
     EXPECT_EQ(CountNamed(*copy, "WheelFL"), 1);
     EXPECT_EQ(CountNamed(*copy, "Body"), 1);
 }

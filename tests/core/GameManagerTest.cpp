@@ -5,7 +5,7 @@
 #include "core/PlayerPrefsManager.h"
 #include "core/PrefKeys.h"
 #include "engine/platform/Platform.h"
-#include "engine/scene/AsyncOperation.h"
+#include "engine/scene/SceneLoad.h"
 #include "engine/store/SettingsStore.h"
 
 namespace hc::test {
@@ -15,14 +15,14 @@ namespace {
 class GameManagerTest : public GameTest {
   protected:
     GameManager* MakeManager() {
-        GameObject* canvas = Make("Canvas");
+        SceneObject* canvas = Make("Canvas");
         mute = Make("Mute", canvas);
         unmute = Make("Unmute", canvas);
         panel = Make("LoadingPanel", canvas);
-        bar = Make("Bar", panel)->AddComponent<Image>();
+        bar = Make("Bar", panel)->Add<Image>();
         bar->SetFillAmount(0);
-        music = Make("Music")->AddComponent<AudioSource>();
-        GameManager* gm = Make("GameManager")->AddComponent<GameManager>();
+        music = Make("Music")->Add<AudioSource>();
+        GameManager* gm = Make("GameManager")->Add<GameManager>();
         gm->audioMuteBtn = mute;
         gm->audioUnmuteBtn = unmute;
         gm->loadingScreen = panel;
@@ -31,9 +31,9 @@ class GameManagerTest : public GameTest {
     }
     SettingsStore& store() { return world.store(); }
 
-    GameObject* mute = nullptr;
-    GameObject* unmute = nullptr;
-    GameObject* panel = nullptr;
+    SceneObject* mute = nullptr;
+    SceneObject* unmute = nullptr;
+    SceneObject* panel = nullptr;
     Image* bar = nullptr;
     AudioSource* music = nullptr;
 };
@@ -58,13 +58,13 @@ TEST_P(GameManagerStartTest, AppliesDisplayAndTheSavedOrFirstRunSound) {
     Frames(1);
 
     EXPECT_EQ(world.platform().resolution(), (Resolution{960, 540, true}));
-    EXPECT_EQ(world.platform().targetFrameRate(), 20);
+    EXPECT_EQ(world.platform().frameRate(), 20);
     EXPECT_EQ(world.time().timeScale, 1);
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(panel->switchedOn());
     EXPECT_EQ(store().GetInt(prefs::kFirstRun), 1);
     EXPECT_EQ(store().GetInt(prefs::kAudio), c.savedAudio);
-    EXPECT_EQ(mute->activeSelf(), c.soundOn);
-    EXPECT_EQ(unmute->activeSelf(), !c.soundOn);
+    EXPECT_EQ(mute->switchedOn(), c.soundOn);
+    EXPECT_EQ(unmute->switchedOn(), !c.soundOn);
     EXPECT_EQ(music->enabled(), c.soundOn);
     ASSERT_NE(gm->ownAudioSource(), nullptr);
     EXPECT_FALSE(gm->ownAudioSource()->playOnAwake);
@@ -84,12 +84,12 @@ TEST_F(GameManagerTest, SoundOffHoldsLaterAndReenabledSourcesOff) {
     store().SetInt(prefs::kFirstRun, 1);
     store().SetInt(prefs::kAudio, 0);
     GameManager* gm = MakeManager();
-    GameObject* hidden = Make("Hidden");
-    auto* hiddenSource = hidden->AddComponent<AudioSource>();
+    SceneObject* hidden = Make("Hidden");
+    auto* hiddenSource = hidden->Add<AudioSource>();
     hidden->SetActive(false);
     Frames(1);
 
-    auto* spawned = Make("Car")->AddComponent<AudioSource>();
+    auto* spawned = Make("Car")->Add<AudioSource>();
     EXPECT_TRUE(spawned->enabled());
     Frames(1);
     EXPECT_FALSE(spawned->enabled());
@@ -102,16 +102,16 @@ TEST_F(GameManagerTest, SoundOffHoldsLaterAndReenabledSourcesOff) {
     gm->TriggerAudio(true);
     EXPECT_EQ(store().GetInt(prefs::kAudio), 1);
     EXPECT_TRUE(spawned->enabled());
-    EXPECT_TRUE(mute->activeSelf());
-    EXPECT_FALSE(unmute->activeSelf());
+    EXPECT_TRUE(mute->switchedOn());
+    EXPECT_FALSE(unmute->switchedOn());
     gm->TriggerAudio(false);
     EXPECT_EQ(store().GetInt(prefs::kAudio), 0);
     EXPECT_FALSE(music->enabled());
-    EXPECT_TRUE(unmute->activeSelf());
+    EXPECT_TRUE(unmute->switchedOn());
 }
 
 TEST_F(GameManagerTest, SoundKeyNameComesFromTheScenesPrefsManager) {
-    auto* prefsManager = Make("Prefs")->AddComponent<PlayerPrefsManager>();
+    auto* prefsManager = Make("Prefs")->Add<PlayerPrefsManager>();
     prefsManager->audioString = "sound";
     store().SetInt(prefs::kFirstRun, 1);
     store().SetInt("sound", 0);
@@ -132,7 +132,7 @@ TEST_F(GameManagerTest, PauseHoldsAllAudioOffAndResumeRestoresTheSavedSetting) {
     Frames(1);
     EXPECT_FALSE(music->enabled());
     EXPECT_FALSE(gm->ownAudioSource()->enabled());
-    EXPECT_TRUE(mute->activeSelf());  // the buttons are left as they are
+    EXPECT_TRUE(mute->switchedOn());  // the buttons are left as they are
     gm->Pause(false);
     EXPECT_EQ(world.time().timeScale, 1);
     Frames(1);
@@ -152,8 +152,8 @@ TEST_F(GameManagerTest, QuitEndsTheAppAndTheNextStartTurnsSoundOn) {
     Frames(1);
     EXPECT_TRUE(music->enabled());
 
-    world.DestroyImmediate(&gm->gameObject());
-    world.DestroyImmediate(&music->gameObject());
+    world.DestroyNow(&gm->sceneObject());
+    world.DestroyNow(&music->sceneObject());
     MakeManager();
     Frames(1);
     EXPECT_EQ(store().GetInt(prefs::kAudio), 1);
@@ -174,7 +174,7 @@ TEST_F(GameManagerTest, ClickSoundNeedsClipSourceAndSoundOn) {
         World w;
         w.store().SetInt(prefs::kFirstRun, 1);
         w.store().SetInt(prefs::kAudio, c.audio);
-        auto* gm = w.CreateObject("GM")->AddComponent<GameManager>();
+        auto* gm = w.CreateObject("GM")->Add<GameManager>();
         if (c.clip) gm->buttonClickAudio = click;
         w.Frame(kFrame);
         gm->PlayButtonAudio();
@@ -192,7 +192,7 @@ TEST_F(GameManagerTest, LoadShowsThePanelAndTheBarFollowsTheLoad) {
     GameManager* gm = MakeManager();
     Frames(1);
     gm->LoadScene(5);
-    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(panel->switchedOn());
     Ref<Image> barRef(bar);
     float progressBefore = 0;
     int frames = 0;
@@ -204,7 +204,7 @@ TEST_F(GameManagerTest, LoadShowsThePanelAndTheBarFollowsTheLoad) {
         ++frames;
         if (barRef) {
             EXPECT_FLOAT_EQ(barRef->fillAmount(), LoadingBarFill(progressBefore));
-            EXPECT_TRUE(panel->activeSelf());
+            EXPECT_TRUE(panel->switchedOn());
         }
     }
     EXPECT_GT(frames, 3);  // the load took several frames, shown on the bar
@@ -224,7 +224,7 @@ TEST_F(GameManagerTest, RestartWaitsFiveUnpausedSecondsThenReloadsTheActiveScene
         { "name": "GameManager", "components": [ { "type": "GameManager" } ] } ] })");
     SetBuildList({{1, "Play"}});
     Open(1);
-    Ref<GameManager> first = world.FindObjectOfType<GameManager>();
+    Ref<GameManager> first = world.FindFirst<GameManager>();
     ASSERT_TRUE(first);
     Frames(1);
     first->Restart();
@@ -261,14 +261,14 @@ TEST_F(GameManagerTest, InstanceIsRefoundAfterTheManagerIsGone) {
     EXPECT_EQ(GameManager::Instance(), nullptr);
     EXPECT_EQ(PlayerPrefsManager::Instance(), nullptr);
     GameManager* a = MakeManager();
-    auto* p = Make("Prefs")->AddComponent<PlayerPrefsManager>();
+    auto* p = Make("Prefs")->Add<PlayerPrefsManager>();
     EXPECT_EQ(GameManager::Instance(), a);
     EXPECT_EQ(PlayerPrefsManager::Instance(), p);
-    world.DestroyImmediate(&a->gameObject());
-    world.DestroyImmediate(&p->gameObject());
+    world.DestroyNow(&a->sceneObject());
+    world.DestroyNow(&p->sceneObject());
     EXPECT_EQ(GameManager::Instance(), nullptr);
     EXPECT_EQ(PlayerPrefsManager::Instance(), nullptr);
-    GameManager* b = Make("Other")->AddComponent<GameManager>();
+    GameManager* b = Make("Other")->Add<GameManager>();
     EXPECT_EQ(GameManager::Instance(), b);
 }
 

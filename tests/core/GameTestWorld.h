@@ -17,7 +17,7 @@
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/Widgets.h"
 #include "engine/world/World.h"
 
@@ -27,9 +27,9 @@ inline const std::filesystem::path kAssets = std::filesystem::path(HC_SOURCE_DIR
 
 inline void RegisterEngineComponents() {
     auto& r = TypeRegistry::Get();
-    r.Of<GameObject>();
+    r.Of<SceneObject>();
     r.Of<Transform>();
-    r.Of<RectTransform>();
+    r.Of<UiRect>();
     r.Of<AudioSource>();
     r.Of<BoxCollider>();
     r.Of<SphereCollider>();
@@ -94,15 +94,15 @@ class GameTest : public ::testing::Test {
     }
     // Steps frames until the scaled clock reaches `t` seconds.
     void RunUntil(double t) {
-        while (world.time().time + 1e-6 < t) world.Frame(kFrame);
+        while (world.time().gameTime + 1e-6 < t) world.Frame(kFrame);
     }
-    double now() const { return world.time().time; }
+    double now() const { return world.time().gameTime; }
     int activeBuildIndex() {
         Scene* s = world.scenes().GetActiveScene();
-        return s ? s->buildIndex : -1;
+        return s ? s->buildNumber : -1;
     }
 
-    GameObject* Make(const std::string& name, GameObject* parent = nullptr) {
+    SceneObject* Make(const std::string& name, SceneObject* parent = nullptr) {
         return world.CreateObject(name, parent ? &parent->transform() : nullptr);
     }
 

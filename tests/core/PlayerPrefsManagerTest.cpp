@@ -9,7 +9,7 @@ namespace {
 using PlayerPrefsManagerTest = GameTest;
 
 TEST_F(PlayerPrefsManagerTest, ReadsAbsentKeysAsZeroAndReplacesOnWrite) {
-    auto* p = Make("Prefs")->AddComponent<PlayerPrefsManager>();
+    auto* p = Make("Prefs")->Add<PlayerPrefsManager>();
     EXPECT_EQ(p->GetPrefs(p->coinPrefName), 0);
     p->SetPrefs(p->coinPrefName, 370);
     p->SetPrefs(p->coinPrefName, -20);  // no clamping: a negative total stays as it is
@@ -26,7 +26,7 @@ TEST_F(PlayerPrefsManagerTest, NamesFallBackToTheStandardKeysWithoutAManager) {
     EXPECT_EQ(standard.characterPrefix, "Character");
     EXPECT_EQ(standard.selectedCharacter, "SelectedCharacter");
 
-    auto* p = Make("Prefs")->AddComponent<PlayerPrefsManager>();
+    auto* p = Make("Prefs")->Add<PlayerPrefsManager>();
     p->coinPrefName = "Gold";
     EXPECT_EQ(PlayerPrefsManager::Names().coin, "Gold");
 }

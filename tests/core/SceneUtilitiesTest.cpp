@@ -16,23 +16,23 @@ TEST_F(SceneUtilitiesTest, EnablesInOrderOnRealTimeAndRemovesItself) {
         SCOPED_TRACE(timeScale);
         World w;
         w.time().timeScale = timeScale;
-        GameObject* carrier = w.CreateObject("Carrier");
-        auto* e = carrier->AddComponent<EnableComponentsInOrder>();
-        std::vector<GameObject*> heavy;
+        SceneObject* carrier = w.CreateObject("Carrier");
+        auto* e = carrier->Add<EnableComponentsInOrder>();
+        std::vector<SceneObject*> heavy;
         for (int i = 0; i < 3; ++i) {
             heavy.push_back(w.CreateObject("Heavy" + std::to_string(i)));
             heavy.back()->SetActive(false);
             e->componentsToEnableWithDelay.emplace_back(heavy.back());
         }
-        Ref<GameObject> carrierRef(carrier);
+        Ref<SceneObject> carrierRef(carrier);
         // Real time of the frame in which each object came on, and the carrier went.
         std::vector<double> on(3, -1);
         double gone = -1;
         for (int frame = 0; frame < 20; ++frame) {
             w.Frame(0.01f);
             for (int i = 0; i < 3; ++i)
-                if (on[i] < 0 && heavy[i]->activeSelf()) on[i] = w.time().unscaledTime;
-            if (gone < 0 && !carrierRef) gone = w.time().unscaledTime;
+                if (on[i] < 0 && heavy[i]->switchedOn()) on[i] = w.time().realTime;
+            if (gone < 0 && !carrierRef) gone = w.time().realTime;
         }
         EXPECT_NEAR(on[0], 0.02, 1e-4);
         EXPECT_NEAR(on[1], 0.04, 1e-4);
@@ -46,7 +46,7 @@ TEST_F(SceneUtilitiesTest, SwitchScreenLoadsTheMenuAfterFiveScaledSeconds) {
     WriteScene("Menu");
     SetBuildList({{0, "Intro"}, {2, "Menu"}});
     Open(0);
-    Make("Switch")->AddComponent<switchScreen>();
+    Make("Switch")->Add<switchScreen>();
     Frames(1);
     world.time().timeScale = 0;
     Frames(200);
@@ -81,8 +81,8 @@ TEST_F(SceneUtilitiesTest, FanSpinsAboutTheFirstChosenAxisInScaledTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameObject* g = Make(c.name);
-        auto* fan = g->AddComponent<Fan>();
+        SceneObject* g = Make(c.name);
+        auto* fan = g->Add<Fan>();
         fan->x = c.x;
         fan->y = c.y;
         fan->z = c.z;
@@ -90,13 +90,13 @@ TEST_F(SceneUtilitiesTest, FanSpinsAboutTheFirstChosenAxisInScaledTime) {
         fan->speed = 100;
         Frames(4);  // 4 frames x 0.05 s x 100 deg/s
         EXPECT_NEAR(AngleAbout(g->transform().localRotation(), c.axis), 20 * c.sign, 1e-3);
-        world.DestroyImmediate(g);
+        world.DestroyNow(g);
     }
 }
 
 TEST_F(SceneUtilitiesTest, FanStopsWhilePausedAndChangeRotationFlipsIt) {
-    GameObject* g = Make("Fan");
-    auto* fan = g->AddComponent<Fan>();
+    SceneObject* g = Make("Fan");
+    auto* fan = g->Add<Fan>();
     fan->y = true;
     fan->speed = 100;
     Frames(2);
@@ -116,8 +116,8 @@ TEST_F(SceneUtilitiesTest, FanStopsWhilePausedAndChangeRotationFlipsIt) {
 }
 
 TEST_F(SceneUtilitiesTest, RotateObjectTurnsPerFrameEvenWhilePaused) {
-    GameObject* g = Make("Sign");
-    g->AddComponent<rotate_object>()->y = 1;
+    SceneObject* g = Make("Sign");
+    g->Add<rotate_object>()->y = 1;
     world.time().timeScale = 0;
     Frames(20);  // one second at 20 fps
     EXPECT_NEAR(AngleAbout(g->transform().localRotation(), math::kUp), 20, 1e-3);
@@ -130,19 +130,19 @@ class ColliderToolTest : public GameTest {
     void SetUp() override {
         GameTest::SetUp();
         model = Make("Model");
-        model->AddComponent<MeshRenderer>();
+        model->Add<MeshRenderer>();
         boxed = Make("Boxed", model);
-        boxed->AddComponent<MeshRenderer>();
-        boxed->AddComponent<BoxCollider>();
+        boxed->Add<MeshRenderer>();
+        boxed->Add<BoxCollider>();
         plain = Make("Plain", model);
-        plain->AddComponent<MeshRenderer>();
+        plain->Add<MeshRenderer>();
         hidden = Make("Hidden", model);
-        hidden->AddComponent<MeshRenderer>();
+        hidden->Add<MeshRenderer>();
         hidden->SetActive(false);
         empty = Make("Empty", model);
-        tool = model->AddComponent<GenerateColliders>();
+        tool = model->Add<GenerateColliders>();
     }
-    GameObject *model = nullptr, *boxed = nullptr, *plain = nullptr, *hidden = nullptr,
+    SceneObject *model = nullptr, *boxed = nullptr, *plain = nullptr, *hidden = nullptr,
                *empty = nullptr;
     GenerateColliders* tool = nullptr;
 };
@@ -150,29 +150,29 @@ class ColliderToolTest : public GameTest {
 TEST_F(ColliderToolTest, GivesMeshCollidersOnlyToActiveMeshesWithoutOne) {
     Log::Capture cap;
     tool->GanerateColliders();
-    EXPECT_NE(model->GetComponent<MeshCollider>(), nullptr);
-    EXPECT_NE(plain->GetComponent<MeshCollider>(), nullptr);
-    EXPECT_EQ(boxed->GetComponent<MeshCollider>(), nullptr);
-    EXPECT_EQ(boxed->GetComponents<Collider>().size(), 1u);
-    EXPECT_EQ(hidden->GetComponent<Collider>(), nullptr);
-    EXPECT_EQ(empty->GetComponent<Collider>(), nullptr);
+    EXPECT_NE(model->Get<MeshCollider>(), nullptr);
+    EXPECT_NE(plain->Get<MeshCollider>(), nullptr);
+    EXPECT_EQ(boxed->Get<MeshCollider>(), nullptr);
+    EXPECT_EQ(boxed->GetAll<Collider>().size(), 1u);
+    EXPECT_EQ(hidden->Get<Collider>(), nullptr);
+    EXPECT_EQ(empty->Get<Collider>(), nullptr);
     std::vector<std::string> lines;
     for (auto& l : cap.Lines())
         if (l.text.starts_with("Add MeshCollider")) lines.push_back(l.text);
     EXPECT_EQ(lines, (std::vector<std::string>{"Add MeshCollider To Object Named Model",
                                                "Add MeshCollider To Object Named Plain"}));
-    EXPECT_EQ(model->GetComponent<GenerateColliders>(), nullptr);
+    EXPECT_EQ(model->Get<GenerateColliders>(), nullptr);
 }
 
 TEST_F(ColliderToolTest, RemovesCollidersOfActiveObjectsAndItself) {
-    boxed->AddComponent<SphereCollider>();
-    plain->AddComponent<MeshCollider>();
-    hidden->AddComponent<BoxCollider>();
+    boxed->Add<SphereCollider>();
+    plain->Add<MeshCollider>();
+    hidden->Add<BoxCollider>();
     tool->RemoveColliders();
-    EXPECT_EQ(boxed->GetComponent<Collider>(), nullptr);
-    EXPECT_EQ(plain->GetComponent<Collider>(), nullptr);
-    EXPECT_NE(hidden->GetComponent<Collider>(), nullptr);
-    EXPECT_EQ(model->GetComponent<GenerateColliders>(), nullptr);
+    EXPECT_EQ(boxed->Get<Collider>(), nullptr);
+    EXPECT_EQ(plain->Get<Collider>(), nullptr);
+    EXPECT_NE(hidden->Get<Collider>(), nullptr);
+    EXPECT_EQ(model->Get<GenerateColliders>(), nullptr);
     Frames(1);  // nothing left dangling for the frame loop
 }
 

@@ -27,13 +27,13 @@ class GameScenesTest : public GameTest {
         ASSERT_NE(e, nullptr);
         ASSERT_TRUE(world.scenes().LoadSceneNow(e->path, e->index, e->name).ok());
     }
-    GameObject& Find(const std::string& path) {
-        GameObject* g = world.Find(path);
+    SceneObject& Find(const std::string& path) {
+        SceneObject* g = world.Find(path);
         EXPECT_NE(g, nullptr) << path;
         return g ? *g : *Make("missing");
     }
-    Button& ButtonAt(const std::string& path) { return *Find(path).GetComponent<Button>(); }
-    const std::string& HudText() { return Find("/HUD/ObjectiveText").GetComponent<Text>()->text; }
+    Button& ButtonAt(const std::string& path) { return *Find(path).Get<Button>(); }
+    const std::string& HudText() { return Find("/HUD/ObjectiveText").Get<Text>()->text; }
 };
 
 TEST_F(GameScenesTest, EverySceneLoadsWithoutFaults) {
@@ -55,46 +55,46 @@ TEST_F(GameScenesTest, EverySceneLoadsWithoutFaults) {
 TEST_F(GameScenesTest, BootShowsTheSplashPictureThenOpensTheTipsSplash) {
     OpenBuild(0);
     Frames(1);
-    EXPECT_TRUE(Find("/Canvas/Background").activeSelf());
+    EXPECT_TRUE(Find("/Canvas/Background").switchedOn());
     RunUntil(1.5);
     EXPECT_FALSE(world.Find("/Canvas/Background"));
     RunUntil(5.5);
     EXPECT_EQ(world.scenes().GetActiveScene()->name, "Splash");
     Frames(3);
-    Splash* splash = world.FindObjectOfType<Splash>();
+    Splash* splash = world.FindFirst<Splash>();
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->NextSceneName, "MainMenu");
-    EXPECT_FALSE(Find("/Canvas/Tip").GetComponent<Text>()->text.empty());
+    EXPECT_FALSE(Find("/Canvas/Tip").Get<Text>()->text.empty());
 }
 
 TEST_F(GameScenesTest, SampleLevelPlaysThroughItsObjectivesByTriggers) {
     world.store().SetInt(prefs::kCoins, 100);
     OpenBuild(9);
     Frames(1);
-    Level* level = Find("/Level1").GetComponent<Level>();
-    Collider& hero = *Find("/Hero").GetComponent<Collider>();
-    Collider& road = *Find("/Ground").GetComponent<Collider>();
+    Level* level = Find("/Level1").Get<Level>();
+    Collider& hero = *Find("/Hero").Get<Collider>();
+    Collider& road = *Find("/Ground").Get<Collider>();
     auto objective = [&](int i) -> ObjectiveManager* {
-        GameObject* g = level->objectives[static_cast<size_t>(i)].get();
-        return g ? g->GetComponent<ObjectiveManager>() : nullptr;
+        SceneObject* g = level->objectives[static_cast<size_t>(i)].get();
+        return g ? g->Get<ObjectiveManager>() : nullptr;
     };
     ASSERT_EQ(level->objectives.size(), 3u);
-    EXPECT_TRUE(level->objectives[0]->activeSelf());
-    EXPECT_FALSE(level->objectives[1]->activeSelf());
+    EXPECT_TRUE(level->objectives[0]->switchedOn());
+    EXPECT_FALSE(level->objectives[1]->switchedOn());
     EXPECT_EQ(HudText(), "Run to the marker");
 
-    objective(0)->OnTriggerEnter(road);  // only the hero counts
+    objective(0)->OnTriggerBegin(road);  // only the hero counts
     EXPECT_EQ(level->currentObjectiveIndex, 0);
-    objective(0)->OnTriggerEnter(hero);
+    objective(0)->OnTriggerBegin(hero);
     EXPECT_EQ(level->currentObjectiveIndex, 1);
     EXPECT_EQ(HudText(), "Reach the corner checkpoint");
 
-    objective(1)->OnTriggerEnter(hero);
+    objective(1)->OnTriggerBegin(hero);
     Frames(1);
     EXPECT_FALSE(level->objectives[1]);  // the checkpoint removes itself
-    EXPECT_TRUE(level->objectives[2]->activeSelf());
+    EXPECT_TRUE(level->objectives[2]->switchedOn());
 
-    objective(2)->OnTriggerEnter(hero);
+    objective(2)->OnTriggerBegin(hero);
     EXPECT_EQ(HudText(), "Hold on...");
     const double t0 = now();
     RunUntil(t0 + 1.45);
@@ -103,36 +103,36 @@ TEST_F(GameScenesTest, SampleLevelPlaysThroughItsObjectivesByTriggers) {
     EXPECT_EQ(world.store().GetInt(prefs::kCoins), 350);
     EXPECT_EQ(world.store().GetInt(prefs::kCurrentLevel), 1);
     EXPECT_EQ(HudText(), "Level complete! +250 coins");
-    EXPECT_FALSE(level->objectives[2]->activeSelf());
+    EXPECT_FALSE(level->objectives[2]->switchedOn());
 }
 
 TEST_F(GameScenesTest, SampleMenuButtonsDriveTheGameManager) {
     ASSERT_TRUE(world.scenes().LoadSceneNow("scenes/sample_menu.json", 3, "SampleMenu").ok());
     Frames(1);
-    auto* music = Find("/Music").GetComponent<AudioSource>();
-    EXPECT_TRUE(Find("/Canvas/MuteButton").activeSelf());
+    auto* music = Find("/Music").Get<AudioSource>();
+    EXPECT_TRUE(Find("/Canvas/MuteButton").switchedOn());
     EXPECT_EQ(world.store().GetInt(prefs::kAudio), 1);
 
     ButtonAt("/Canvas/MuteButton").Click();
     EXPECT_EQ(world.store().GetInt(prefs::kAudio), 0);
     EXPECT_FALSE(music->enabled());
-    ASSERT_TRUE(Find("/Canvas/UnmuteButton").activeSelf());
+    ASSERT_TRUE(Find("/Canvas/UnmuteButton").switchedOn());
     ButtonAt("/Canvas/UnmuteButton").Click();
     EXPECT_EQ(world.store().GetInt(prefs::kAudio), 1);
     EXPECT_TRUE(music->enabled());
 
     ButtonAt("/Canvas/PauseButton").Click();
     EXPECT_EQ(world.time().timeScale, 0);
-    GameObject& pausePanel = Find("/Canvas/PausePanel");
-    ASSERT_TRUE(pausePanel.activeSelf());
+    SceneObject& pausePanel = Find("/Canvas/PausePanel");
+    ASSERT_TRUE(pausePanel.switchedOn());
     Frames(1);
     EXPECT_FALSE(music->enabled());
     ButtonAt("/Canvas/PausePanel/ResumeButton").Click();
     EXPECT_EQ(world.time().timeScale, 1);
-    EXPECT_FALSE(pausePanel.activeSelf());
+    EXPECT_FALSE(pausePanel.switchedOn());
 
     ButtonAt("/Canvas/PlayButton").Click();
-    EXPECT_TRUE(Find("/Canvas/LoadingPanel").activeSelf());
+    EXPECT_TRUE(Find("/Canvas/LoadingPanel").switchedOn());
     Frames(5);
     EXPECT_EQ(world.scenes().GetActiveScene()->name, "SampleLevel");
 }

@@ -1,4 +1,4 @@
-#include "engine/scene/AsyncOperation.h"
+#include "engine/scene/SceneLoad.h"
 #include "frontend/InternetChecker.h"
 #include "frontend/Loading.h"
 #include "frontend/Register.h"
@@ -16,7 +16,7 @@ class SplashScreensTest : public GameTest {
         GameTest::SetUp();
         RegisterFrontendComponents();
     }
-    Text* MakeText(const std::string& name) { return Make(name)->AddComponent<Text>(); }
+    Text* MakeText(const std::string& name) { return Make(name)->Add<Text>(); }
 };
 
 TEST_F(SplashScreensTest, StartupSplashHidesItsPictureThenLoadsTheTipsSplash) {
@@ -24,15 +24,15 @@ TEST_F(SplashScreensTest, StartupSplashHidesItsPictureThenLoadsTheTipsSplash) {
     WriteScene("Splash");
     SetBuildList({{0, "Boot"}, {1, "Splash"}});
     Open(0);
-    GameObject* picture = Make("Background");
+    SceneObject* picture = Make("Background");
     picture->SetActive(false);
-    Make("Videosplash")->AddComponent<Videosplash>()->bgimg = picture;
+    Make("Videosplash")->Add<Videosplash>()->bgimg = picture;
     Frames(1);
-    EXPECT_TRUE(picture->activeSelf());
+    EXPECT_TRUE(picture->switchedOn());
     RunUntil(1.45);
-    EXPECT_TRUE(picture->activeSelf());
+    EXPECT_TRUE(picture->switchedOn());
     RunUntil(1.5);
-    EXPECT_FALSE(picture->activeSelf());
+    EXPECT_FALSE(picture->switchedOn());
     RunUntil(5.45);
     EXPECT_EQ(activeBuildIndex(), 0);
     Log::Capture cap;
@@ -45,10 +45,10 @@ class TipsSplashTest : public SplashScreensTest {
   protected:
     Splash* MakeSplash(const std::string& next) {
         Open(1);
-        slider = Make("Slider")->AddComponent<Slider>();
+        slider = Make("Slider")->Add<Slider>();
         percent = MakeText("Percent");
         tip = MakeText("Tip");
-        auto* s = Make("Splash")->AddComponent<Splash>();
+        auto* s = Make("Splash")->Add<Splash>();
         s->loadingSlider = slider;
         s->percentageText = percent;
         s->tipText = tip;
@@ -189,7 +189,7 @@ TEST_F(SplashScreensTest, PageButtonsOpenTheAddressesOfTheLinksFile) {
         w.scenes().SetAssetsRoot(dir.string());
         std::filesystem::remove(dir / "links.json");
         if (c.file) Write("links.json", c.file);
-        auto* splash = w.CreateObject("Splash")->AddComponent<Splash>();
+        auto* splash = w.CreateObject("Splash")->Add<Splash>();
         Log::Capture cap;
         splash->PrivacyPolicy();
         splash->Termsandcondiction();
@@ -214,19 +214,19 @@ class TimedLoadingTest : public SplashScreensTest, public ::testing::WithParamIn
     TimedLoadingScreen* MakeScreen(bool story) {
         panel = Make("LoadingScreen");
         panel->SetActive(false);
-        bar = Make("Bar")->AddComponent<Image>();
+        bar = Make("Bar")->Add<Image>();
         bar->SetFillAmount(0);
         text = MakeText("Percent");
-        GameObject* g = Make("Loading");
+        SceneObject* g = Make("Loading");
         TimedLoadingScreen* s = story
-                                    ? static_cast<TimedLoadingScreen*>(g->AddComponent<loading1>())
-                                    : g->AddComponent<Loading>();
+                                    ? static_cast<TimedLoadingScreen*>(g->Add<loading1>())
+                                    : g->Add<Loading>();
         s->LoadingScreen = panel;
         s->slider = bar;
         s->loadingText = text;
         return s;
     }
-    GameObject* panel = nullptr;
+    SceneObject* panel = nullptr;
     Image* bar = nullptr;
     Text* text = nullptr;
 };
@@ -255,9 +255,9 @@ TEST_P(TimedLoadingTest, ThreeTimedStepsThenTheLiveLoadOfItsScene) {
         previous = s.text;
     }
     EXPECT_NEAR(bar->fillAmount(), 0.6f, 1e-5);
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(panel->switchedOn());
     Frames(1);  // the live load begins from the real progress
-    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(panel->switchedOn());
     EXPECT_EQ(text->text, "0%");
     EXPECT_FLOAT_EQ(bar->fillAmount(), 0);
     std::vector<std::string> shown;
@@ -280,15 +280,15 @@ TEST_F(SplashScreensTest, LoadLevelStartsTheLiveLoadAtOnce) {
     WriteScene("Sandbox", 200);
     SetBuildList({{7, "Loading"}, {10, "Sandbox"}});
     Open(7);
-    GameObject* panel = Make("LoadingScreen");
+    SceneObject* panel = Make("LoadingScreen");
     panel->SetActive(false);
-    auto* screen = Make("Loading")->AddComponent<Loading>();
+    auto* screen = Make("Loading")->Add<Loading>();
     screen->LoadingScreen = panel;
-    screen->slider = Make("Bar")->AddComponent<Image>();
+    screen->slider = Make("Bar")->Add<Image>();
     screen->loadingText = MakeText("Percent");
     RunUntil(1.0);
     screen->LoadLevel(10);
-    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(panel->switchedOn());
     RunUntil(2.0);
     EXPECT_EQ(world.scenes().GetActiveScene()->name, "Sandbox");
 }
@@ -305,18 +305,18 @@ TEST_F(SplashScreensTest, NoInternetAlertFollowsTheRoutesEveryFrame) {
     PlatformOptions options;
     options.routes = {routes, dir / "none_ipv6", dir / "net"};
     world.SetPlatform(std::make_unique<Platform>(options));
-    GameObject* alert = Make("Alert");
-    auto* checker = Make("Checker")->AddComponent<internetChecker>();
+    SceneObject* alert = Make("Alert");
+    auto* checker = Make("Checker")->Add<internetChecker>();
     checker->AlertCanvas = alert;
     Frames(1);
-    EXPECT_FALSE(alert->activeSelf());
+    EXPECT_FALSE(alert->switchedOn());
     writeRoutes(false);  // flight mode
     Frames(1);
-    EXPECT_TRUE(alert->activeSelf());
+    EXPECT_TRUE(alert->switchedOn());
     EXPECT_EQ(world.time().timeScale, 1);  // nothing is paused
     writeRoutes(true);
     Frames(1);
-    EXPECT_FALSE(alert->activeSelf());
+    EXPECT_FALSE(alert->switchedOn());
     checker->Quit();
     EXPECT_TRUE(world.platform().quitRequested());
 }

@@ -67,11 +67,11 @@ TEST(InputMapFile, TheShippedMapDrivesTheKeyboardControls) {
         in.SetKey(c.key, true);
         in.BeginFrame(0.05f);
         if (c.axis) {
-            EXPECT_EQ(in.GetAxisRaw(c.axis), c.sign);
-            EXPECT_GT(in.GetAxis(c.axis) * c.sign, 0);
+            EXPECT_EQ(in.AxisRaw(c.axis), c.sign);
+            EXPECT_GT(in.Axis(c.axis) * c.sign, 0);
         } else {
-            EXPECT_TRUE(in.GetButtonDown(c.button));
-            EXPECT_TRUE(in.GetVirtualButtonDown(c.button));
+            EXPECT_TRUE(in.ButtonPressed(c.button));
+            EXPECT_TRUE(in.VirtualPressed(c.button));
         }
     }
 }
@@ -159,25 +159,25 @@ TEST_F(InputScriptReplay, ButtonsAxesKeysAndVirtualControlsApplyOnTheirFrame) {
         {"frame": 3, "mouse": [20, -10]}, {"frame": 3, "scroll": 2},
         {"frame": 4, "axis": "Vertical", "value": null}]})");
     Run(s, 0, 1);
-    EXPECT_FLOAT_EQ(input.GetAxis("Vertical"), 1.0f);
-    EXPECT_FALSE(input.GetButton("Jump"));
+    EXPECT_FLOAT_EQ(input.Axis("Vertical"), 1.0f);
+    EXPECT_FALSE(input.ButtonHeld("Jump"));
     Run(s, 2, 2);
-    EXPECT_FLOAT_EQ(input.GetAxis("Vertical"), 1.0f);  // holds until changed
-    EXPECT_TRUE(input.GetButtonDown("Jump"));
-    EXPECT_TRUE(input.GetVirtualButtonDown("Jump"));
-    EXPECT_TRUE(input.GetVirtualButtonDown("Fire1"));
-    EXPECT_FALSE(input.GetButton("Fire1"));  // virtual only
-    EXPECT_FLOAT_EQ(input.GetVirtualAxis("Mouse ScrollWheel"), 1);
-    EXPECT_TRUE(input.GetKeyDown("c"));
+    EXPECT_FLOAT_EQ(input.Axis("Vertical"), 1.0f);  // holds until changed
+    EXPECT_TRUE(input.ButtonPressed("Jump"));
+    EXPECT_TRUE(input.VirtualPressed("Jump"));
+    EXPECT_TRUE(input.VirtualPressed("Fire1"));
+    EXPECT_FALSE(input.ButtonHeld("Fire1"));  // virtual only
+    EXPECT_FLOAT_EQ(input.VirtualAxis("Mouse ScrollWheel"), 1);
+    EXPECT_TRUE(input.KeyPressed("c"));
     Run(s, 3, 3);
-    EXPECT_TRUE(input.GetButtonUp("Jump"));
-    EXPECT_TRUE(input.GetKey("c"));
-    EXPECT_NEAR(input.GetAxis("Mouse X"), 2.0f, 1e-5);
-    EXPECT_NEAR(input.GetAxis("Mouse Y"), 1.0f, 1e-5);
-    EXPECT_NEAR(input.GetAxis("Mouse ScrollWheel"), 0.2f, 1e-5);
+    EXPECT_TRUE(input.ButtonReleased("Jump"));
+    EXPECT_TRUE(input.KeyHeld("c"));
+    EXPECT_NEAR(input.Axis("Mouse X"), 2.0f, 1e-5);
+    EXPECT_NEAR(input.Axis("Mouse Y"), 1.0f, 1e-5);
+    EXPECT_NEAR(input.Axis("Mouse ScrollWheel"), 0.2f, 1e-5);
     Run(s, 4, 4);
-    EXPECT_FLOAT_EQ(input.GetAxis("Vertical"), 0.0f);  // back to the (idle) keys
-    EXPECT_FLOAT_EQ(input.GetAxis("Mouse X"), 0.0f);
+    EXPECT_FLOAT_EQ(input.Axis("Vertical"), 0.0f);  // back to the (idle) keys
+    EXPECT_FLOAT_EQ(input.Axis("Mouse X"), 0.0f);
 }
 
 TEST_F(InputScriptReplay, PointersFeedTouchesAndPointerZeroTheMouse) {
@@ -194,18 +194,18 @@ TEST_F(InputScriptReplay, PointersFeedTouchesAndPointerZeroTheMouse) {
     EXPECT_EQ(input.touches()[0].position, Vec2(960, 540));
     EXPECT_EQ(input.touches()[1].fingerId, 3);
     EXPECT_EQ(input.mousePosition(), Vec2(960, 540));
-    EXPECT_TRUE(input.GetMouseButtonDown(0));
-    EXPECT_TRUE(input.GetButtonDown("Fire1"));
+    EXPECT_TRUE(input.MousePressed(0));
+    EXPECT_TRUE(input.ButtonPressed("Fire1"));
     Run(s, 2, 2);
     EXPECT_EQ(input.touches()[0].phase, TouchPhase::Moved);
     EXPECT_EQ(input.touches()[0].deltaPosition, Vec2(30, 0));
     EXPECT_EQ(input.mouseDelta(), Vec2(30, 0));
-    EXPECT_TRUE(input.GetMouseButton(0));
+    EXPECT_TRUE(input.MouseHeld(0));
     Run(s, 3, 3);
     EXPECT_EQ(input.touches()[0].phase, TouchPhase::Ended);
     EXPECT_EQ(input.touches()[0].position, Vec2(990, 540));  // lifted where it was
     EXPECT_EQ(input.touches()[1].phase, TouchPhase::Ended);
-    EXPECT_TRUE(input.GetMouseButtonUp(0));
+    EXPECT_TRUE(input.MouseReleased(0));
     Run(s, 4, 4);
     EXPECT_EQ(input.touchCount(), 0);
 }

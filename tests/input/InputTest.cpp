@@ -82,27 +82,27 @@ struct Source {
 std::vector<Source> Sources() {
     return {
         {"key by name", [](Input& in, bool d) { in.SetKey("c", d); },
-         [](const Input& in) { return in.GetKeyDown("c"); },
-         [](const Input& in) { return in.GetKey("c"); },
-         [](const Input& in) { return in.GetKeyUp("c"); }},
+         [](const Input& in) { return in.KeyPressed("c"); },
+         [](const Input& in) { return in.KeyHeld("c"); },
+         [](const Input& in) { return in.KeyReleased("c"); }},
         {"SDL key through a named button",
          [](Input& in, bool d) { in.HandleSdlEvent(KeyEvent(SDL_SCANCODE_SPACE, d)); },
-         [](const Input& in) { return in.GetButtonDown("Jump"); },
-         [](const Input& in) { return in.GetButton("Jump"); },
-         [](const Input& in) { return in.GetButtonUp("Jump"); }},
+         [](const Input& in) { return in.ButtonPressed("Jump"); },
+         [](const Input& in) { return in.ButtonHeld("Jump"); },
+         [](const Input& in) { return in.ButtonReleased("Jump"); }},
         {"scripted named button", [](Input& in, bool d) { in.SetButton("Jump", d); },
-         [](const Input& in) { return in.GetButtonDown("Jump"); },
-         [](const Input& in) { return in.GetButton("Jump"); },
-         [](const Input& in) { return in.GetButtonUp("Jump"); }},
+         [](const Input& in) { return in.ButtonPressed("Jump"); },
+         [](const Input& in) { return in.ButtonHeld("Jump"); },
+         [](const Input& in) { return in.ButtonReleased("Jump"); }},
         {"virtual button", [](Input& in, bool d) { in.SetVirtualButton("Fire1", d); },
-         [](const Input& in) { return in.GetVirtualButtonDown("Fire1"); },
-         [](const Input& in) { return in.GetVirtualButton("Fire1"); },
-         [](const Input& in) { return in.GetVirtualButtonUp("Fire1"); }},
+         [](const Input& in) { return in.VirtualPressed("Fire1"); },
+         [](const Input& in) { return in.VirtualHeld("Fire1"); },
+         [](const Input& in) { return in.VirtualReleased("Fire1"); }},
         {"pad button",
          [](Input& in, bool d) { in.HandleSdlEvent(PadButton(3, SDL_CONTROLLER_BUTTON_A, d)); },
-         [](const Input& in) { return in.GetButtonDown("Jump"); },
-         [](const Input& in) { return in.GetButton("Jump"); },
-         [](const Input& in) { return in.GetButtonUp("Jump"); }},
+         [](const Input& in) { return in.ButtonPressed("Jump"); },
+         [](const Input& in) { return in.ButtonHeld("Jump"); },
+         [](const Input& in) { return in.ButtonReleased("Jump"); }},
     };
 }
 
@@ -145,33 +145,33 @@ TEST(InputSwitchTiming, EveryPhysicsStepOfAFrameSeesTheSameAnswers) {
     in.HandleSdlEvent(KeyEvent(SDL_SCANCODE_SPACE, true));
     in.BeginFrame(kDt);
     for (int step = 0; step < 3; ++step) {
-        EXPECT_TRUE(in.GetButtonDown("Jump")) << "step " << step;
+        EXPECT_TRUE(in.ButtonPressed("Jump")) << "step " << step;
         // Events arriving mid-frame wait for the next frame.
         in.HandleSdlEvent(KeyEvent(SDL_SCANCODE_SPACE, false));
-        EXPECT_TRUE(in.GetButton("Jump")) << "step " << step;
+        EXPECT_TRUE(in.ButtonHeld("Jump")) << "step " << step;
     }
     in.BeginFrame(kDt);
-    EXPECT_FALSE(in.GetButtonDown("Jump"));
-    EXPECT_TRUE(in.GetButtonUp("Jump"));
+    EXPECT_FALSE(in.ButtonPressed("Jump"));
+    EXPECT_TRUE(in.ButtonReleased("Jump"));
 }
 
 TEST(InputButtons, ANamedButtonIsHeldWhileAnyOfItsSourcesIs) {
     Input in(SmallMap());
     in.HandleSdlEvent(KeyEvent(SDL_SCANCODE_SPACE, true));
     in.BeginFrame(kDt);
-    EXPECT_TRUE(in.GetButtonDown("Jump"));
+    EXPECT_TRUE(in.ButtonPressed("Jump"));
     in.HandleSdlEvent(PadButton(0, SDL_CONTROLLER_BUTTON_A, true));
     in.SetButton("Jump", true);
     in.BeginFrame(kDt);
     in.HandleSdlEvent(KeyEvent(SDL_SCANCODE_SPACE, false));
     in.SetButton("Jump", false);
     in.BeginFrame(kDt);
-    EXPECT_FALSE(in.GetButtonDown("Jump"));
-    EXPECT_FALSE(in.GetButtonUp("Jump"));
-    EXPECT_TRUE(in.GetButton("Jump"));
+    EXPECT_FALSE(in.ButtonPressed("Jump"));
+    EXPECT_FALSE(in.ButtonReleased("Jump"));
+    EXPECT_TRUE(in.ButtonHeld("Jump"));
     in.HandleSdlEvent(PadButton(0, SDL_CONTROLLER_BUTTON_A, false));
     in.BeginFrame(kDt);
-    EXPECT_TRUE(in.GetButtonUp("Jump"));
+    EXPECT_TRUE(in.ButtonReleased("Jump"));
 }
 
 TEST(InputButtons, TwoPadsHoldingOneButtonReleaseItOnlyWhenBothLetGo) {
@@ -181,10 +181,10 @@ TEST(InputButtons, TwoPadsHoldingOneButtonReleaseItOnlyWhenBothLetGo) {
     in.BeginFrame(kDt);
     in.HandleSdlEvent(PadButton(1, SDL_CONTROLLER_BUTTON_A, false));
     in.BeginFrame(kDt);
-    EXPECT_TRUE(in.GetButton("Jump"));
+    EXPECT_TRUE(in.ButtonHeld("Jump"));
     in.HandleSdlEvent(PadButton(2, SDL_CONTROLLER_BUTTON_A, false));
     in.BeginFrame(kDt);
-    EXPECT_TRUE(in.GetButtonUp("Jump"));
+    EXPECT_TRUE(in.ButtonReleased("Jump"));
 }
 
 TEST(InputButtons, KeyRepeatsAndMouseButtonsFromSdl) {
@@ -194,11 +194,11 @@ TEST(InputButtons, KeyRepeatsAndMouseButtonsFromSdl) {
     in.BeginFrame(kDt);
     in.HandleSdlEvent(KeyEvent(SDL_SCANCODE_C, false));
     in.BeginFrame(kDt);
-    EXPECT_TRUE(in.GetKeyUp("c"));
+    EXPECT_TRUE(in.KeyReleased("c"));
     // A repeat arriving after the release must not press the key again.
     in.HandleSdlEvent(KeyEvent(SDL_SCANCODE_C, true, /*repeat=*/true));
     in.BeginFrame(kDt);
-    EXPECT_FALSE(in.GetKey("c"));
+    EXPECT_FALSE(in.KeyHeld("c"));
 
     SDL_Event click;
     SDL_zero(click);
@@ -208,36 +208,36 @@ TEST(InputButtons, KeyRepeatsAndMouseButtonsFromSdl) {
     click.button.y = 50;
     in.HandleSdlEvent(click);
     in.BeginFrame(kDt);
-    EXPECT_TRUE(in.GetMouseButtonDown(1));
-    EXPECT_FALSE(in.GetMouseButton(0));
-    EXPECT_TRUE(in.GetKey("mouse 1"));
-    EXPECT_TRUE(in.GetButtonDown("Fire2"));
+    EXPECT_TRUE(in.MousePressed(1));
+    EXPECT_FALSE(in.MouseHeld(0));
+    EXPECT_TRUE(in.KeyHeld("mouse 1"));
+    EXPECT_TRUE(in.ButtonPressed("Fire2"));
     EXPECT_EQ(in.mousePosition(), Vec2(100, 50));
-    EXPECT_FALSE(in.GetMouseButton(99));
+    EXPECT_FALSE(in.MouseHeld(99));
 }
 
 TEST(InputVirtual, VirtualNamesFollowThePlatformOnesOfTheSameName) {
     Input in(SmallMap());
     in.HandleSdlEvent(KeyEvent(SDL_SCANCODE_SPACE, true));
     in.BeginFrame(kDt);
-    EXPECT_TRUE(in.GetVirtualButtonDown("Jump"));
+    EXPECT_TRUE(in.VirtualPressed("Jump"));
     // The on-screen button joining while the key is held is no new press.
     in.SetVirtualButton("Jump", true);
     in.BeginFrame(kDt);
-    EXPECT_FALSE(in.GetVirtualButtonDown("Jump"));
-    EXPECT_TRUE(in.GetVirtualButton("Jump"));
+    EXPECT_FALSE(in.VirtualPressed("Jump"));
+    EXPECT_TRUE(in.VirtualHeld("Jump"));
 
     in.HandleSdlEvent(KeyEvent(SDL_SCANCODE_D, true));
     in.BeginFrame(kDt);
-    EXPECT_FLOAT_EQ(in.GetVirtualAxis("Horizontal"), in.GetAxis("Horizontal"));
-    EXPECT_GT(in.GetVirtualAxis("Horizontal"), 0);
+    EXPECT_FLOAT_EQ(in.VirtualAxis("Horizontal"), in.Axis("Horizontal"));
+    EXPECT_GT(in.VirtualAxis("Horizontal"), 0);
     in.SetVirtualAxis("Horizontal", -0.5f);
     in.BeginFrame(kDt);
-    EXPECT_FLOAT_EQ(in.GetVirtualAxis("Horizontal"), -0.5f);
+    EXPECT_FLOAT_EQ(in.VirtualAxis("Horizontal"), -0.5f);
     // Names nobody set read 0 / false quietly.
     Log::Capture log;
-    EXPECT_FALSE(in.GetVirtualButton("Nothing"));
-    EXPECT_EQ(in.GetVirtualAxis("Nothing"), 0);
+    EXPECT_FALSE(in.VirtualHeld("Nothing"));
+    EXPECT_EQ(in.VirtualAxis("Nothing"), 0);
     EXPECT_EQ(log.Count(LogLevel::Warning), 0);
 }
 
@@ -279,10 +279,10 @@ TEST(InputAxes, KeysMoveTheAxisBySensitivityAndGravity) {
             }
             previous = c.held[f];
             in.BeginFrame(kDt);
-            EXPECT_NEAR(in.GetAxis("Horizontal"), c.expect[f], 1e-5) << "frame " << f;
+            EXPECT_NEAR(in.Axis("Horizontal"), c.expect[f], 1e-5) << "frame " << f;
             const float raw = (c.held[f].find('d') != std::string::npos ? 1.0f : 0.0f) -
                               (c.held[f].find('a') != std::string::npos ? 1.0f : 0.0f);
-            EXPECT_EQ(in.GetAxisRaw("Horizontal"), raw) << "frame " << f;
+            EXPECT_EQ(in.AxisRaw("Horizontal"), raw) << "frame " << f;
         }
     }
 }
@@ -300,8 +300,8 @@ TEST(InputAxes, StickValuesPassTheDeadZoneAndInvert) {
         in.HandleSdlEvent(PadAxis(0, SDL_CONTROLLER_AXIS_LEFTX, c.stick));
         in.HandleSdlEvent(PadAxis(0, SDL_CONTROLLER_AXIS_LEFTY, c.stick));
         in.BeginFrame(kDt);
-        EXPECT_NEAR(in.GetAxis("Horizontal"), c.horizontal, 1e-3);
-        EXPECT_NEAR(in.GetAxis("Vertical"), -c.horizontal, 1e-3);  // inverted axis
+        EXPECT_NEAR(in.Axis("Horizontal"), c.horizontal, 1e-3);
+        EXPECT_NEAR(in.Axis("Vertical"), -c.horizontal, 1e-3);  // inverted axis
     }
 }
 
@@ -310,20 +310,20 @@ TEST(InputAxes, TheLargestSourceWinsAndAScriptedValueHolds) {
     in.HandleSdlEvent(PadAxis(0, SDL_CONTROLLER_AXIS_LEFTX, -0.6f));
     in.SetKey("d", true);
     in.BeginFrame(kDt);
-    EXPECT_NEAR(in.GetAxis("Horizontal"), -0.5f, 1e-3);  // stick -0.5 beats key 0.3
+    EXPECT_NEAR(in.Axis("Horizontal"), -0.5f, 1e-3);  // stick -0.5 beats key 0.3
     in.BeginFrame(kDt);
     in.BeginFrame(kDt);
-    EXPECT_NEAR(in.GetAxis("Horizontal"), 0.9f, 1e-3);  // key 0.9 beats the stick
+    EXPECT_NEAR(in.Axis("Horizontal"), 0.9f, 1e-3);  // key 0.9 beats the stick
 
     in.SetAxis("Horizontal", 0.25f);
     for (int f = 0; f < 3; ++f) {
         in.BeginFrame(kDt);
-        EXPECT_FLOAT_EQ(in.GetAxis("Horizontal"), 0.25f);
-        EXPECT_FLOAT_EQ(in.GetAxisRaw("Horizontal"), 0.25f);
+        EXPECT_FLOAT_EQ(in.Axis("Horizontal"), 0.25f);
+        EXPECT_FLOAT_EQ(in.AxisRaw("Horizontal"), 0.25f);
     }
     in.ClearAxis("Horizontal");
     in.BeginFrame(kDt);
-    EXPECT_NEAR(in.GetAxis("Horizontal"), 1.0f, 1e-3);
+    EXPECT_NEAR(in.Axis("Horizontal"), 1.0f, 1e-3);
 }
 
 TEST(InputAxes, MouseMotionIsPerFrameAndUpIsPositive) {
@@ -345,14 +345,14 @@ TEST(InputAxes, MouseMotionIsPerFrameAndUpIsPositive) {
     wheel.wheel.preciseY = 2;
     in.HandleSdlEvent(wheel);
     in.BeginFrame(kDt);
-    EXPECT_NEAR(in.GetAxis("Mouse X"), 1.4f, 1e-5);
-    EXPECT_NEAR(in.GetAxis("Mouse Y"), 0.5f, 1e-5);
-    EXPECT_NEAR(in.GetAxis("Mouse ScrollWheel"), 0.2f, 1e-5);
+    EXPECT_NEAR(in.Axis("Mouse X"), 1.4f, 1e-5);
+    EXPECT_NEAR(in.Axis("Mouse Y"), 0.5f, 1e-5);
+    EXPECT_NEAR(in.Axis("Mouse ScrollWheel"), 0.2f, 1e-5);
     EXPECT_EQ(in.mouseScrollDelta(), Vec2(0, 2));
     EXPECT_EQ(in.mousePosition(), Vec2(300, 200));
     in.BeginFrame(kDt);
-    EXPECT_EQ(in.GetAxis("Mouse X"), 0);
-    EXPECT_EQ(in.GetAxis("Mouse ScrollWheel"), 0);
+    EXPECT_EQ(in.Axis("Mouse X"), 0);
+    EXPECT_EQ(in.Axis("Mouse ScrollWheel"), 0);
     EXPECT_EQ(in.mousePosition(), Vec2(300, 200));
 }
 
@@ -361,18 +361,18 @@ TEST(InputNames, UnknownNamesWarnOnceAndReadNothing) {
     Log::Capture log;
     for (int i = 0; i < 3; ++i) {
         in.BeginFrame(kDt);
-        EXPECT_FALSE(in.GetKey("left shfit"));
-        EXPECT_FALSE(in.GetKeyDown("left shfit"));
-        EXPECT_FALSE(in.GetButton("Jmup"));
-        EXPECT_EQ(in.GetAxis("Horizonal"), 0);
+        EXPECT_FALSE(in.KeyHeld("left shfit"));
+        EXPECT_FALSE(in.KeyPressed("left shfit"));
+        EXPECT_FALSE(in.ButtonHeld("Jmup"));
+        EXPECT_EQ(in.Axis("Horizonal"), 0);
         EXPECT_FALSE(in.SetKey("left shfit", true));
     }
     EXPECT_EQ(log.Count(LogLevel::Warning, "left shfit"), 1);
     EXPECT_EQ(log.Count(LogLevel::Warning, "Jmup"), 1);
     EXPECT_EQ(log.Count(LogLevel::Warning, "Horizonal"), 1);
     // Known names never warn.
-    EXPECT_FALSE(in.GetKey("left shift"));
-    EXPECT_FALSE(in.GetButton("Jump"));
+    EXPECT_FALSE(in.KeyHeld("left shift"));
+    EXPECT_FALSE(in.ButtonHeld("Jump"));
     EXPECT_EQ(log.Count(LogLevel::Warning), 3);
 }
 

@@ -37,7 +37,7 @@ TEST_F(LogTest, LinesKeepTheirExactTextAndLevel) {
     Log::Capture capture;
     Log::Info("Add MeshCollider To Object Named {}", "Cube");
     Log::Warning("[AdManager] Consent saved — GDPR: {0} | CCPA DoNotSell: {1}", true, false);
-    Log::Error("Scene {}: object \"{}\" has no {}", "city.json", "Cop1", "Rigidbody");
+    Log::Error("Scene {}: object \"{}\" has no {}", "city.json", "Cop1", "RigidBody");
     Log::Write(LogLevel::Info, "run-time text with {} and {0} braces");
     Log::Write(LogLevel::Off, "never logged");
 
@@ -46,7 +46,7 @@ TEST_F(LogTest, LinesKeepTheirExactTextAndLevel) {
     const std::pair<LogLevel, std::string> expected[] = {
         {LogLevel::Info, "Add MeshCollider To Object Named Cube"},
         {LogLevel::Warning, "[AdManager] Consent saved — GDPR: true | CCPA DoNotSell: false"},
-        {LogLevel::Error, "Scene city.json: object \"Cop1\" has no Rigidbody"},
+        {LogLevel::Error, "Scene city.json: object \"Cop1\" has no RigidBody"},
         {LogLevel::Info, "run-time text with {} and {0} braces"},
     };
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -37,19 +37,19 @@ TEST(Math, EulerAnglesRoundTripAndStayIn0To360) {
 
 TEST(Math, LookRotationAndYaw) {
     Vec3 d = Normalize(Vec3{1, 0, 1});
-    ExpectVec(LookRotation(d) * kForward, d);
+    ExpectVec(FacingRotation(d) * kForward, d);
     EXPECT_NEAR(Yaw(d), 45.0f, 1e-4f);
-    EXPECT_NEAR(EulerAngles(LookRotation(d)).y, 45.0f, 1e-3f);
+    EXPECT_NEAR(EulerAngles(FacingRotation(d)).y, 45.0f, 1e-3f);
     // degenerate inputs stay finite
-    ExpectVec(LookRotation(Vec3{0}) * kForward, kForward);
-    ExpectVec(LookRotation(kUp) * kForward, kUp);
+    ExpectVec(FacingRotation(Vec3{0}) * kForward, kForward);
+    ExpectVec(FacingRotation(kUp) * kForward, kUp);
 }
 
 TEST(Math, AnglesWrapAndMoveTheShortWay) {
-    EXPECT_NEAR(DeltaAngle(350, 10), 20, 1e-4);
-    EXPECT_NEAR(DeltaAngle(10, 350), -20, 1e-4);
+    EXPECT_NEAR(AngleDiff(350, 10), 20, 1e-4);
+    EXPECT_NEAR(AngleDiff(10, 350), -20, 1e-4);
     EXPECT_NEAR(Repeat(-1, 360), 359, 1e-4);
-    EXPECT_NEAR(MoveTowardsAngle(350, 10, 5), 355, 1e-4);
+    EXPECT_NEAR(StepAngle(350, 10, 5), 355, 1e-4);
     EXPECT_NEAR(LerpAngle(350, 10, 0.5f), 360, 1e-4);
 }
 
@@ -57,18 +57,18 @@ TEST(Math, SmoothDampConvergesWithoutOvershoot) {
     float v = 0, x = 0;
     float prev = 0;
     for (int i = 0; i < 200; ++i) {
-        x = SmoothDamp(x, 10, v, 0.3f, 0.02f);
+        x = Damp(x, 10, v, 0.3f, 0.02f);
         EXPECT_LE(x, 10.0f);
         EXPECT_GE(x, prev);
         prev = x;
     }
     EXPECT_NEAR(x, 10, 1e-2);
     Vec3 vv{0}, p{0};
-    for (int i = 0; i < 200; ++i) p = SmoothDamp(p, Vec3{0, 0, 5}, vv, 0.2f, 0.02f);
+    for (int i = 0; i < 200; ++i) p = Damp(p, Vec3{0, 0, 5}, vv, 0.2f, 0.02f);
     ExpectVec(p, {0, 0, 5}, 1e-2f);
     // zero dt leaves the value as it is
     float v2 = 0;
-    EXPECT_EQ(SmoothDamp(3.0f, 10.0f, v2, 0.3f, 0.0f), 3.0f);
+    EXPECT_EQ(Damp(3.0f, 10.0f, v2, 0.3f, 0.0f), 3.0f);
 }
 
 TEST(Math, RotateTowardsStopsAtTarget) {
@@ -80,7 +80,7 @@ TEST(Math, RotateTowardsStopsAtTarget) {
 TEST(Math, VectorHelpersHandleZero) {
     ExpectVec(Normalize(Vec3{0}), Vec3{0});
     EXPECT_EQ(Angle(Vec3{0}, kForward), 0.0f);
-    ExpectVec(ClampMagnitude({3, 4, 0}, 1), {0.6f, 0.8f, 0});
+    ExpectVec(ClampLength({3, 4, 0}, 1), {0.6f, 0.8f, 0});
     ExpectVec(ProjectOnPlane({1, 2, 3}, kUp), {1, 0, 3});
     EXPECT_NEAR(SignedAngle(kForward, kRight, kUp), 90, 1e-3);
     EXPECT_NEAR(SignedAngle(kForward, -kRight, kUp), -90, 1e-3);

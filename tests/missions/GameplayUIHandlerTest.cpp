@@ -26,14 +26,14 @@ class HudTest : public GameTest {
     void SetUp() override {
         GameTest::SetUp();
         RegisterMissionComponents();
-        Make("Prefs")->AddComponent<PlayerPrefsManager>();
+        Make("Prefs")->Add<PlayerPrefsManager>();
         hudObject = Make("HUD");
-        group = hudObject->AddComponent<CanvasGroup>();
-        hud = hudObject->AddComponent<GameplayUIHandler>();
-        GameObject* message = Make("Message", hudObject);
-        text = message->AddComponent<Text>();
+        group = hudObject->Add<CanvasGroup>();
+        hud = hudObject->Add<GameplayUIHandler>();
+        SceneObject* message = Make("Message", hudObject);
+        text = message->Add<Text>();
         hud->missionCompleteText = text;
-        hud->coinsText = Make("Coins", hudObject)->AddComponent<Text>();
+        hud->coinsText = Make("Coins", hudObject)->Add<Text>();
     }
     void AddStars(int n) {
         for (int i = 0; i < n; ++i)
@@ -41,12 +41,12 @@ class HudTest : public GameTest {
     }
     std::string StarMask() const {
         std::string mask;
-        for (auto& s : hud->wantedLevelStars) mask += s->activeSelf() ? '1' : '0';
+        for (auto& s : hud->wantedLevelStars) mask += s->switchedOn() ? '1' : '0';
         return mask;
     }
     void Frame() { world.Frame(kFrame); }
 
-    GameObject* hudObject = nullptr;
+    SceneObject* hudObject = nullptr;
     CanvasGroup* group = nullptr;
     GameplayUIHandler* hud = nullptr;
     Text* text = nullptr;
@@ -70,8 +70,8 @@ TEST_F(HudTest, BarsTakeTheValueAndBlendTheFillColourFromLowToHigh) {
     Slider* sliders[2];
     Image* fills[2];
     for (int i = 0; i < 2; ++i) {
-        sliders[i] = Make("Bar")->AddComponent<Slider>();
-        fills[i] = Make("Fill")->AddComponent<Image>();
+        sliders[i] = Make("Bar")->Add<Slider>();
+        fills[i] = Make("Fill")->Add<Image>();
         sliders[i]->minValue = -1;
         sliders[i]->maxValue = 2;
     }
@@ -129,7 +129,7 @@ TEST_F(HudTest, CoinsTextFollowsTheStoreEveryFrame) {
 }
 
 TEST_F(HudTest, CoinsTextReadsTheStoreWithoutAPrefsManager) {
-    world.DestroyImmediate(world.Find("Prefs"));
+    world.DestroyNow(world.Find("Prefs"));
     world.store().SetInt(prefs::kCoins, 42);
     Frame();
     EXPECT_EQ(hud->coinsText->text, "42");
@@ -146,11 +146,11 @@ float FadeOutAlpha(int steps) {
 TEST_F(HudTest, WastedFadesInFromTransparentAndStays) {
     // Left over from an earlier fade out: hidden with alpha 0.
     text->color = Color{1, 0.2f, 0.1f, 0};
-    text->gameObject().SetActive(false);
+    text->sceneObject().SetActive(false);
 
     hud->TriggerWastedText(true);
     EXPECT_EQ(text->text, "Wasted!");
-    EXPECT_TRUE(text->gameObject().activeSelf());
+    EXPECT_TRUE(text->sceneObject().switchedOn());
     // The first blend runs at once, then one per frame.
     EXPECT_NEAR(text->color.a, FadeInAlpha(1), kTol);
     int steps = 1;
@@ -164,7 +164,7 @@ TEST_F(HudTest, WastedFadesInFromTransparentAndStays) {
     EXPECT_GT(last, 0.9f);
     for (int i = 0; i < 60; ++i) Frame();
     EXPECT_FLOAT_EQ(text->color.a, last);
-    EXPECT_TRUE(text->gameObject().activeSelf());
+    EXPECT_TRUE(text->sceneObject().switchedOn());
     ExpectColor(text->color, Color{1, 0.2f, 0.1f, last}, "rgb kept");
 }
 
@@ -172,12 +172,12 @@ TEST_F(HudTest, MissionPassedHoldsFiveSecondsThenFadesOutAndHides) {
     text->color = Color{0.9f, 0.8f, 0.1f, 0.7f};
     hud->TriggerMissionCompleteText(false);
     EXPECT_EQ(text->text, "Mission Passed!");
-    EXPECT_TRUE(text->gameObject().activeSelf());
+    EXPECT_TRUE(text->sceneObject().switchedOn());
     RunUntil(4.9);
     ExpectColor(text->color, Color{0.9f, 0.8f, 0.1f, 0.7f}, "held at its own colour");
 
     std::vector<float> alphas;
-    while (text->gameObject().activeSelf() && alphas.size() < 200) {
+    while (text->sceneObject().switchedOn() && alphas.size() < 200) {
         Frame();
         if (text->color.a != 0.7f) alphas.push_back(text->color.a);
     }
@@ -185,7 +185,7 @@ TEST_F(HudTest, MissionPassedHoldsFiveSecondsThenFadesOutAndHides) {
     for (size_t i = 0; i < alphas.size(); ++i)
         EXPECT_NEAR(alphas[i], FadeOutAlpha(static_cast<int>(i) + 1), kTol) << "step " << i;
     EXPECT_NEAR(now(), 5.0 + 44 * kFrame, 2 * kFrame);
-    EXPECT_FALSE(text->gameObject().activeSelf());
+    EXPECT_FALSE(text->sceneObject().switchedOn());
     EXPECT_LT(text->color.a, 0.1f);
     EXPECT_NEAR(text->color.r, 0.9f, kTol);
 }
@@ -193,10 +193,10 @@ TEST_F(HudTest, MissionPassedHoldsFiveSecondsThenFadesOutAndHides) {
 TEST_F(HudTest, FadeInAfterAFadeOutEndsVisible) {
     hud->TriggerMissionCompleteText(false);
     RunUntil(10);
-    ASSERT_FALSE(text->gameObject().activeSelf());
+    ASSERT_FALSE(text->sceneObject().switchedOn());
     hud->TriggerMissionCompleteText(true);
     for (int i = 0; i < 60; ++i) Frame();
-    EXPECT_TRUE(text->gameObject().activeSelf());
+    EXPECT_TRUE(text->sceneObject().switchedOn());
     EXPECT_GT(text->color.a, 0.9f);
 }
 
@@ -205,16 +205,16 @@ TEST_F(HudTest, WhilePausedTheHoldWaitsButFadesRun) {
     Time::SetTimeScale(0);
     hud->TriggerWastedText(false);
     for (int i = 0; i < 200; ++i) Frame();
-    EXPECT_TRUE(text->gameObject().activeSelf());
+    EXPECT_TRUE(text->sceneObject().switchedOn());
     EXPECT_FLOAT_EQ(text->color.a, 1);
     Time::SetTimeScale(1);
     for (int i = 0; i < 150; ++i) Frame();
-    EXPECT_FALSE(text->gameObject().activeSelf());
+    EXPECT_FALSE(text->sceneObject().switchedOn());
 
     Time::SetTimeScale(0);
     hud->TriggerWastedText(true);
     for (int i = 0; i < 60; ++i) Frame();
-    EXPECT_TRUE(text->gameObject().activeSelf());
+    EXPECT_TRUE(text->sceneObject().switchedOn());
     EXPECT_GT(text->color.a, 0.9f);
 }
 
@@ -231,10 +231,10 @@ TEST_F(HudTest, CanvasOperationsChangeOnlyTheAlpha) {
 
 TEST_F(HudTest, InstanceFindsTheActiveHudAndRefindsAfterItIsGone) {
     EXPECT_EQ(GameplayUIHandler::Instance(), hud);
-    world.DestroyImmediate(hudObject);
+    world.DestroyNow(hudObject);
     EXPECT_EQ(GameplayUIHandler::Instance(), nullptr);
-    GameObject* again = Make("HUD2");
-    auto* second = again->AddComponent<GameplayUIHandler>();
+    SceneObject* again = Make("HUD2");
+    auto* second = again->Add<GameplayUIHandler>();
     EXPECT_EQ(GameplayUIHandler::Instance(), second);
 }
 
@@ -298,11 +298,11 @@ TEST_F(HudTest, SceneFileFillsTheControlDirectory) {
     LoadResult r = world.scenes().LoadSceneFromJson(scene, "play.json");
     ASSERT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors.front());
 
-    auto* d = world.Find("/Directory")->GetComponent<GameplayUIHandler>();
+    auto* d = world.Find("/Directory")->Get<GameplayUIHandler>();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(GameplayUIHandler::Instance(), d);
     auto at = [&](const char* path) { return world.Find(std::string("/") + path); };
-    const std::pair<const Ref<GameObject>*, const char*> groups[] = {
+    const std::pair<const Ref<SceneObject>*, const char*> groups[] = {
         {&d->playerControls, "PlayerControls"},
         {&d->jumpButton, "JumpButton"},
         {&d->playerSprintButton, "SprintButton"},
@@ -324,22 +324,22 @@ TEST_F(HudTest, SceneFileFillsTheControlDirectory) {
         {&d->moveYJoystick, "MoveY"},
         {&d->rotateYJoystick, "RotateY"}};
     for (auto& [field, path] : sticks)
-        EXPECT_EQ(field->get(), at(path)->GetComponent<Joystick>()) << path;
-    EXPECT_EQ(d->playerTouchField.get(), at("Touch")->GetComponent<FixedTouchField>());
-    EXPECT_EQ(d->weaponNameText.get(), at("WeaponName")->GetComponent<Text>());
-    EXPECT_EQ(d->playerHealthBar.get(), at("Health")->GetComponent<Slider>());
-    EXPECT_EQ(d->playerHealthBarImg.get(), at("HealthFill")->GetComponent<Image>());
-    EXPECT_EQ(d->playerEnergyBar.get(), at("Energy")->GetComponent<Slider>());
-    EXPECT_EQ(d->playerEnergyBarImg.get(), at("EnergyFill")->GetComponent<Image>());
-    EXPECT_EQ(d->missionCompleteText.get(), at("Big")->GetComponent<Text>());
+        EXPECT_EQ(field->get(), at(path)->Get<Joystick>()) << path;
+    EXPECT_EQ(d->playerTouchField.get(), at("Touch")->Get<FixedTouchField>());
+    EXPECT_EQ(d->weaponNameText.get(), at("WeaponName")->Get<Text>());
+    EXPECT_EQ(d->playerHealthBar.get(), at("Health")->Get<Slider>());
+    EXPECT_EQ(d->playerHealthBarImg.get(), at("HealthFill")->Get<Image>());
+    EXPECT_EQ(d->playerEnergyBar.get(), at("Energy")->Get<Slider>());
+    EXPECT_EQ(d->playerEnergyBarImg.get(), at("EnergyFill")->Get<Image>());
+    EXPECT_EQ(d->missionCompleteText.get(), at("Big")->Get<Text>());
     ASSERT_EQ(d->wantedLevelStars.size(), 2u);
     EXPECT_EQ(d->wantedLevelStars[1].get(), at("Star1"));
     ExpectColor(d->colorHigh, Color{0, 0, 1, 1}, "colorHigh");
     ExpectColor(d->colorLow, Color{1, 1, 0, 0.5f}, "colorLow");
     // Started: stars hidden, coins shown.
     Frame();
-    EXPECT_FALSE(d->wantedLevelStars[0]->activeSelf());
-    EXPECT_EQ(at("CoinText")->GetComponent<Text>()->text, "0");
+    EXPECT_FALSE(d->wantedLevelStars[0]->switchedOn());
+    EXPECT_EQ(at("CoinText")->Get<Text>()->text, "0");
 }
 
 // Designer events reach the HUD's operations by name.

@@ -14,17 +14,17 @@ class LevelTest : public GameTest {
     void SetUp() override {
         GameTest::SetUp();
         RegisterMissionComponents();
-        rec = Make("Recorder")->AddComponent<Recorder>();
+        rec = Make("Recorder")->Add<Recorder>();
     }
     // A level with `n` inactive objectives whose assigned and completion events note
     // "<level>.o<i>.assigned" and "<level>.o<i>.done".
     Level* MakeLevel(const std::string& name, int n) {
-        GameObject* g = Make(name);
-        auto* level = g->AddComponent<Level>();
+        SceneObject* g = Make(name);
+        auto* level = g->Add<Level>();
         for (int i = 0; i < n; ++i) {
-            GameObject* o = Make("Objective" + std::to_string(i), g);
+            SceneObject* o = Make("Objective" + std::to_string(i), g);
             o->SetActive(false);
-            auto* m = o->AddComponent<ObjectiveManager>();
+            auto* m = o->Add<ObjectiveManager>();
             std::string id = name + ".o" + std::to_string(i);
             m->OnObjectiveAssigned.AddCall(rec, "Note", id + ".assigned");
             m->OnObjectiveComplete.AddCall(rec, "Note", id + ".done");
@@ -39,7 +39,7 @@ class LevelTest : public GameTest {
     static int ActiveObjective(const Level& level) {
         int found = -1;
         for (size_t i = 0; i < level.objectives.size(); ++i)
-            if (level.objectives[i]->activeSelf()) found = found == -1 ? static_cast<int>(i) : -2;
+            if (level.objectives[i]->switchedOn()) found = found == -1 ? static_cast<int>(i) : -2;
         return found;
     }
     Recorder* rec = nullptr;
@@ -94,7 +94,7 @@ TEST_F(LevelTest, AnObjectiveIndexOutsideTheListSwitchesNothingOn) {
 
 TEST_F(LevelTest, CompletionEventsFireOnlyWhenSet) {
     Level* level = MakeLevel("L", 2);
-    level->objectives[1]->GetComponent<ObjectiveManager>()->OnObjectiveComplete.calls.clear();
+    level->objectives[1]->Get<ObjectiveManager>()->OnObjectiveComplete.calls.clear();
     Log::Capture cap;
     level->LevelCompleted();
     EXPECT_EQ(cap.Count(LogLevel::Info, "b_ok"), 1);
@@ -113,7 +113,7 @@ class LevelManagerTest : public LevelTest, public ::testing::WithParamInterface<
 TEST_P(LevelManagerTest, RunsTheSavedLevelAndSwitchesTheOthersOff) {
     const ManagerCase& c = GetParam();
     world.store().SetInt(prefs::kCurrentLevel, c.savedLevel);
-    auto* manager = Make("LevelManager")->AddComponent<LevelManager>();
+    auto* manager = Make("LevelManager")->Add<LevelManager>();
     std::vector<Level*> levels;
     for (int i = 0; i < 3; ++i) {
         levels.push_back(MakeLevel("L" + std::to_string(i), 2));
@@ -154,9 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Saved, LevelManagerTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelTest, ObjectiveTextGoesToTheHud) {
-    auto* manager = Make("LevelManager")->AddComponent<LevelManager>();
+    auto* manager = Make("LevelManager")->Add<LevelManager>();
     manager->SetObjectiveText("no HUD yet: nothing happens");
-    auto* text = Make("ObjectiveText")->AddComponent<Text>();
+    auto* text = Make("ObjectiveText")->Add<Text>();
     manager->objectiveUIText = text;
     manager->SetObjectiveText("Reach the roof");
     EXPECT_EQ(text->text, "Reach the roof");

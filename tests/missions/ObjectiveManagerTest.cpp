@@ -11,20 +11,20 @@ class ObjectiveTest : public GameTest {
     void SetUp() override {
         GameTest::SetUp();
         RegisterMissionComponents();
-        rec = Make("Recorder")->AddComponent<Recorder>();
+        rec = Make("Recorder")->Add<Recorder>();
         NewObjective();
     }
     void NewObjective() {
         objective = Make("Objective");
-        objective->AddComponent<BoxCollider>()->isTrigger = true;
-        manager = objective->AddComponent<ObjectiveManager>();
+        objective->Add<BoxCollider>()->isTrigger = true;
+        manager = objective->Add<ObjectiveManager>();
         rec->notes.clear();
     }
     // A collider on an object with `tag`, as the physics step would report it.
     Collider& Body(const std::string& tag) {
-        GameObject* g = Make(tag + "Body");
+        SceneObject* g = Make(tag + "Body");
         g->SetTag(tag);
-        return *g->AddComponent<CapsuleCollider>();
+        return *g->Add<CapsuleCollider>();
     }
     ObjectiveTrigger& AddEntry(const std::string& id, bool checkTags, std::vector<std::string> tags,
                                bool destroy = false) {
@@ -39,7 +39,7 @@ class ObjectiveTest : public GameTest {
         return manager->objectiveTriggerEvents.back();
     }
     Recorder* rec = nullptr;
-    GameObject* objective = nullptr;
+    SceneObject* objective = nullptr;
     ObjectiveManager* manager = nullptr;
 };
 
@@ -65,9 +65,9 @@ TEST_F(ObjectiveTest, TriggerEntriesFilterByTagAndFireInArrayOrder) {
         SCOPED_TRACE(c.tag);
         rec->notes.clear();
         Collider& body = Body(c.tag);
-        manager->OnTriggerEnter(body);
+        manager->OnTriggerBegin(body);
         manager->OnTriggerStay(body);
-        manager->OnTriggerExit(body);
+        manager->OnTriggerEnd(body);
         EXPECT_EQ(rec->notes, c.notes);
     }
 }
@@ -78,16 +78,16 @@ TEST_F(ObjectiveTest, DestroyOnEnterWaitsForTheEndOfTheFrame) {
         NewObjective();
         AddEntry("first", checkTags, {"Player"}, true);
         AddEntry("second", checkTags, {"Player"});
-        Ref<GameObject> self(objective);
+        Ref<SceneObject> self(objective);
         bool presentInEvent = false;
-        manager->objectiveTriggerEvents[1].OnEnterEvent.AddListener(
+        manager->objectiveTriggerEvents[1].OnEnterEvent.Listen(
             [&] { presentInEvent = static_cast<bool>(self); });
         // Stay and exit never destroy.
         manager->OnTriggerStay(Body("Player"));
-        manager->OnTriggerExit(Body("Player"));
+        manager->OnTriggerEnd(Body("Player"));
         Frames(1);
         ASSERT_TRUE(self);
-        manager->OnTriggerEnter(Body("Player"));
+        manager->OnTriggerBegin(Body("Player"));
         EXPECT_EQ(rec->notes,
                   (std::vector<std::string>{"first.stay", "second.stay", "first.exit",
                                             "second.exit", "first.enter", "second.enter"}));
@@ -100,8 +100,8 @@ TEST_F(ObjectiveTest, DestroyOnEnterWaitsForTheEndOfTheFrame) {
 
 TEST_F(ObjectiveTest, AnotherTagDoesNotDestroy) {
     AddEntry("hero", true, {"Player"}, true);
-    Ref<GameObject> self(objective);
-    manager->OnTriggerEnter(Body("Vehicle"));
+    Ref<SceneObject> self(objective);
+    manager->OnTriggerBegin(Body("Vehicle"));
     Frames(1);
     EXPECT_TRUE(self);
     EXPECT_TRUE(rec->notes.empty());

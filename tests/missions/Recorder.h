@@ -3,18 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc::test {
 
-class Recorder : public Behaviour {
+class Recorder : public Component {
     HC_TYPE(Recorder)
   public:
     std::vector<std::string> notes;
     void Note(std::string s) { notes.push_back(std::move(s)); }
     static void Reflect(TypeBuilder<Recorder>& b) {
-        b.Base<Behaviour>().Method("Note", &Recorder::Note);
+        b.Base<Component>().Method("Note", &Recorder::Note);
     }
 };
 

@@ -20,10 +20,10 @@ using json = nlohmann::json;
 
 namespace hc::navtest {
 // Makes its floor collider when it wakes, as the city's generators do.
-class FloorMaker : public Behaviour {
+class FloorMaker : public Component {
     HC_TYPE(FloorMaker)
   public:
-    void Awake() override { gameObject().AddComponent<BoxCollider>()->size = Vec3{40, 1, 40}; }
+    void OnCreate() override { sceneObject().Add<BoxCollider>()->size = Vec3{40, 1, 40}; }
 };
 }  // namespace hc::navtest
 
@@ -77,8 +77,8 @@ class NavComponentTest : public ::testing::Test {
         ASSERT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors[0]);
     }
     NavMeshAgent* Agent(World& w) {
-        GameObject* g = w.Find("/Walker");
-        return g ? g->GetComponent<NavMeshAgent>() : nullptr;
+        SceneObject* g = w.Find("/Walker");
+        return g ? g->Get<NavMeshAgent>() : nullptr;
     }
     // Runs frames until `done` or `seconds` of simulated time pass.
     template <class Done>
@@ -221,12 +221,12 @@ TEST_F(NavComponentTest, DestinationAskedBeforeTheMeshExistsIsKept) {
     EXPECT_FALSE(agent->SetDestination({-8, 0, 8}));
     EXPECT_TRUE(agent->pathPending());
     w.Frame(kDt);  // no mesh: nothing happens, nothing breaks
-    ASSERT_TRUE(w.Find("/Navigation")->GetComponent<NavMeshBuilder>()->Build());
+    ASSERT_TRUE(w.Find("/Navigation")->Get<NavMeshBuilder>()->Build());
     Run(w, 10, [&] { return FlatDistance(agent->transform().position(), {-8, 0, 8}) < 0.1f; });
     EXPECT_LT(FlatDistance(agent->transform().position(), {-8, 0, 8}), 0.1f);
 
     // The builder gone, its mesh goes too; the agent idles.
-    w.DestroyImmediate(w.Find("/Navigation"));
+    w.DestroyNow(w.Find("/Navigation"));
     EXPECT_FALSE(NavMesh::Available());
     const Vec3 where = agent->transform().position();
     Run(w, 0.5f, [] { return false; });
@@ -238,8 +238,8 @@ TEST_F(NavComponentTest, SamplePositionAndTriangulationThroughTheFacade) {
     NavMeshHit hit;
     {
         World empty;
-        EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, 100, NavMesh::AllAreas, hit));
-        EXPECT_TRUE(NavMesh::CalculateTriangulation().indices.empty());
+        EXPECT_FALSE(NavMesh::NearestPoint({0, 0, 0}, 100, NavMesh::AllAreas, hit));
+        EXPECT_TRUE(NavMesh::Triangles().indices.empty());
     }
     World w;
     Load(w, {Floor(), Wall(), Builder()});
@@ -260,7 +260,7 @@ TEST_F(NavComponentTest, SamplePositionAndTriangulationThroughTheFacade) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(NavMesh::SamplePosition(c.point, c.maxDistance, c.mask, hit), c.found);
+        ASSERT_EQ(NavMesh::NearestPoint(c.point, c.maxDistance, c.mask, hit), c.found);
         EXPECT_EQ(hit.hit, c.found);
         if (!c.found) continue;
         EXPECT_NEAR(hit.position.y, 0.0f, 0.3f);
@@ -269,7 +269,7 @@ TEST_F(NavComponentTest, SamplePositionAndTriangulationThroughTheFacade) {
         // Agents keep their radius from the wall.
         EXPECT_GE(std::abs(hit.position.x), c.point.x == 0 ? 0.9f : 0.0f);
     }
-    const NavTriangulation tri = NavMesh::CalculateTriangulation();
+    const NavTriangulation tri = NavMesh::Triangles();
     ASSERT_FALSE(tri.indices.empty());
     Vec3 lo{1e9f}, hi{-1e9f};
     for (const Vec3& v : tri.vertices) {
@@ -281,7 +281,7 @@ TEST_F(NavComponentTest, SamplePositionAndTriangulationThroughTheFacade) {
 }
 
 TEST_F(NavComponentTest, TheBuiltMeshIsCachedAndLoadedTheSecondTime) {
-    auto builder = [](World& w) { return w.Find("/Navigation")->GetComponent<NavMeshBuilder>(); };
+    auto builder = [](World& w) { return w.Find("/Navigation")->Get<NavMeshBuilder>(); };
     std::string path;
     {
         World w;
@@ -346,19 +346,20 @@ TEST_F(NavComponentTest, BuilderGathersOnlyWhatItShould) {
         {"box floor", Floor(), json::object(), true},
         {"trigger", floorTrigger, json::object(), false},
         {"switched off", floorOff, json::object(), false},
-        {"layer left out", floorOtherLayer, {{"layers", {"Default"}}}, false},
+        {"layer left out", floorOtherLayer, {{"layers", {"General"}}}, false},
         {"plane mesh collider", plane, json::object(), true},
         {"outside the builder's tree", Floor(), {{"wholeScene", false}}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         World w;
+        w.layers().SetLayerName(4, "Water");
         json b = Builder(c.builder);
         b["components"][0]["useCache"] = false;
         Log::Capture cap;
         Load(w, {c.object, b});
         NavMeshHit hit;
-        EXPECT_EQ(NavMesh::SamplePosition({3, 0, 3}, 1, NavMesh::AllAreas, hit), c.walkable);
+        EXPECT_EQ(NavMesh::NearestPoint({3, 0, 3}, 1, NavMesh::AllAreas, hit), c.walkable);
         // Nothing to build from is one error naming the builder.
         EXPECT_EQ(cap.Count(LogLevel::Error, "/Navigation"), c.walkable ? 0 : 1);
     }
@@ -371,24 +372,24 @@ TEST_F(NavComponentTest, CarvingObstacleCutsTheMeshUntilSwitchedOff) {
         {"position", {8, 1, 0}},
         {"components", {{{"type", "NavMeshObstacle"}, {"carving", true}, {"size", {2, 2, 2}}}}}};
     Load(w, {Floor(), Wall(), Builder(), crate});
-    auto* obstacle = w.Find("/Crate")->GetComponent<NavMeshObstacle>();
+    auto* obstacle = w.Find("/Crate")->Get<NavMeshObstacle>();
     NavMeshHit hit;
     w.Frame(kDt);
     EXPECT_TRUE(obstacle->isCarved());
-    EXPECT_FALSE(NavMesh::SamplePosition({8, 0, 0}, 1, NavMesh::AllAreas, hit));
+    EXPECT_FALSE(NavMesh::NearestPoint({8, 0, 0}, 1, NavMesh::AllAreas, hit));
 
     // Moving while carveOnlyStationary lifts the cut; at rest it is cut again at the new place.
     obstacle->transform().SetPosition({12, 1, 0});
     w.Frame(kDt);
     EXPECT_FALSE(obstacle->isCarved());
-    EXPECT_TRUE(NavMesh::SamplePosition({8, 0, 0}, 0.5f, NavMesh::AllAreas, hit));
+    EXPECT_TRUE(NavMesh::NearestPoint({8, 0, 0}, 0.5f, NavMesh::AllAreas, hit));
     Run(w, 1, [] { return false; });
     EXPECT_TRUE(obstacle->isCarved());
-    EXPECT_FALSE(NavMesh::SamplePosition({12, 0, 0}, 1, NavMesh::AllAreas, hit));
+    EXPECT_FALSE(NavMesh::NearestPoint({12, 0, 0}, 1, NavMesh::AllAreas, hit));
 
     obstacle->SetEnabled(false);
     w.Frame(kDt);
-    EXPECT_TRUE(NavMesh::SamplePosition({12, 0, 0}, 0.5f, NavMesh::AllAreas, hit));
+    EXPECT_TRUE(NavMesh::NearestPoint({12, 0, 0}, 0.5f, NavMesh::AllAreas, hit));
     EXPECT_EQ(w.GetSystem<NavSystem>()->mesh()->ObstacleCount(), 0);
 }
 
@@ -412,7 +413,7 @@ TEST_F(NavComponentTest, AgentsSteerAroundAnObstacleThatDoesNotCarve) {
     });
     EXPECT_LT(FlatDistance(agent->transform().position(), {-8, 0, 8}), 0.2f);
     EXPECT_GT(closest, 0.8f);  // kept clear of the post (radii 0.8 + 0.5)
-    EXPECT_FALSE(w.Find("/Post")->GetComponent<NavMeshObstacle>()->isCarved());
+    EXPECT_FALSE(w.Find("/Post")->Get<NavMeshObstacle>()->isCarved());
     // The walker and the post; the walker's own obstacle is left to its agent.
     EXPECT_EQ(w.GetSystem<NavSystem>()->crowd()->AgentCount(), 2);
 }
@@ -421,7 +422,7 @@ TEST_F(NavComponentTest, BuildingAtStartSeesCollidersMadeInAwake) {
     struct Case {
         const char* buildAt;
         bool built;
-    } cases[] = {{"Awake", false}, {"Start", true}, {"Manual", false}};
+    } cases[] = {{"OnCreate", false}, {"Start", true}, {"Manual", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.buildAt);
         World w;

@@ -68,10 +68,10 @@ TEST_F(NavMeshCacheTest, SavedMeshLoadsBackWithTheSameSurface) {
     ASSERT_TRUE(loaded) << error;
     EXPECT_EQ(loaded->TileCount(), built->TileCount());
     EXPECT_EQ(loaded->PolygonCount(), built->PolygonCount());
-    EXPECT_EQ(loaded->CalculateTriangulation().indices.size(),
-              built->CalculateTriangulation().indices.size());
+    EXPECT_EQ(loaded->Triangles().indices.size(),
+              built->Triangles().indices.size());
     for (Vec3 p : {Vec3{-5, 1, -5}, Vec3{12, 1, -12}, Vec3{12, 10.5f, 12}}) {
-        auto a = built->SamplePosition(p, 2), b = loaded->SamplePosition(p, 2);
+        auto a = built->NearestPoint(p, 2), b = loaded->NearestPoint(p, 2);
         ASSERT_TRUE(a && b);
         EXPECT_EQ(a->position, b->position);
         EXPECT_EQ(a->area, b->area);
@@ -81,7 +81,7 @@ TEST_F(NavMeshCacheTest, SavedMeshLoadsBackWithTheSameSurface) {
     // Obstacles still carve a loaded mesh (it keeps the geometry).
     loaded->AddObstacle(NavObstacleShape::Box({0, 1, -15}, {2, 2, 6}));
     EXPECT_GT(loaded->UpdateObstacles(), 0);
-    EXPECT_FALSE(loaded->SamplePosition({0, 0, -15}, 0.5f).has_value());
+    EXPECT_FALSE(loaded->NearestPoint({0, 0, -15}, 0.5f).has_value());
 
     // Carving is not saved: a mesh saved with a live (or pending) obstacle loads without holes.
     loaded->AddObstacle(NavObstacleShape::Cylinder({-10, 1, -5}, 1, 2));
@@ -89,8 +89,8 @@ TEST_F(NavMeshCacheTest, SavedMeshLoadsBackWithTheSameSurface) {
     auto reloaded = NavMeshData::Load(path_, geometry_, {}, &error);
     ASSERT_TRUE(reloaded) << error;
     EXPECT_EQ(reloaded->PolygonCount(), built->PolygonCount());
-    EXPECT_TRUE(reloaded->SamplePosition({0, 0, -15}, 0.5f).has_value());
-    EXPECT_TRUE(reloaded->SamplePosition({-10, 0, -5}, 0.5f).has_value());
+    EXPECT_TRUE(reloaded->NearestPoint({0, 0, -15}, 0.5f).has_value());
+    EXPECT_TRUE(reloaded->NearestPoint({-10, 0, -5}, 0.5f).has_value());
 }
 
 TEST_F(NavMeshCacheTest, StaleOrDamagedCacheIsRejectedAndRebuiltWithOneWarning) {
@@ -159,7 +159,7 @@ TEST_F(NavMeshCacheTest, StaleOrDamagedCacheIsRejectedAndRebuiltWithOneWarning) 
         ASSERT_TRUE(nav);
         EXPECT_EQ(capture.Count(LogLevel::Warning), 1);
         EXPECT_EQ(capture.Count(LogLevel::Warning, path_), 1);
-        EXPECT_TRUE(nav->SamplePosition({-5, 1, -5}, 2).has_value());
+        EXPECT_TRUE(nav->NearestPoint({-5, 1, -5}, 2).has_value());
         // The rewritten cache is good again: loading it is silent.
         Log::Capture second;
         EXPECT_TRUE(NavMeshData::LoadOrBuild(path_, geometry));

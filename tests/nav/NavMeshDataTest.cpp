@@ -59,12 +59,12 @@ TEST_F(NavMeshQueries, SamplePositionSnapsWithinMaxDistanceOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto hit = nav_->SamplePosition(c.point, c.maxDistance);
+        auto hit = nav_->NearestPoint(c.point, c.maxDistance);
         ASSERT_EQ(hit.has_value(), c.found);
         if (!hit) continue;
         EXPECT_NEAR(hit->distance, glm::length(hit->position - c.point), 1e-3f);
         EXPECT_LE(hit->distance, c.maxDistance);
-        EXPECT_TRUE(nav_->SamplePosition(hit->position, 0.05f).has_value()) << "not on the mesh";
+        EXPECT_TRUE(nav_->NearestPoint(hit->position, 0.05f).has_value()) << "not on the mesh";
         if (!c.checkPosition) continue;
         EXPECT_NEAR(hit->position.x, c.expected.x, 0.5f);
         EXPECT_NEAR(hit->position.y, c.expected.y, 0.25f);
@@ -90,7 +90,7 @@ TEST_F(NavMeshQueries, AreaMaskSelectsPolygonsByArea) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto hit = nav_->SamplePosition(abovePlatform, c.maxDistance, c.mask);
+        auto hit = nav_->NearestPoint(abovePlatform, c.maxDistance, c.mask);
         ASSERT_EQ(hit.has_value(), c.found);
         if (hit) {
             EXPECT_EQ(hit->area, c.area);
@@ -99,7 +99,7 @@ TEST_F(NavMeshQueries, AreaMaskSelectsPolygonsByArea) {
 }
 
 TEST_F(NavMeshQueries, TriangulationCoversTheWalkableSurfaceOnly) {
-    NavTriangulation t = nav_->CalculateTriangulation();
+    NavTriangulation t = nav_->Triangles();
     ASSERT_FALSE(t.indices.empty());
     ASSERT_EQ(t.indices.size(), t.areas.size() * 3);
     Vec3 lo{1e9f}, hi{-1e9f};
@@ -148,11 +148,11 @@ TEST_F(NavMeshQueries, FindPathGoesAroundTheWallAndReportsUnreachableEnds) {
 }
 
 TEST_F(NavMeshQueries, RaycastStopsAtTheWallKerb) {
-    auto hit = nav_->Raycast({-6, 0, 0}, {6, 0, 0});
+    auto hit = nav_->CastRay({-6, 0, 0}, {6, 0, 0});
     ASSERT_TRUE(hit.has_value());
     EXPECT_NEAR(hit->position.x, -1.0f, 0.35f);  // wall face at -0.5 plus the agent radius
     EXPECT_NEAR(hit->distance, 5.0f, 0.35f);
-    EXPECT_FALSE(nav_->Raycast({-6, 0, -15}, {6, 0, -15}).has_value());
+    EXPECT_FALSE(nav_->CastRay({-6, 0, -15}, {6, 0, -15}).has_value());
 }
 
 TEST(NavMeshObstacles, CarvedObstacleBlocksUntilRemoved) {
@@ -173,7 +173,7 @@ TEST(NavMeshObstacles, CarvedObstacleBlocksUntilRemoved) {
         const NavObstacleId id = nav->AddObstacle(c.shape);
         ASSERT_GE(id, 0);
         EXPECT_GT(nav->UpdateObstacles(), 0);
-        EXPECT_FALSE(nav->SamplePosition({0, 0, -15}, 0.5f).has_value());
+        EXPECT_FALSE(nav->NearestPoint({0, 0, -15}, 0.5f).has_value());
         NavPath p = nav->FindPath(a, b);
         EXPECT_TRUE(p.complete);
         EXPECT_GT(p.corners.size(), 2u);
@@ -185,11 +185,11 @@ TEST(NavMeshObstacles, CarvedObstacleBlocksUntilRemoved) {
         ASSERT_TRUE(nav->MoveObstacle(id, moved));
         nav->UpdateObstacles();
         EXPECT_EQ(nav->FindPath(a, b).corners.size(), 2u);
-        EXPECT_FALSE(nav->SamplePosition({-10, 0, -5}, 0.5f).has_value());
+        EXPECT_FALSE(nav->NearestPoint({-10, 0, -5}, 0.5f).has_value());
 
         ASSERT_TRUE(nav->RemoveObstacle(id));
         nav->UpdateObstacles();
-        EXPECT_TRUE(nav->SamplePosition({-10, 0, -5}, 0.5f).has_value());
+        EXPECT_TRUE(nav->NearestPoint({-10, 0, -5}, 0.5f).has_value());
         EXPECT_FALSE(nav->RemoveObstacle(id));
     }
     EXPECT_EQ(nav->ObstacleCount(), 0);
@@ -233,5 +233,5 @@ TEST(NavMeshBuild, SteepAndUpsideDownFacesAreNotWalkable) {
     auto nav = BuildOrFail(g);
     ASSERT_TRUE(nav);
     EXPECT_EQ(nav->PolygonCount(), 0);
-    EXPECT_FALSE(nav->SamplePosition({24, 0, 3}, 5).has_value());
+    EXPECT_FALSE(nav->NearestPoint({24, 0, 3}, 5).has_value());
 }

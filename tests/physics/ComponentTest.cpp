@@ -1,24 +1,24 @@
-// The component side of physics: colliders and bodies on game objects, callbacks to behaviours,
+// The component side of physics: colliders and bodies on game objects, callbacks to components,
 // and queries answering in components.
 #include <gtest/gtest.h>
 
 #include "engine/physics/Physics.h"
-#include "engine/physics/WheelCollider.h"
+#include "engine/physics/PhysicsWheel.h"
 
 using namespace hc;
 
 namespace {
 
-class Recorder : public Behaviour {
+class Recorder : public Component {
 public:
     std::vector<std::string> events;
-    void OnTriggerEnter(Collider& o) override { events.push_back("enter " + o.gameObject().name); }
+    void OnTriggerBegin(Collider& o) override { events.push_back("enter " + o.sceneObject().name); }
     void OnTriggerStay(Collider& o) override {
-        if (events.empty() || events.back() != "stay " + o.gameObject().name) events.push_back("stay " + o.gameObject().name);
+        if (events.empty() || events.back() != "stay " + o.sceneObject().name) events.push_back("stay " + o.sceneObject().name);
     }
-    void OnTriggerExit(Collider& o) override { events.push_back("exit " + o.gameObject().name); }
-    void OnCollisionEnter(const Collision& c) override {
-        events.push_back("hit " + c.gameObject->name);
+    void OnTriggerEnd(Collider& o) override { events.push_back("exit " + o.sceneObject().name); }
+    void OnContactBegin(const Contact& c) override {
+        events.push_back("hit " + c.sceneObject->name);
         impact = math::Magnitude(c.relativeVelocity);
     }
     float impact = 0;
@@ -30,10 +30,10 @@ protected:
     void Steps(int frames) {
         for (int i = 0; i < frames; ++i) world.Frame(0.05f);
     }
-    GameObject* Box(const std::string& name, Vec3 pos, Vec3 size, bool trigger = false) {
-        GameObject* g = world.CreateObject(name);
+    SceneObject* Box(const std::string& name, Vec3 pos, Vec3 size, bool trigger = false) {
+        SceneObject* g = world.CreateObject(name);
         g->transform().SetPosition(pos);
-        auto* b = g->AddComponent<BoxCollider>();
+        auto* b = g->Add<BoxCollider>();
         b->size = size;
         b->isTrigger = trigger;
         return g;
@@ -41,12 +41,12 @@ protected:
 };
 
 TEST_F(PhysicsComponentTest, TriggerCallbacksReachBothSidesInOrder) {
-    GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
-    auto* zoneRec = static_cast<Recorder*>(zone->AddComponent(std::make_unique<Recorder>(), nullptr));
-    GameObject* mover = Box("Mover", {-5, 0, 0}, {0.5f, 0.5f, 0.5f});
-    auto* rb = mover->AddComponent<Rigidbody>();
+    SceneObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    auto* zoneRec = static_cast<Recorder*>(zone->Add(std::make_unique<Recorder>(), nullptr));
+    SceneObject* mover = Box("Mover", {-5, 0, 0}, {0.5f, 0.5f, 0.5f});
+    auto* rb = mover->Add<RigidBody>();
     rb->SetKinematic(true);
-    auto* moverRec = static_cast<Recorder*>(mover->AddComponent(std::make_unique<Recorder>(), nullptr));
+    auto* moverRec = static_cast<Recorder*>(mover->Add(std::make_unique<Recorder>(), nullptr));
     Steps(2);
     mover->transform().SetPosition({0, 0, 0});
     Steps(3);
@@ -58,10 +58,10 @@ TEST_F(PhysicsComponentTest, TriggerCallbacksReachBothSidesInOrder) {
 }
 
 TEST_F(PhysicsComponentTest, DisablingAColliderInsideGivesExit) {
-    GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
-    auto* rec = static_cast<Recorder*>(zone->AddComponent(std::make_unique<Recorder>(), nullptr));
-    GameObject* inside = Box("Inside", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
-    inside->AddComponent<Rigidbody>()->SetKinematic(true);
+    SceneObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    auto* rec = static_cast<Recorder*>(zone->Add(std::make_unique<Recorder>(), nullptr));
+    SceneObject* inside = Box("Inside", {0, 0, 0}, {0.5f, 0.5f, 0.5f});
+    inside->Add<RigidBody>()->SetKinematic(true);
     Steps(2);
     inside->SetActive(false);
     Steps(1);
@@ -70,9 +70,9 @@ TEST_F(PhysicsComponentTest, DisablingAColliderInsideGivesExit) {
 
 TEST_F(PhysicsComponentTest, DynamicBodyFallsOntoGroundAndReportsImpact) {
     Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
-    GameObject* crate = Box("Crate", {0, 5, 0}, {1, 1, 1});
-    crate->AddComponent<Rigidbody>()->SetMass(10);
-    auto* rec = static_cast<Recorder*>(crate->AddComponent(std::make_unique<Recorder>(), nullptr));
+    SceneObject* crate = Box("Crate", {0, 5, 0}, {1, 1, 1});
+    crate->Add<RigidBody>()->SetMass(10);
+    auto* rec = static_cast<Recorder*>(crate->Add(std::make_unique<Recorder>(), nullptr));
     Steps(60);
     EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
     ASSERT_FALSE(rec->events.empty());
@@ -81,70 +81,70 @@ TEST_F(PhysicsComponentTest, DynamicBodyFallsOntoGroundAndReportsImpact) {
 }
 
 TEST_F(PhysicsComponentTest, ColliderAddedBeforeItsBodyJoinsTheBody) {
-    GameObject* car = world.CreateObject("Car");
+    SceneObject* car = world.CreateObject("Car");
     car->SetActive(false);
-    car->AddComponent<BoxCollider>();
-    GameObject* child = world.CreateObject("Bumper", &car->transform());
+    car->Add<BoxCollider>();
+    SceneObject* child = world.CreateObject("Bumper", &car->transform());
     child->transform().SetLocalPosition({0, 0, 2});
-    child->AddComponent<SphereCollider>();
-    auto* rb = car->AddComponent<Rigidbody>();
+    child->Add<SphereCollider>();
+    auto* rb = car->Add<RigidBody>();
     car->SetActive(true);
-    EXPECT_EQ(car->GetComponent<BoxCollider>()->attachedRigidbody(), rb);
-    EXPECT_EQ(child->GetComponent<SphereCollider>()->attachedRigidbody(), rb);
+    EXPECT_EQ(car->Get<BoxCollider>()->attachedRigidbody(), rb);
+    EXPECT_EQ(child->Get<SphereCollider>()->attachedRigidbody(), rb);
     rb->SetUseGravity(false);
     rb->SetVelocity({1, 0, 0});
     Steps(20);  // 1 s
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({1, 0, 10}, {0, 0, -1}, hit, 20));
-    EXPECT_EQ(hit.collider->gameObject().name, "Bumper");
+    RayHit hit;
+    ASSERT_TRUE(Physics::CastRay({1, 0, 10}, {0, 0, -1}, hit, 20));
+    EXPECT_EQ(hit.collider->sceneObject().name, "Bumper");
     EXPECT_EQ(hit.rigidbody, rb);
     EXPECT_EQ(hit.transform, &car->transform());
 }
 
 TEST_F(PhysicsComponentTest, QueriesFilterByLayerAndTriggers) {
     world.layers().SetLayerName(8, "Impact");
-    GameObject* wall = Box("Wall", {0, 0, 5}, {4, 4, 1});
+    SceneObject* wall = Box("Wall", {0, 0, 5}, {4, 4, 1});
     wall->layer = 8;
     Box("Zone", {0, 0, 2}, {4, 4, 1}, true);
     Steps(1);
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 10));
-    EXPECT_EQ(hit.collider->gameObject().name, "Zone");
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 10, LayerMask::Everything(), QueryTriggerInteraction::Ignore));
-    EXPECT_EQ(hit.collider->gameObject().name, "Wall");
+    RayHit hit;
+    ASSERT_TRUE(Physics::CastRay({0, 0, 0}, {0, 0, 1}, hit, 10));
+    EXPECT_EQ(hit.collider->sceneObject().name, "Zone");
+    ASSERT_TRUE(Physics::CastRay({0, 0, 0}, {0, 0, 1}, hit, 10, LayerMask::Everything(), TriggerHits::Ignore));
+    EXPECT_EQ(hit.collider->sceneObject().name, "Wall");
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 10, LayerMask(1u), QueryTriggerInteraction::Ignore));
+    EXPECT_FALSE(Physics::CastRay({0, 0, 0}, {0, 0, 1}, hit, 10, LayerMask(1u), TriggerHits::Ignore));
     auto found = Physics::OverlapSphere({0, 0, 5}, 1, LayerMask::FromLayer(8));
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0]->gameObject().name, "Wall");
+    EXPECT_EQ(found[0]->sceneObject().name, "Wall");
 }
 
 TEST_F(PhysicsComponentTest, FieldChangesBetweenStepsReachTheWorld) {
-    GameObject* g = world.CreateObject("Pole");
-    auto* cap = g->AddComponent<CapsuleCollider>();
+    SceneObject* g = world.CreateObject("Pole");
+    auto* cap = g->Add<CapsuleCollider>();
     cap->radius = 0.25f;
     cap->height = 4;
     Steps(1);
-    EXPECT_TRUE(Physics::Raycast({0, 1.5f, -5}, {0, 0, 1}, 10));
+    EXPECT_TRUE(Physics::CastRay({0, 1.5f, -5}, {0, 0, 1}, 10));
     cap->direction = CapsuleAxis::Z;  // now lies along z, no longer reaches 1.5 m up
     Steps(1);
-    EXPECT_FALSE(Physics::Raycast({0, 1.5f, -5}, {0, 0, 1}, 10));
+    EXPECT_FALSE(Physics::CastRay({0, 1.5f, -5}, {0, 0, 1}, 10));
     // A static collider moved by its transform is found where it went.
     g->transform().SetPosition({0, 1.5f, 0});
     Steps(1);
-    EXPECT_TRUE(Physics::Raycast({0, 1.5f, -5}, {0, 0, 1}, 10));
+    EXPECT_TRUE(Physics::CastRay({0, 1.5f, -5}, {0, 0, 1}, 10));
 }
 
 TEST_F(PhysicsComponentTest, WheelCarDrivesOnComponentWheels) {
     Box("Ground", {0, -0.5f, 0}, {200, 1, 200});
-    GameObject* car = Box("Car", {0, 1.0f, 0}, {1.8f, 0.6f, 4.2f});
-    auto* rb = car->AddComponent<Rigidbody>();
+    SceneObject* car = Box("Car", {0, 1.0f, 0}, {1.8f, 0.6f, 4.2f});
+    auto* rb = car->Add<RigidBody>();
     rb->SetMass(1500);
-    std::vector<WheelCollider*> wheels;
+    std::vector<PhysicsWheel*> wheels;
     for (Vec3 p : {Vec3{-0.8f, -0.2f, 1.4f}, Vec3{0.8f, -0.2f, 1.4f}, Vec3{-0.8f, -0.2f, -1.4f}, Vec3{0.8f, -0.2f, -1.4f}}) {
-        GameObject* w = world.CreateObject("Wheel", &car->transform());
+        SceneObject* w = world.CreateObject("Wheel", &car->transform());
         w->transform().SetLocalPosition(p);
-        auto* wc = w->AddComponent<WheelCollider>();
+        auto* wc = w->Add<PhysicsWheel>();
         wc->radius = 0.35f;
         wheels.push_back(wc);
     }
@@ -170,18 +170,18 @@ TEST_F(PhysicsComponentTest, RayStartingInsideAColliderIgnoresIt) {
     for (auto c : cases) {
         SCOPED_TRACE(c.shape);
         World w;
-        GameObject* self = w.CreateObject("Self");
-        if (std::string(c.shape) == "box") self->AddComponent<BoxCollider>()->size = {2, 2, 4};
-        if (std::string(c.shape) == "sphere") self->AddComponent<SphereCollider>()->radius = 1.5f;
-        if (std::string(c.shape) == "capsule") self->AddComponent<CapsuleCollider>()->height = 3;
-        self->AddComponent<Rigidbody>()->SetKinematic(true);
-        GameObject* ahead = w.CreateObject("Ahead");
+        SceneObject* self = w.CreateObject("Self");
+        if (std::string(c.shape) == "box") self->Add<BoxCollider>()->size = {2, 2, 4};
+        if (std::string(c.shape) == "sphere") self->Add<SphereCollider>()->radius = 1.5f;
+        if (std::string(c.shape) == "capsule") self->Add<CapsuleCollider>()->height = 3;
+        self->Add<RigidBody>()->SetKinematic(true);
+        SceneObject* ahead = w.CreateObject("Ahead");
         ahead->transform().SetPosition({0, 0, 8});
-        ahead->AddComponent<BoxCollider>();
+        ahead->Add<BoxCollider>();
         w.Frame(0.05f);
-        RaycastHit hit;
-        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 10));
-        EXPECT_EQ(hit.collider->gameObject().name, "Ahead");
+        RayHit hit;
+        ASSERT_TRUE(Physics::CastRay({0, 0, 0}, {0, 0, 1}, hit, 10));
+        EXPECT_EQ(hit.collider->sceneObject().name, "Ahead");
     }
 }
 }  // namespace

@@ -38,7 +38,7 @@ TEST(TriggerEventTest, KinematicBodyPassingThroughGivesEnterStayExit) {
     std::vector<T> seen;
     int enterStep = -1, exitStep = -1;
     for (int i = 0; i < 60; ++i) {
-        world.MovePosition(body, {-3.0f + 0.1f * (i + 1), 0, 0});
+        world.MoveKinematic(body, {-3.0f + 0.1f * (i + 1), 0, 0});
         world.Step(kDt);
         const auto types = TypesFor(world, trigger, sphere);
         ASSERT_LE(types.size(), 1u) << "step " << i;

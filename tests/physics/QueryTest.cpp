@@ -41,7 +41,7 @@ TEST_F(QueryFilterTest, RaycastHonoursMaskAndTriggers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mask " << std::hex << c.mask);
         PhysicsHit hit;
-        const bool got = world_.Raycast({0, 0, 0}, {1, 0, 0}, 100, &hit, c.mask, c.triggers);
+        const bool got = world_.CastRay({0, 0, 0}, {1, 0, 0}, 100, &hit, c.mask, c.triggers);
         ASSERT_EQ(got, c.expected != 0);
         if (!got) continue;
         EXPECT_EQ(hit.collider, ids[c.expected]);
@@ -53,27 +53,27 @@ TEST_F(QueryFilterTest, RaycastHonoursMaskAndTriggers) {
 }
 
 TEST_F(QueryFilterTest, RaycastAllSortedAndFiltered) {
-    auto all = world_.RaycastAll({20, 0, 0}, {-1, 0, 0}, 100);
+    auto all = world_.CastRayAll({20, 0, 0}, {-1, 0, 0}, 100);
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].collider, far_);
     EXPECT_EQ(all[1].collider, trigger_);
     EXPECT_EQ(all[2].collider, near_);
     EXPECT_LT(all[0].distance, all[1].distance);
-    auto solid = world_.RaycastAll({20, 0, 0}, {-1, 0, 0}, 100, kAllLayers, QueryTriggers::Ignore);
+    auto solid = world_.CastRayAll({20, 0, 0}, {-1, 0, 0}, 100, kAllLayers, QueryTriggers::Ignore);
     ASSERT_EQ(solid.size(), 2u);
     EXPECT_EQ(solid[0].collider, far_);
     EXPECT_EQ(solid[1].collider, near_);
     // Too short to reach anything.
-    EXPECT_TRUE(world_.RaycastAll({0, 0, 0}, {1, 0, 0}, 4.0f).empty());
+    EXPECT_TRUE(world_.CastRayAll({0, 0, 0}, {1, 0, 0}, 4.0f).empty());
 }
 
 TEST_F(QueryFilterTest, LinecastStopsAtItsEnd) {
-    EXPECT_FALSE(world_.Linecast({0, 0, 0}, {4.4f, 0, 0}, nullptr));
+    EXPECT_FALSE(world_.CastSegment({0, 0, 0}, {4.4f, 0, 0}, nullptr));
     PhysicsHit hit;
-    ASSERT_TRUE(world_.Linecast({0, 0, 0}, {4.6f, 0, 0}, &hit));
+    ASSERT_TRUE(world_.CastSegment({0, 0, 0}, {4.6f, 0, 0}, &hit));
     EXPECT_EQ(hit.collider, near_);
     // Backwards along the same line finds the far box first.
-    ASSERT_TRUE(world_.Linecast({20, 0, 0}, {0, 0, 0}, &hit));
+    ASSERT_TRUE(world_.CastSegment({20, 0, 0}, {0, 0, 0}, &hit));
     EXPECT_EQ(hit.collider, far_);
 }
 
@@ -99,26 +99,26 @@ TEST_F(QueryFilterTest, OverlapAndCheckSphere) {
         std::vector<ColliderId> expected;
         for (int i : c.expected) expected.push_back(ids[i]);
         EXPECT_EQ(world_.OverlapSphere(c.center, c.radius, c.mask, c.triggers), expected);
-        EXPECT_EQ(world_.CheckSphere(c.center, c.radius, c.mask, c.triggers), !expected.empty());
+        EXPECT_EQ(world_.AnyInSphere(c.center, c.radius, c.mask, c.triggers), !expected.empty());
     }
 }
 
 TEST_F(QueryFilterTest, SphereCastKeepsRadiusAndFilter) {
     PhysicsHit hit;
-    ASSERT_TRUE(world_.SphereCast({0, 0, 0}, 0.5f, {1, 0, 0}, 100, &hit));
+    ASSERT_TRUE(world_.CastSphere({0, 0, 0}, 0.5f, {1, 0, 0}, 100, &hit));
     EXPECT_EQ(hit.collider, near_);
     EXPECT_NEAR(hit.distance, 4.0f, 0.02f);
     EXPECT_NEAR(hit.point.x, 4.5f, 0.02f);
-    ASSERT_TRUE(world_.SphereCast({0, 0, 0}, 0.5f, {1, 0, 0}, 100, &hit, ~(1u << 1),
+    ASSERT_TRUE(world_.CastSphere({0, 0, 0}, 0.5f, {1, 0, 0}, 100, &hit, ~(1u << 1),
                                   QueryTriggers::Ignore));
     EXPECT_EQ(hit.collider, far_);
     // Starting inside the near box: it is skipped, the trigger behind it is found.
-    ASSERT_TRUE(world_.SphereCast({5, 0, 0}, 0.5f, {1, 0, 0}, 100, &hit));
+    ASSERT_TRUE(world_.CastSphere({5, 0, 0}, 0.5f, {1, 0, 0}, 100, &hit));
     EXPECT_EQ(hit.collider, trigger_);
     EXPECT_NEAR(hit.distance, 4.0f, 0.02f);
     // Passing beside the boxes: a thin sphere misses, a fat one touches.
-    EXPECT_FALSE(world_.SphereCast({0, 1.2f, 0}, 0.5f, {1, 0, 0}, 100, nullptr));
-    EXPECT_TRUE(world_.SphereCast({0, 1.2f, 0}, 0.8f, {1, 0, 0}, 100, nullptr));
+    EXPECT_FALSE(world_.CastSphere({0, 1.2f, 0}, 0.5f, {1, 0, 0}, 100, nullptr));
+    EXPECT_TRUE(world_.CastSphere({0, 1.2f, 0}, 0.8f, {1, 0, 0}, 100, nullptr));
 }
 
 TEST(QueryTest, BodyCollidersResolveToTheirOwnIds) {
@@ -148,7 +148,7 @@ TEST(QueryTest, BodyCollidersResolveToTheirOwnIds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
         PhysicsHit hit;
-        const bool got = world.Raycast({c.x, 20, 0}, {0, -1, 0}, 50, &hit, c.mask);
+        const bool got = world.CastRay({c.x, 20, 0}, {0, -1, 0}, 50, &hit, c.mask);
         ASSERT_EQ(got, c.expected != kNoId);
         if (!got) continue;
         EXPECT_EQ(hit.collider, c.expected);
@@ -160,8 +160,8 @@ TEST(QueryTest, BodyCollidersResolveToTheirOwnIds) {
     // Removing one collider rebuilds the compound; the other still resolves correctly.
     world.RemoveCollider(l);
     PhysicsHit hit;
-    EXPECT_FALSE(world.Raycast({-2, 20, 0}, {0, -1, 0}, 50, &hit));
-    ASSERT_TRUE(world.Raycast({2, 20, 0}, {0, -1, 0}, 50, &hit));
+    EXPECT_FALSE(world.CastRay({-2, 20, 0}, {0, -1, 0}, 50, &hit));
+    ASSERT_TRUE(world.CastRay({2, 20, 0}, {0, -1, 0}, 50, &hit));
     EXPECT_EQ(hit.collider, r);
     EXPECT_EQ(world.OverlapSphere({2, 10, 0}, 1.0f), std::vector<ColliderId>{r});
 }
@@ -170,10 +170,10 @@ TEST(QueryTest, DisabledColliderIsInvisible) {
     PhysicsWorld world;
     const ColliderId box = world.AddCollider(kNoId, Box({0, 0, 5}, Vec3(1)));
     world.SetColliderEnabled(box, false);
-    EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 1}, 10, nullptr));
-    EXPECT_FALSE(world.CheckSphere({0, 0, 5}, 1.0f));
+    EXPECT_FALSE(world.CastRay({0, 0, 0}, {0, 0, 1}, 10, nullptr));
+    EXPECT_FALSE(world.AnyInSphere({0, 0, 5}, 1.0f));
     world.SetColliderEnabled(box, true);
-    EXPECT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, 10, nullptr));
+    EXPECT_TRUE(world.CastRay({0, 0, 0}, {0, 0, 1}, 10, nullptr));
 }
 
 bool IsFiniteVec(const Vec3& v) {
@@ -183,12 +183,12 @@ bool IsFiniteVec(const Vec3& v) {
 TEST(QueryTest, BadArgumentsFindNothing) {
     PhysicsWorld world;
     world.AddCollider(kNoId, Box({0, 0, 0}, Vec3(10)));
-    EXPECT_FALSE(world.Raycast({0, 20, 0}, {0, 0, 0}, 100, nullptr));
-    EXPECT_FALSE(world.Raycast({0, 20, 0}, {0, -1, 0}, -1, nullptr));
+    EXPECT_FALSE(world.CastRay({0, 20, 0}, {0, 0, 0}, 100, nullptr));
+    EXPECT_FALSE(world.CastRay({0, 20, 0}, {0, -1, 0}, -1, nullptr));
     EXPECT_TRUE(world.OverlapSphere({0, 0, 0}, 0.0f).empty());
-    EXPECT_FALSE(world.SphereCast({0, 20, 0}, -1.0f, {0, -1, 0}, 100, nullptr));
+    EXPECT_FALSE(world.CastSphere({0, 20, 0}, -1.0f, {0, -1, 0}, 100, nullptr));
     // An unbounded ray still works.
-    EXPECT_TRUE(world.Raycast({0, 20, 0}, {0, -1, 0}, math::kInfinity, nullptr));
+    EXPECT_TRUE(world.CastRay({0, 20, 0}, {0, -1, 0}, math::kInfinity, nullptr));
     EXPECT_EQ(world.AddCollider(kNoId, Box({0, 0, 0}, Vec3(1), 32)), kNoId);
     EXPECT_EQ(world.AddCollider(12345, Box({0, 0, 0}, Vec3(1))), kNoId);
     ColliderDesc mesh;
@@ -208,13 +208,13 @@ TEST(QueryTest, BadArgumentsFindNothing) {
     EXPECT_EQ(world.Mass(body), 1.0f);
     world.AddCollider(body, Sphere({0, 0, 0}, 0.5f));
     world.SetPose(body, Pose{{0, nan, 0}, math::kIdentity});
-    world.AddForce(body, {nan, 0, 0}, ForceMode::Impulse);
+    world.AddForce(body, {nan, 0, 0}, ForceKind::Impulse);
     world.SetVelocity(body, {0, nan, 0});
     world.Step(test::kDt);
     EXPECT_TRUE(IsFiniteVec(world.GetPose(body).position));
-    EXPECT_TRUE(world.Raycast({0, 20, 0}, {0, -1, 0}, 100, nullptr));
-    EXPECT_FALSE(world.Raycast({nan, 20, 0}, {0, -1, 0}, 100, nullptr));
-    EXPECT_FALSE(world.Raycast({0, 20, 0}, {0, nan, 0}, 100, nullptr));
+    EXPECT_TRUE(world.CastRay({0, 20, 0}, {0, -1, 0}, 100, nullptr));
+    EXPECT_FALSE(world.CastRay({nan, 20, 0}, {0, -1, 0}, 100, nullptr));
+    EXPECT_FALSE(world.CastRay({0, 20, 0}, {0, nan, 0}, 100, nullptr));
     EXPECT_TRUE(world.OverlapSphere({0, nan, 0}, 1.0f).empty());
 }
 
@@ -230,10 +230,10 @@ TEST(QueryTest, MeshColliderIsHitOnItsTriangles) {
     const ColliderId id = world.AddCollider(kNoId, mesh);
     ASSERT_NE(id, kNoId);
     PhysicsHit hit;
-    ASSERT_TRUE(world.Raycast({2, 5, 2}, {0, -1, 0}, 10, &hit));
+    ASSERT_TRUE(world.CastRay({2, 5, 2}, {0, -1, 0}, 10, &hit));
     EXPECT_EQ(hit.collider, id);
     EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
-    EXPECT_FALSE(world.Raycast({6, 5, 0}, {0, -1, 0}, 10, nullptr));
+    EXPECT_FALSE(world.CastRay({6, 5, 0}, {0, -1, 0}, 10, nullptr));
 }
 
 // Short ground rays must hit a large ground everywhere: single-precision Bullet misses them on
@@ -251,7 +251,7 @@ TEST(QueryTest, ShortRaysAlwaysHitTiledGround) {
             const Vec3 p(u(rng), length * 0.5f, u(rng));
             PhysicsHit hit;
             // Tile edges are rounded by the collision margin, hence the centimetre of slack.
-            if (!world.Raycast(p, {0, -1, 0}, length, &hit) || std::fabs(hit.point.y) > 0.02f) {
+            if (!world.CastRay(p, {0, -1, 0}, length, &hit) || std::fabs(hit.point.y) > 0.02f) {
                 ++misses;
             }
         }
@@ -287,7 +287,7 @@ TEST(QueryTest, CapsuleDirectionChangesWhatRaysHit) {
                      << int(c.dir) << " x " << c.origin.x << " z " << c.origin.z);
         world.SetCapsuleDirection(id, c.dir);
         PhysicsHit hit;
-        ASSERT_EQ(world.Raycast(c.origin, {0, -1, 0}, 10, &hit), c.hits);
+        ASSERT_EQ(world.CastRay(c.origin, {0, -1, 0}, 10, &hit), c.hits);
         if (c.hits) {
             EXPECT_NEAR(hit.point.y, c.topY, 1e-3f);
         }
@@ -337,7 +337,7 @@ TEST(QueryTest, LayerMatrixLetsBodiesFallThrough) {
             EXPECT_LT(world.GetPose(ball).position.y, -5.0f);
         }
         // Queries ignore the matrix.
-        EXPECT_TRUE(world.Raycast({0, 5, 0}, {0, -1, 0}, 10, nullptr, 1u << 2));
+        EXPECT_TRUE(world.CastRay({0, 5, 0}, {0, -1, 0}, 10, nullptr, 1u << 2));
     }
 }
 
@@ -353,7 +353,7 @@ TEST(TiledGround, ShortRaysOnSeamsAndCornersHit) {
     int misses = 0;
     for (float x = -50; x <= 50; x += 25)
         for (float z = -50; z <= 50; z += 25)
-            if (!w.Raycast({x, 0.05f, z}, {0, -1, 0}, 0.1f, nullptr)) ++misses;
+            if (!w.CastRay({x, 0.05f, z}, {0, -1, 0}, 0.1f, nullptr)) ++misses;
     EXPECT_EQ(misses, 0);
 }
 }  // namespace

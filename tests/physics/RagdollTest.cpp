@@ -45,7 +45,7 @@ TEST_F(RagdollTest, StaysKinematicUntilReleased) {
     // Animated while kinematic: all follow their poses.
     for (int s = 1; s <= 10; ++s) {
         for (size_t i = 0; i < 3; ++i)
-            world_.MovePosition(ragdoll_.Bodies()[i], {0.05f * s, 3.0f - i * 0.6f, 0});
+            world_.MoveKinematic(ragdoll_.Bodies()[i], {0.05f * s, 3.0f - i * 0.6f, 0});
         world_.Step(kDt);
     }
     ragdoll_.Release(world_);

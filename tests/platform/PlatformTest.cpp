@@ -94,12 +94,12 @@ TEST_F(PlatformTest, ShareQuitAndScreenRequestsAreRecorded) {
     platform.Quit();
     EXPECT_TRUE(platform.quitRequested());
 
-    EXPECT_EQ(platform.targetFrameRate(), 20);
+    EXPECT_EQ(platform.frameRate(), 20);
     EXPECT_EQ(platform.resolution(), (Resolution{960, 540, false}));
     platform.SetResolution(1280, 720, true);
     platform.SetTargetFrameRate(60);
     EXPECT_EQ(platform.resolution(), (Resolution{1280, 720, true}));
-    EXPECT_EQ(platform.targetFrameRate(), 60);
+    EXPECT_EQ(platform.frameRate(), 60);
 
     platform.SetResolution(0, 720, false);
     platform.SetResolution(1280, -1, false);

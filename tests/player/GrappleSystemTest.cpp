@@ -9,7 +9,7 @@ namespace {
 class GrappleTest : public HeroWorld {
   protected:
     // An "Impact"-style wall whose front face is the plane z = faceZ.
-    GameObject* WallAt(float faceZ, int layer, const std::string& name = "Wall") {
+    SceneObject* WallAt(float faceZ, int layer, const std::string& name = "Wall") {
         return Box(name, {0, 5, faceZ + 0.5f}, {20, 10, 1}, layer);
     }
     // Everything a flight switches off is back to normal.
@@ -20,7 +20,7 @@ class GrappleTest : public HeroWorld {
         EXPECT_EQ(capsule->direction, CapsuleAxis::Y);
         EXPECT_TRUE(userControl->enabled());
         EXPECT_EQ(playerCam->targetOffset, kCamOffset);
-        EXPECT_NEAR(hero->transform().eulerAngles().x, 0, 1e-3f);
+        EXPECT_NEAR(hero->transform().euler().x, 0, 1e-3f);
     }
 };
 
@@ -186,17 +186,17 @@ TEST_F(GrappleTest, CancleGrappleWindsUpAndKeepsOnlyTheHeading) {
     PressGrapple();
     Frames(1);
     ASSERT_TRUE(grapple->isGrappling);
-    const Vec3 angles = hero->transform().eulerAngles();
-    ASSERT_GT(math::DeltaAngle(0, angles.x) * math::DeltaAngle(0, angles.x), 1);
+    const Vec3 angles = hero->transform().euler();
+    ASSERT_GT(math::AngleDiff(0, angles.x) * math::AngleDiff(0, angles.x), 1);
 
     // Called by name, as a designer event would.
     const MethodInfo* op = grapple->type()->FindMethod("CancleGrapple");
     ASSERT_NE(op, nullptr);
     op->call(grapple, ArgValue{});
-    const Vec3 after = hero->transform().eulerAngles();
+    const Vec3 after = hero->transform().euler();
     EXPECT_NEAR(after.x, 0, 1e-3f);
-    EXPECT_NEAR(math::DeltaAngle(after.z, 0), 0, 1e-3f);
-    EXPECT_NEAR(math::DeltaAngle(after.y, angles.y), 0, 1e-3f);
+    EXPECT_NEAR(math::AngleDiff(after.z, 0), 0, 1e-3f);
+    EXPECT_NEAR(math::AngleDiff(after.y, angles.y), 0, 1e-3f);
     EXPECT_FALSE(rb->isKinematic());
     EXPECT_EQ(capsule->direction, CapsuleAxis::Y);
     EXPECT_TRUE(userControl->enabled());

@@ -65,7 +65,7 @@ TEST_F(RopeTest, RopeStartsAtTheFingerAndTravelsOutShaking) {
     Frames(2);
     EXPECT_EQ(line->positionCount(), 0);
     ASSERT_NE(grapple->ropeStartPoint.get(), nullptr);
-    EXPECT_EQ(grapple->ropeStartPoint->gameObject().name, "RightIndexIntermediate");
+    EXPECT_EQ(grapple->ropeStartPoint->sceneObject().name, "RightIndexIntermediate");
     const Vec3 endBefore = rope->currentGrapplePosition;
     EXPECT_NEAR(math::Distance(endBefore, Finger()), 0, 1e-4f);
 
@@ -80,7 +80,7 @@ TEST_F(RopeTest, RopeStartsAtTheFingerAndTravelsOutShaking) {
     const Vec3 end = endBefore + (g - endBefore) * 0.6f;
     EXPECT_NEAR(math::Distance(rope->currentGrapplePosition, end), 0, 1e-3f);
     const Vec3 s = Finger();
-    const Vec3 up = math::LookRotation(math::Normalize(g - s)) * math::kUp;
+    const Vec3 up = math::FacingRotation(math::Normalize(g - s)) * math::kUp;
     const float amplitude = 0.225f;
     for (int i = 0; i <= 10; ++i) {
         SCOPED_TRACE(i);

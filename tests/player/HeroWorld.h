@@ -13,7 +13,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/reflect/Context.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Effects.h"
@@ -41,17 +41,17 @@ class HeroWorld : public ::testing::Test {
     static inline const Vec3 kCrawlCamOffset{0, 1, -1};
 
     World world;
-    GameObject* hero = nullptr;
+    SceneObject* hero = nullptr;
     GrappleSystem* grapple = nullptr;
     WallCrawlingSystem* crawl = nullptr;
     GrapplingRope* rope = nullptr;
     LineRenderer* line = nullptr;
-    Rigidbody* rb = nullptr;
+    RigidBody* rb = nullptr;
     CapsuleCollider* capsule = nullptr;
     Animator* anim = nullptr;
     ThirdPersonUserControl* userControl = nullptr;
     ThirdPersonCharacter* character = nullptr;
-    GameObject* cameraObject = nullptr;
+    SceneObject* cameraObject = nullptr;
     PlayerCamera* playerCam = nullptr;
 
     void SetUp() override {
@@ -71,17 +71,17 @@ class HeroWorld : public ::testing::Test {
                 Box("Ground", {x * 40.0f, -0.5f, z * 40.0f}, {40, 1, 40}, kGround);
         cameraObject = world.CreateObject("Main Camera");
         cameraObject->SetTag("MainCamera");
-        cameraObject->AddComponent<Camera>();
-        playerCam = cameraObject->AddComponent<PlayerCamera>();
+        cameraObject->Add<Camera>();
+        playerCam = cameraObject->Add<PlayerCamera>();
         playerCam->targetOffset = kCamOffset;
     }
     void TearDown() override { Log::SetConsoleLevel(LogLevel::Info); }
 
-    GameObject* Box(const std::string& name, Vec3 center, Vec3 size, int layer) {
-        GameObject* g = world.CreateObject(name);
+    SceneObject* Box(const std::string& name, Vec3 center, Vec3 size, int layer) {
+        SceneObject* g = world.CreateObject(name);
         g->layer = layer;
         g->transform().SetPosition(center);
-        g->AddComponent<BoxCollider>()->size = size;
+        g->Add<BoxCollider>()->size = size;
         return g;
     }
 
@@ -91,42 +91,42 @@ class HeroWorld : public ::testing::Test {
     // writes the one follow camera.
     // With `router` the input router sits in front of the powers, as on the real hero.
     void MakeHero(Vec3 pos = {0, 0, 0}, float yaw = 0, bool router = false) {
-        if (hero) world.DestroyImmediate(hero);
+        if (hero) world.DestroyNow(hero);
         playerCam->targetOffset = kCamOffset;
         hero = world.CreateObject("Hero");
         hero->layer = kPlayer;
         hero->transform().SetPosition(pos);
-        hero->transform().SetEulerAngles({0, yaw, 0});
-        hero->AddComponent<HumanoidModel>()->style = HumanoidStyle::Hero;
-        rb = hero->AddComponent<Rigidbody>();
+        hero->transform().SetEuler({0, yaw, 0});
+        hero->Add<HumanoidModel>()->style = HumanoidStyle::Hero;
+        rb = hero->Add<RigidBody>();
         rb->SetMass(70);
         rb->SetConstraints(kFreezeRotation);
-        capsule = hero->AddComponent<CapsuleCollider>();
+        capsule = hero->Add<CapsuleCollider>();
         capsule->radius = 0.3f;
         capsule->height = 1.8f;
         capsule->center = {0, 0.9f, 0};
-        anim = hero->AddComponent<Animator>();
+        anim = hero->Add<Animator>();
         std::string err;
         auto controller = AssetCache<AnimatorController>::Get("anim/humanoid.json", err);
         ASSERT_TRUE(controller) << err;
         anim->SetController(controller);
         anim->applyRootMotion = true;
-        character = hero->AddComponent<ThirdPersonCharacter>();
-        userControl = hero->AddComponent<ThirdPersonUserControl>();
-        if (router) hero->AddComponent<OtherInputs>();
-        grapple = hero->AddComponent<GrappleSystem>();
+        character = hero->Add<ThirdPersonCharacter>();
+        userControl = hero->Add<ThirdPersonUserControl>();
+        if (router) hero->Add<OtherInputs>();
+        grapple = hero->Add<GrappleSystem>();
         grapple->grappleMoveSpeed = 1.5f;
         grapple->grappleRange = 100;
         grapple->detectableLayers =
             LayerMask((1u << 0) | (1u << kImpact) | (1u << kBuilding) | (1u << kPlayer));
         grapple->grappleCameraOffset = kGrappleCamOffset;
-        crawl = hero->AddComponent<WallCrawlingSystem>();
+        crawl = hero->Add<WallCrawlingSystem>();
         crawl->crawlSpeed = 2;
         crawl->wallDetectionRange = 1;
         crawl->wallLayer = LayerMask((1u << kImpact) | (1u << kBuilding));
         crawl->crawlingCamOffset = kCrawlCamOffset;
-        line = hero->AddComponent<LineRenderer>();
-        rope = hero->AddComponent<GrapplingRope>();
+        line = hero->Add<LineRenderer>();
+        rope = hero->Add<GrapplingRope>();
         rope->quality = 10;
         rope->damper = 14;
         rope->strength = 800;
@@ -149,7 +149,7 @@ class HeroWorld : public ::testing::Test {
     }
     // Points the main camera from `from` at `to`.
     void Aim(Vec3 from, Vec3 to) {
-        cameraObject->transform().SetPositionAndRotation(from, math::LookRotation(to - from));
+        cameraObject->transform().SetPositionAndRotation(from, math::FacingRotation(to - from));
     }
     // One frame with the grapple button down, then the press is over.
     void PressGrapple() {

@@ -30,9 +30,9 @@ class InputWorld : public UiScene {
         ASSERT_TRUE(map) << err;
         input.SetMap(std::move(*map));
         canvas = MakeCanvas();
-        hud = world.CreateObject("HUD")->AddComponent<GameplayUIHandler>();
-        GameObject* stick = MakeElement(canvas, "Stick", kStickRect, false);
-        hud->playerJoystick = stick->AddComponent<Joystick>();
+        hud = world.CreateObject("HUD")->Add<GameplayUIHandler>();
+        SceneObject* stick = MakeElement(canvas, "Stick", kStickRect, false);
+        hud->playerJoystick = stick->Add<Joystick>();
     }
     void TearDown() override { Log::SetConsoleLevel(LogLevel::Info); }
 
@@ -64,7 +64,7 @@ class InputWorld : public UiScene {
         return T{};
     }
 
-    GameObject* canvas = nullptr;
+    SceneObject* canvas = nullptr;
     GameplayUIHandler* hud = nullptr;
 };
 

@@ -17,10 +17,10 @@ class RouterTest : public InputWorld {
   protected:
     void SetUp() override {
         InputWorld::SetUp();
-        GameObject* hero = world.CreateObject("Hero");
-        router = hero->AddComponent<OtherInputs>();
-        grapple = hero->AddComponent<GrappleSystem>();
-        crawl = hero->AddComponent<WallCrawlingSystem>();
+        SceneObject* hero = world.CreateObject("Hero");
+        router = hero->Add<OtherInputs>();
+        grapple = hero->Add<GrappleSystem>();
+        crawl = hero->Add<WallCrawlingSystem>();
         grapple->SetEnabled(false);
         crawl->SetEnabled(false);
     }
@@ -118,7 +118,7 @@ TEST_F(RouterTest, ScrollAxisIsTheWeaponSwitch) {
 }
 
 TEST_F(RouterTest, RoutesThePlatformAxesWithoutAHud) {
-    world.DestroyImmediate(&hud->gameObject());
+    world.DestroyNow(&hud->sceneObject());
     input.SetAxis("Horizontal", 0.25f);
     Frame();
     EXPECT_FLOAT_EQ(router->wallCrawlMove.x, 0.25f);
@@ -127,7 +127,7 @@ TEST_F(RouterTest, RoutesThePlatformAxesWithoutAHud) {
 
 // A hero that lacks a power still routes the rest.
 TEST_F(RouterTest, HeroWithoutPowersStillRoutes) {
-    OtherInputs* lone = world.CreateObject("Bystander")->AddComponent<OtherInputs>();
+    OtherInputs* lone = world.CreateObject("Bystander")->Add<OtherInputs>();
     input.SetVirtualButton("Fire2", true);
     Frame();
     EXPECT_TRUE(lone->startLaser);
@@ -136,8 +136,8 @@ TEST_F(RouterTest, HeroWithoutPowersStillRoutes) {
 // The HUD's jump button, through the UI and the virtual layer, cancels grapple and crawl in
 // exactly one frame however long the finger stays down.
 TEST_F(RouterTest, TappingTheHudJumpButtonCancelsOnce) {
-    GameObject* jump = MakeElement(canvas, "Jump", {800, 400, 100, 100});
-    jump->AddComponent<VirtualInputButton>()->buttonName = "Jump";
+    SceneObject* jump = MakeElement(canvas, "Jump", {800, 400, 100, 100});
+    jump->Add<VirtualInputButton>()->buttonName = "Jump";
     hud->jumpButton = jump;
     Frame();
     int cancels = 0;

@@ -15,9 +15,9 @@ class TouchFieldTest : public InputWorld {
   protected:
     void SetUp() override {
         InputWorld::SetUp();
-        GameObject* area = MakeElement(canvas, "Touch", {480, 0, 480, 540});
-        area->GetComponent<Image>()->color = Color::Clear();
-        field = area->AddComponent<FixedTouchField>();
+        SceneObject* area = MakeElement(canvas, "Touch", {480, 0, 480, 540});
+        area->Get<Image>()->color = Color::Clear();
+        field = area->Add<FixedTouchField>();
         hud->playerTouchField = field;
     }
     // Presses, moves and releases with the mouse (id < 0) or finger `id`; one frame each.
@@ -110,11 +110,11 @@ TEST_F(TouchFieldTest, HiddenMidDragLetsGo) {
     FingerDown(0, {600, 200});
     FingerMove(0, {630, 200});
     ExpectDist({30, 0}, "moving");
-    field->gameObject().SetActive(false);
+    field->sceneObject().SetActive(false);
     Frame();
     ExpectDist({0, 0}, "hidden");
     FingerUp(0, {630, 200});
-    field->gameObject().SetActive(true);
+    field->sceneObject().SetActive(true);
     FingerDown(0, StickCenter());
     FingerMove(0, StickCenter() + Vec2(40, 0));
     EXPECT_FALSE(field->Pressed);
@@ -129,13 +129,13 @@ class OneShotTest : public InputWorld {
     void SetUp() override {
         InputWorld::SetUp();
         button = MakeButton(canvas, "Offer", {400, 200, 160, 80}, nullptr);
-        button->gameObject().SetActive(false);
-        oneShot = world.CreateObject("OfferLogic")->AddComponent<ButtonEventsAssign>();
+        button->sceneObject().SetActive(false);
+        oneShot = world.CreateObject("OfferLogic")->Add<ButtonEventsAssign>();
         oneShot->Button = button;
-        oneShot->OnButtonClick.AddListener([this] { ++runs; });
+        oneShot->OnButtonClick.Listen([this] { ++runs; });
     }
     void Click() { MouseClick({480, 240}); }
-    bool shown() const { return button->gameObject().activeSelf(); }
+    bool shown() const { return button->sceneObject().switchedOn(); }
 
     Button* button = nullptr;
     ButtonEventsAssign* oneShot = nullptr;
@@ -156,7 +156,7 @@ TEST_F(OneShotTest, AssignedButtonRunsItsActionsOnceAndHides) {
 
 TEST_F(OneShotTest, BindingReplacesEarlierListeners) {
     int earlier = 0;
-    button->onClick.AddListener([&] { ++earlier; });
+    button->onClick.Listen([&] { ++earlier; });
     oneShot->AssignEvents();
     oneShot->AssignEvents();
     Click();
@@ -191,7 +191,7 @@ TEST_F(OneShotTest, DesignerEventsReachTheOperationsByName) {
 
 TEST_F(OneShotTest, ClickAfterTheLogicIsDestroyedDoesNothing) {
     oneShot->AssignEvents();
-    world.DestroyImmediate(&oneShot->gameObject());
+    world.DestroyNow(&oneShot->sceneObject());
     Click();
     EXPECT_EQ(runs, 0);
     EXPECT_TRUE(shown());
@@ -203,8 +203,8 @@ TEST_F(OneShotTest, ClickAfterTheLogicIsDestroyedDoesNothing) {
 class VirtualButtonTest : public InputWorld {
   protected:
     VirtualInputButton* Make(const std::string& button, const std::string& axis, float value) {
-        GameObject* g = MakeElement(canvas, "Control", {800, 400, 100, 100});
-        auto* v = g->AddComponent<VirtualInputButton>();
+        SceneObject* g = MakeElement(canvas, "Control", {800, 400, 100, 100});
+        auto* v = g->Add<VirtualInputButton>();
         v->buttonName = button;
         v->axisName = axis;
         v->axisValue = value;
@@ -232,24 +232,24 @@ TEST_F(VirtualButtonTest, PressHoldsAndReleaseLetsGo) {
         EXPECT_TRUE(control->held()) << name;
         Frame();
         if (*c.button) {
-            EXPECT_TRUE(input.GetVirtualButtonDown(c.button)) << name;
+            EXPECT_TRUE(input.VirtualPressed(c.button)) << name;
             Frame();
-            EXPECT_FALSE(input.GetVirtualButtonDown(c.button)) << name;
-            EXPECT_TRUE(input.GetVirtualButton(c.button)) << name;
+            EXPECT_FALSE(input.VirtualPressed(c.button)) << name;
+            EXPECT_TRUE(input.VirtualHeld(c.button)) << name;
         }
         if (*c.axis) {
-            EXPECT_FLOAT_EQ(input.GetVirtualAxis(c.axis), c.value) << name;
+            EXPECT_FLOAT_EQ(input.VirtualAxis(c.axis), c.value) << name;
         }
         FingerUp(0, kAt);
         Frame();
         if (*c.button) {
-            EXPECT_TRUE(input.GetVirtualButtonUp(c.button)) << name;
-            EXPECT_FALSE(input.GetVirtualButton(c.button)) << name;
+            EXPECT_TRUE(input.VirtualReleased(c.button)) << name;
+            EXPECT_FALSE(input.VirtualHeld(c.button)) << name;
         }
         if (*c.axis) {
-            EXPECT_FLOAT_EQ(input.GetVirtualAxis(c.axis), 0) << name;
+            EXPECT_FLOAT_EQ(input.VirtualAxis(c.axis), 0) << name;
         }
-        world.DestroyImmediate(&control->gameObject());
+        world.DestroyNow(&control->sceneObject());
     }
 }
 
@@ -257,13 +257,13 @@ TEST_F(VirtualButtonTest, HidingTheControlMidPressLetsGo) {
     VirtualInputButton* fire = Make("Fire3", "", 0);
     FingerDown(0, kAt);
     Frame();
-    ASSERT_TRUE(input.GetVirtualButton("Fire3"));
-    fire->gameObject().SetActive(false);
+    ASSERT_TRUE(input.VirtualHeld("Fire3"));
+    fire->sceneObject().SetActive(false);
     Frame();
-    EXPECT_FALSE(input.GetVirtualButton("Fire3"));
+    EXPECT_FALSE(input.VirtualHeld("Fire3"));
     FingerUp(0, kAt);
     Frame();
-    EXPECT_FALSE(input.GetVirtualButton("Fire3"));
+    EXPECT_FALSE(input.VirtualHeld("Fire3"));
 }
 
 TEST_F(VirtualButtonTest, TwoFingersPressOnceAndLetGoWithTheLast) {
@@ -271,13 +271,13 @@ TEST_F(VirtualButtonTest, TwoFingersPressOnceAndLetGoWithTheLast) {
     FingerDown(0, kAt);
     FingerDown(1, kAt + Vec2(10, 0));
     Frame();
-    EXPECT_TRUE(input.GetVirtualButton("Fire2"));
+    EXPECT_TRUE(input.VirtualHeld("Fire2"));
     FingerUp(0, kAt);
     Frame();
-    EXPECT_TRUE(input.GetVirtualButton("Fire2"));
+    EXPECT_TRUE(input.VirtualHeld("Fire2"));
     FingerUp(1, kAt + Vec2(10, 0));
     Frame();
-    EXPECT_FALSE(input.GetVirtualButton("Fire2"));
+    EXPECT_FALSE(input.VirtualHeld("Fire2"));
 }
 
 }  // namespace

@@ -38,9 +38,9 @@ class WallCrawlTest : public HeroWorld {
         EXPECT_TRUE(character->enabled());
         EXPECT_EQ(capsule->center, (Vec3{0, 0.9f, 0}));
         EXPECT_EQ(playerCam->targetOffset, kCamOffset);
-        const Vec3 e = hero->transform().eulerAngles();
-        EXPECT_NEAR(math::DeltaAngle(0, e.x), 0, 1e-3f);
-        EXPECT_NEAR(math::DeltaAngle(0, e.z), 0, 1e-3f);
+        const Vec3 e = hero->transform().euler();
+        EXPECT_NEAR(math::AngleDiff(0, e.x), 0, 1e-3f);
+        EXPECT_NEAR(math::AngleDiff(0, e.z), 0, 1e-3f);
     }
 };
 
@@ -118,7 +118,7 @@ TEST_F(WallCrawlTest, StickMovesTheHeroOverTheWallAtCrawlSpeed) {
         // 10 frames of 0.05 s at 2 units per second.
         EXPECT_NEAR(glm::dot(moved, c.direction), 1.0f, 0.02f);
         EXPECT_NEAR(math::Magnitude(moved - c.direction * glm::dot(moved, c.direction)), 0, 0.02f);
-        EXPECT_NEAR(math::DeltaAngle(c.roll, hero->transform().eulerAngles().z), 0, 0.5f);
+        EXPECT_NEAR(math::AngleDiff(c.roll, hero->transform().euler().z), 0, 0.5f);
         EXPECT_NEAR(math::Distance(hero->transform().forward(), math::kForward), 0, 1e-3f);
         EXPECT_TRUE(Crawling());
         EXPECT_FALSE(rb->isKinematic());

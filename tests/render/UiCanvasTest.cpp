@@ -36,9 +36,9 @@ TEST(UiCanvasTest, FitsTheReferenceCanvasIntoAnyWindowKeepingAspect) {
 
 TEST(UiCanvasTest, RectanglesScaleWithTheCanvas) {
     const UiCanvas canvas(1280, 540);
-    EXPECT_EQ(canvas.ToWindow(UiRect{10, 20, 100, 50}), (UiRect{170, 20, 100, 50}));
+    EXPECT_EQ(canvas.ToWindow(PixelRect{10, 20, 100, 50}), (PixelRect{170, 20, 100, 50}));
     const UiCanvas big(1920, 1080);
-    EXPECT_EQ(big.ToWindow(UiRect{10, 20, 100, 50}), (UiRect{20, 40, 200, 100}));
+    EXPECT_EQ(big.ToWindow(PixelRect{10, 20, 100, 50}), (PixelRect{20, 40, 200, 100}));
 }
 
 TEST(UiCanvasTest, EmptyWindowDoesNotDivideByZero) {

@@ -16,7 +16,7 @@ protected:
 };
 
 TEST_F(EffectsTest, ParticlesEmitAtTheirRateAndDieAfterTheirLifetime) {
-    auto* ps = world.CreateObject("Smoke")->AddComponent<ParticleSystem>();
+    auto* ps = world.CreateObject("Smoke")->Add<ParticleSystem>();
     ps->rateOverTime = 20;
     ps->startLifetime = 10;
     Frames(21);  // 1 s of emission (the first frame runs Start only)
@@ -29,7 +29,7 @@ TEST_F(EffectsTest, ParticlesEmitAtTheirRateAndDieAfterTheirLifetime) {
 }
 
 TEST_F(EffectsTest, OneShotBurstStopsAfterItsDurationAndPausesWithTime) {
-    auto* ps = world.CreateObject("Boom")->AddComponent<ParticleSystem>();
+    auto* ps = world.CreateObject("Boom")->Add<ParticleSystem>();
     ps->looping = false;
     ps->rateOverTime = 0;
     ps->burst = 30;
@@ -52,8 +52,8 @@ TEST_F(EffectsTest, OneShotBurstStopsAfterItsDurationAndPausesWithTime) {
 }
 
 TEST_F(EffectsTest, LineRendererPointsAndBeamCap) {
-    GameObject* g = world.CreateObject("Rope");
-    auto* lr = g->AddComponent<LineRenderer>();
+    SceneObject* g = world.CreateObject("Rope");
+    auto* lr = g->Add<LineRenderer>();
     lr->SetPositionCount(3);
     lr->SetPosition(2, {0, 0, 5});
     lr->SetPosition(7, {9, 9, 9});  // out of range: ignored
@@ -63,7 +63,7 @@ TEST_F(EffectsTest, LineRendererPointsAndBeamCap) {
     g->transform().SetPosition({1, 0, 0});
     EXPECT_EQ(lr->WorldPositions()[2], Vec3(1, 0, 5));
 
-    auto* beam = world.CreateObject("Laser")->AddComponent<BeamEffect>();
+    auto* beam = world.CreateObject("Laser")->Add<BeamEffect>();
     beam->SetMaxLength(10);
     beam->SetTarget({0, 0, 30});
     Vec3 a, b;

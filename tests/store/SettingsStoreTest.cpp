@@ -1,4 +1,4 @@
-// Behaviour every settings store shares, run against the memory and the SQLite store.
+// Component every settings store shares, run against the memory and the SQLite store.
 #include "engine/log/Log.h"
 #include "engine/store/MemorySettingsStore.h"
 #include "engine/store/SqliteSettingsStore.h"

@@ -10,7 +10,7 @@ namespace {
 
 class DrawListTest : public UiScene {
   protected:
-    const UiDrawCommand* Find(const std::vector<UiDrawCommand>& list, const GameObject* source,
+    const UiDrawCommand* Find(const std::vector<UiDrawCommand>& list, const SceneObject* source,
                               UiDrawKind kind = UiDrawKind::Image) {
         for (auto& c : list)
             if (c.source == source && c.kind == kind) return &c;
@@ -19,14 +19,14 @@ class DrawListTest : public UiScene {
 };
 
 TEST_F(DrawListTest, GroupAlphaMultipliesDownTheTree) {
-    GameObject* canvas = MakeCanvas();
-    canvas->AddComponent<CanvasGroup>()->alpha = 0.5f;
-    GameObject* panel = MakeElement(canvas, "Panel", {0, 0, 400, 400});
-    panel->AddComponent<CanvasGroup>()->alpha = 0.5f;
-    GameObject* icon = MakeElement(panel, "Icon", {10, 10, 50, 50});
-    icon->GetComponent<Image>()->color = Color(1, 0, 0, 0.8f);
-    GameObject* sibling = MakeElement(canvas, "Sibling", {500, 0, 50, 50});
-    auto* off = sibling->AddComponent<CanvasGroup>();
+    SceneObject* canvas = MakeCanvas();
+    canvas->Add<CanvasGroup>()->alpha = 0.5f;
+    SceneObject* panel = MakeElement(canvas, "Panel", {0, 0, 400, 400});
+    panel->Add<CanvasGroup>()->alpha = 0.5f;
+    SceneObject* icon = MakeElement(panel, "Icon", {10, 10, 50, 50});
+    icon->Get<Image>()->color = Color(1, 0, 0, 0.8f);
+    SceneObject* sibling = MakeElement(canvas, "Sibling", {500, 0, 50, 50});
+    auto* off = sibling->Add<CanvasGroup>();
     off->alpha = 0.1f;
     off->SetEnabled(false);  // a switched-off group does not fade
 
@@ -38,22 +38,22 @@ TEST_F(DrawListTest, GroupAlphaMultipliesDownTheTree) {
     EXPECT_FLOAT_EQ(Find(list, sibling)->color.a, 0.5f);
     EXPECT_EQ(Find(list, icon)->rect, (CanvasRect{10, 10, 50, 50}));
 
-    panel->GetComponent<CanvasGroup>()->alpha = 0;  // fully faded: nothing to draw
+    panel->Get<CanvasGroup>()->alpha = 0;  // fully faded: nothing to draw
     list = BuildDrawList(world);
     EXPECT_FALSE(Find(list, icon));
     EXPECT_TRUE(Find(list, sibling));
 }
 
 TEST_F(DrawListTest, BackToFrontAcrossCanvasesAndSiblings) {
-    GameObject* top = MakeCanvas(1, "Top");
-    GameObject* bottom = MakeCanvas(0, "Bottom");
-    GameObject* t = MakeElement(top, "T", {0, 0, 10, 10});
-    GameObject* b1 = MakeElement(bottom, "B1", {0, 0, 10, 10});
-    GameObject* b1child = MakeElement(b1, "B1child", {0, 0, 5, 5});
-    GameObject* b2 = MakeElement(bottom, "B2", {0, 0, 10, 10});
-    std::vector<const GameObject*> order;
+    SceneObject* top = MakeCanvas(1, "Top");
+    SceneObject* bottom = MakeCanvas(0, "Bottom");
+    SceneObject* t = MakeElement(top, "T", {0, 0, 10, 10});
+    SceneObject* b1 = MakeElement(bottom, "B1", {0, 0, 10, 10});
+    SceneObject* b1child = MakeElement(b1, "B1child", {0, 0, 5, 5});
+    SceneObject* b2 = MakeElement(bottom, "B2", {0, 0, 10, 10});
+    std::vector<const SceneObject*> order;
     for (auto& c : BuildDrawList(world)) order.push_back(c.source);
-    EXPECT_EQ(order, (std::vector<const GameObject*>{b1, b1child, b2, t}));
+    EXPECT_EQ(order, (std::vector<const SceneObject*>{b1, b1child, b2, t}));
 }
 
 struct FillCase {
@@ -67,9 +67,9 @@ void PrintTo(const FillCase& c, std::ostream* os) { *os << (c.filled ? "filled "
 class FillTest : public DrawListTest, public ::testing::WithParamInterface<FillCase> {};
 
 TEST_P(FillTest, FillAmountIsClampedAndOnlyAppliesToFilledImages) {
-    GameObject* canvas = MakeCanvas();
-    GameObject* bar = MakeElement(canvas, "Bar", {0, 0, 200, 20});
-    auto* img = bar->GetComponent<Image>();
+    SceneObject* canvas = MakeCanvas();
+    SceneObject* bar = MakeElement(canvas, "Bar", {0, 0, 200, 20});
+    auto* img = bar->Get<Image>();
     img->filled = GetParam().filled;
     img->fillMethod = Image::FillMethod::Radial360;
     img->SetFillAmount(GetParam().set);
@@ -85,10 +85,10 @@ INSTANTIATE_TEST_SUITE_P(Ui, FillTest,
                                            FillCase{true, -0.3f, 0}, FillCase{false, 0.25f, 1}));
 
 TEST_F(DrawListTest, ButtonTintFollowsPressAndInteractable) {
-    GameObject* canvas = MakeCanvas();
+    SceneObject* canvas = MakeCanvas();
     Button* b = MakeButton(canvas, "B", {0, 0, 100, 100}, nullptr);
-    b->GetComponent<Image>()->color = Color(1, 0.5f, 1, 1);
-    GameObject* g = &b->gameObject();
+    b->Get<Image>()->color = Color(1, 0.5f, 1, 1);
+    SceneObject* g = &b->sceneObject();
     auto colour = [&] { return Find(BuildDrawList(world), g)->color; };
 
     EXPECT_EQ(colour(), Color(1, 0.5f, 1, 1));
@@ -99,19 +99,19 @@ TEST_F(DrawListTest, ButtonTintFollowsPressAndInteractable) {
     b->interactable = false;
     EXPECT_EQ(colour(), Multiply(Color(1, 0.5f, 1, 1), b->disabledColor));
     b->interactable = true;
-    g->AddComponent<CanvasGroup>()->interactable = false;
+    g->Add<CanvasGroup>()->interactable = false;
     EXPECT_EQ(colour(), Multiply(Color(1, 0.5f, 1, 1), b->disabledColor));
 }
 
 TEST_F(DrawListTest, TextAndJoystickKnob) {
-    GameObject* canvas = MakeCanvas();
-    GameObject* label = MakeElement(canvas, "Label", {10, 10, 200, 30}, false);
-    auto* text = label->AddComponent<Text>();
+    SceneObject* canvas = MakeCanvas();
+    SceneObject* label = MakeElement(canvas, "Label", {10, 10, 200, 30}, false);
+    auto* text = label->Add<Text>();
     text->text = "Coins 12";
     text->fontSize = 20;
     text->alignment = TextAnchor::MiddleRight;
-    GameObject* stick = MakeElement(canvas, "Stick", {100, 200, 200, 200}, false);
-    stick->AddComponent<Joystick>();
+    SceneObject* stick = MakeElement(canvas, "Stick", {100, 200, 200, 200}, false);
+    stick->Add<Joystick>();
 
     auto list = BuildDrawList(world);
     const UiDrawCommand* t = Find(list, label, UiDrawKind::Text);
@@ -131,13 +131,13 @@ TEST_F(DrawListTest, TextAndJoystickKnob) {
 }
 
 // Draws a status line every frame while `show` is set.
-class StatusOverlay : public Behaviour {
+class StatusOverlay : public Component {
     HC_TYPE(StatusOverlay)
   public:
-    static void Reflect(TypeBuilder<StatusOverlay>& b) { b.Base<Behaviour>(); }
+    static void Reflect(TypeBuilder<StatusOverlay>& b) { b.Base<Component>(); }
     int frames = 0;
     void Update() override { ++frames; }
-    void OnGUI() override {
+    void DrawOverlay() override {
         Gui::SetColor(Color::Black());
         Gui::Label({10, 30, 200, 20}, "Frames: " + std::to_string(frames));
         Gui::Box({10, 60, 200, 20});
@@ -145,9 +145,9 @@ class StatusOverlay : public Behaviour {
 };
 
 TEST_F(DrawListTest, OverlayShowsTheLastCompleteFrameOnTopOfTheCanvases) {
-    GameObject* canvas = MakeCanvas();
+    SceneObject* canvas = MakeCanvas();
     MakeElement(canvas, "Back", {0, 0, 960, 540});
-    auto* overlay = world.CreateObject("Status")->AddComponent<StatusOverlay>();
+    auto* overlay = world.CreateObject("Status")->Add<StatusOverlay>();
     Frame();
     Frame();
     auto list = BuildDrawList(world);

@@ -10,81 +10,81 @@ namespace {
 // Two overlapping elements; each case changes the scene and says which one the point hits.
 struct HitCase {
     const char* name;
-    void (*setup)(GameObject* back, GameObject* front, GameObject* canvas);
+    void (*setup)(SceneObject* back, SceneObject* front, SceneObject* canvas);
     const char* expected;  // name of the hit object, or "" for none
 };
 
 class HitTest : public UiScene, public ::testing::WithParamInterface<HitCase> {};
 
 TEST_P(HitTest, FrontMostTargetWins) {
-    GameObject* canvas = MakeCanvas();
-    GameObject* back = MakeElement(canvas, "Back", {100, 100, 200, 200});
-    GameObject* front = MakeElement(canvas, "Front", {150, 150, 200, 200});
+    SceneObject* canvas = MakeCanvas();
+    SceneObject* back = MakeElement(canvas, "Back", {100, 100, 200, 200});
+    SceneObject* front = MakeElement(canvas, "Front", {150, 150, 200, 200});
     GetParam().setup(back, front, canvas);
-    GameObject* hit = UiSystem::Raycast(world, {200, 200});
+    SceneObject* hit = UiSystem::CastRay(world, {200, 200});
     EXPECT_EQ(hit ? hit->name : std::string(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ui, HitTest,
     ::testing::Values(
-        HitCase{"LaterSiblingOnTop", [](GameObject*, GameObject*, GameObject*) {}, "Front"},
+        HitCase{"LaterSiblingOnTop", [](SceneObject*, SceneObject*, SceneObject*) {}, "Front"},
         HitCase{"SiblingOrderChanged",
-                [](GameObject* back, GameObject*, GameObject*) {
+                [](SceneObject* back, SceneObject*, SceneObject*) {
                     back->transform().SetSiblingIndex(1);
                 },
                 "Back"},
         HitCase{"RaycastTargetOffPassesThrough",
-                [](GameObject*, GameObject* front, GameObject*) {
-                    front->GetComponent<Image>()->raycastTarget = false;
+                [](SceneObject*, SceneObject* front, SceneObject*) {
+                    front->Get<Image>()->raycastTarget = false;
                 },
                 "Back"},
         HitCase{"DisabledGraphicPassesThrough",
-                [](GameObject*, GameObject* front, GameObject*) {
-                    front->GetComponent<Image>()->SetEnabled(false);
+                [](SceneObject*, SceneObject* front, SceneObject*) {
+                    front->Get<Image>()->SetEnabled(false);
                 },
                 "Back"},
         HitCase{"InactiveObjectPassesThrough",
-                [](GameObject*, GameObject* front, GameObject*) { front->SetActive(false); },
+                [](SceneObject*, SceneObject* front, SceneObject*) { front->SetActive(false); },
                 "Back"},
         HitCase{"GroupNotBlockingPassesThrough",
-                [](GameObject*, GameObject* front, GameObject*) {
-                    front->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+                [](SceneObject*, SceneObject* front, SceneObject*) {
+                    front->Add<CanvasGroup>()->blocksRaycasts = false;
                 },
                 "Back"},
         HitCase{"GroupNotBlockingHidesWholeSubtree",
-                [](GameObject*, GameObject*, GameObject* canvas) {
-                    canvas->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+                [](SceneObject*, SceneObject*, SceneObject* canvas) {
+                    canvas->Add<CanvasGroup>()->blocksRaycasts = false;
                 },
                 ""},
         HitCase{"NotInteractableGroupStillBlocks",
-                [](GameObject*, GameObject* front, GameObject*) {
-                    front->AddComponent<CanvasGroup>()->interactable = false;
+                [](SceneObject*, SceneObject* front, SceneObject*) {
+                    front->Add<CanvasGroup>()->interactable = false;
                 },
                 "Front"},
         HitCase{"InactiveCanvasHitsNothing",
-                [](GameObject*, GameObject*, GameObject* canvas) {
-                    canvas->GetComponent<Canvas>()->SetEnabled(false);
+                [](SceneObject*, SceneObject*, SceneObject* canvas) {
+                    canvas->Get<Canvas>()->SetEnabled(false);
                 },
                 ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiScene, HigherSortOrderCanvasIsOnTopWhateverTheCreationOrder) {
-    GameObject* top = MakeCanvas(5, "Top");
-    GameObject* bottom = MakeCanvas(0, "Bottom");
+    SceneObject* top = MakeCanvas(5, "Top");
+    SceneObject* bottom = MakeCanvas(0, "Bottom");
     MakeElement(top, "OnTop", {0, 0, 100, 100});
     MakeElement(bottom, "Below", {0, 0, 100, 100});
-    auto all = UiSystem::RaycastAll(world, {50, 50});
+    auto all = UiSystem::CastRayAll(world, {50, 50});
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0]->name, "OnTop");
     EXPECT_EQ(all[1]->name, "Below");
 }
 
 TEST_F(UiScene, PressOnChildGraphicGoesToNearestHandlerAbove) {
-    GameObject* canvas = MakeCanvas();
+    SceneObject* canvas = MakeCanvas();
     int clicks = 0;
     Button* b = MakeButton(canvas, "Button", {100, 100, 200, 80}, &clicks);
-    MakeElement(&b->gameObject(), "Label", {120, 110, 100, 30});
+    MakeElement(&b->sceneObject(), "Label", {120, 110, 100, 30});
     MouseClick({130, 120});
     EXPECT_EQ(clicks, 1);
 }
@@ -92,7 +92,7 @@ TEST_F(UiScene, PressOnChildGraphicGoesToNearestHandlerAbove) {
 // --- Clicks --------------------------------------------------------------------------------
 
 TEST_F(UiScene, ClickOnlyWhenReleasedOverTheElementThatGotThePress) {
-    GameObject* canvas = MakeCanvas();
+    SceneObject* canvas = MakeCanvas();
     int a = 0, b = 0;
     MakeButton(canvas, "A", {0, 0, 100, 100}, &a);
     MakeButton(canvas, "B", {200, 0, 100, 100}, &b);
@@ -117,20 +117,20 @@ TEST_F(UiScene, ClickOnlyWhenReleasedOverTheElementThatGotThePress) {
 }
 
 // Records in Update how many clicks it has seen.
-class Watcher : public Behaviour {
+class Watcher : public Component {
     HC_TYPE(Watcher)
   public:
-    static void Reflect(TypeBuilder<Watcher>& b) { b.Base<Behaviour>(); }
+    static void Reflect(TypeBuilder<Watcher>& b) { b.Base<Component>(); }
     int* clicks = nullptr;
     int seenInUpdate = -1;
     void Update() override { seenInUpdate = *clicks; }
 };
 
 TEST_F(UiScene, ClickIsSeenByUpdateOfTheSameFrame) {
-    GameObject* canvas = MakeCanvas();
+    SceneObject* canvas = MakeCanvas();
     int clicks = 0;
     MakeButton(canvas, "A", {0, 0, 100, 100}, &clicks);
-    auto* w = world.CreateObject("W")->AddComponent<Watcher>();
+    auto* w = world.CreateObject("W")->Add<Watcher>();
     w->clicks = &clicks;
     MouseDown({50, 50});
     MouseUp({50, 50});
@@ -138,7 +138,7 @@ TEST_F(UiScene, ClickIsSeenByUpdateOfTheSameFrame) {
 }
 
 TEST_F(UiScene, NotInteractableButtonAndGroupSwallowThePressWithoutActing) {
-    GameObject* canvas = MakeCanvas();
+    SceneObject* canvas = MakeCanvas();
     int behind = 0, front = 0;
     MakeButton(canvas, "Behind", {0, 0, 300, 300}, &behind);
     Button* b = MakeButton(canvas, "Front", {50, 50, 100, 100}, &front);
@@ -151,7 +151,7 @@ TEST_F(UiScene, NotInteractableButtonAndGroupSwallowThePressWithoutActing) {
     EXPECT_EQ(behind, 0);
 
     b->interactable = true;
-    auto* group = b->gameObject().AddComponent<CanvasGroup>();
+    auto* group = b->sceneObject().Add<CanvasGroup>();
     group->interactable = false;
     MouseDown({100, 100});
     EXPECT_FALSE(b->pressed());
@@ -166,20 +166,20 @@ TEST_F(UiScene, NotInteractableButtonAndGroupSwallowThePressWithoutActing) {
 }
 
 TEST_F(UiScene, ReplacingClickListenersKeepsOnlyTheNewOne) {
-    GameObject* canvas = MakeCanvas();
+    SceneObject* canvas = MakeCanvas();
     int oldCalls = 0, newCalls = 0;
     Button* b = MakeButton(canvas, "A", {0, 0, 100, 100}, &oldCalls);
-    b->onClick.AddListener([&] { ++oldCalls; });
-    b->onClick.RemoveAllListeners();
-    b->onClick.AddListener([&] { ++newCalls; });
+    b->onClick.Listen([&] { ++oldCalls; });
+    b->onClick.ClearListeners();
+    b->onClick.Listen([&] { ++newCalls; });
     MouseClick({50, 50});
     EXPECT_EQ(oldCalls, 0);
     EXPECT_EQ(newCalls, 1);
     // Removing all again inside the handler's own click must not break the press in progress.
-    b->onClick.RemoveAllListeners();
-    b->onClick.AddListener([&] {
+    b->onClick.ClearListeners();
+    b->onClick.Listen([&] {
         ++newCalls;
-        b->onClick.RemoveAllListeners();
+        b->onClick.ClearListeners();
     });
     MouseClick({50, 50});
     MouseClick({50, 50});
@@ -187,11 +187,11 @@ TEST_F(UiScene, ReplacingClickListenersKeepsOnlyTheNewOne) {
 }
 
 TEST_F(UiScene, PressedElementDestroyedMidPressIsReleasedQuietly) {
-    GameObject* canvas = MakeCanvas();
+    SceneObject* canvas = MakeCanvas();
     int clicks = 0;
     Button* b = MakeButton(canvas, "A", {0, 0, 100, 100}, &clicks);
     MouseDown({50, 50});
-    world.DestroyImmediate(&b->gameObject());
+    world.DestroyNow(&b->sceneObject());
     MouseMove({60, 60});
     MouseUp({60, 60});
     EXPECT_EQ(clicks, 0);
@@ -201,8 +201,8 @@ TEST_F(UiScene, PressedElementDestroyedMidPressIsReleasedQuietly) {
 
 TEST_F(UiScene, DragGoesToThePressedElementWithDeltasInCanvasPixels) {
     input.SetWindowSize(1920, 1080);  // two window pixels per canvas pixel
-    GameObject* canvas = MakeCanvas();
-    auto* rec = MakeElement(canvas, "Pad", {100, 100, 100, 100})->AddComponent<PointerRecorder>();
+    SceneObject* canvas = MakeCanvas();
+    auto* rec = MakeElement(canvas, "Pad", {100, 100, 100, 100})->Add<PointerRecorder>();
     MouseDown({300, 300});  // canvas (150, 150)
     MouseMove({360, 300});  // +30 canvas px right
     MouseMove({360, 340});  // +20 down
@@ -223,8 +223,8 @@ TEST_F(UiScene, DragGoesToThePressedElementWithDeltasInCanvasPixels) {
 }
 
 TEST_F(UiScene, HoverFollowsTheMouseAndAFingerWhileItIsDown) {
-    GameObject* canvas = MakeCanvas();
-    auto* rec = MakeElement(canvas, "Pad", {100, 100, 100, 100})->AddComponent<PointerRecorder>();
+    SceneObject* canvas = MakeCanvas();
+    auto* rec = MakeElement(canvas, "Pad", {100, 100, 100, 100})->Add<PointerRecorder>();
     MouseMove({150, 150});
     MouseMove({160, 150});  // still over: no repeat
     MouseMove({400, 150});
@@ -237,12 +237,12 @@ TEST_F(UiScene, HoverFollowsTheMouseAndAFingerWhileItIsDown) {
 }
 
 TEST_F(UiScene, SliderDragSetsClampedValue) {
-    GameObject* canvas = MakeCanvas();
-    auto* s = MakeElement(canvas, "Slider", {100, 100, 200, 20})->AddComponent<Slider>();
+    SceneObject* canvas = MakeCanvas();
+    auto* s = MakeElement(canvas, "Slider", {100, 100, 200, 20})->Add<Slider>();
     s->minValue = 0;
     s->maxValue = 10;
     int changes = 0;
-    s->onValueChanged.AddListener([&] { ++changes; });
+    s->onValueChanged.Listen([&] { ++changes; });
 
     struct Step {
         float x;
@@ -277,8 +277,8 @@ class JoystickTest : public UiScene, public ::testing::WithParamInterface<StickC
 // The stick is a 200 x 200 rect centred at (200, 300): values are offset / 100.
 TEST_P(JoystickTest, DragGivesValuesThatReturnToZeroOnRelease) {
     const StickCase& c = GetParam();
-    GameObject* canvas = MakeCanvas();
-    auto* j = MakeElement(canvas, "Stick", {100, 200, 200, 200})->AddComponent<Joystick>();
+    SceneObject* canvas = MakeCanvas();
+    auto* j = MakeElement(canvas, "Stick", {100, 200, 200, 200})->Add<Joystick>();
     j->deadZone = c.deadZone;
     const Vec2 centre(200, 300);
     MouseDown(centre);
@@ -302,20 +302,20 @@ INSTANTIATE_TEST_SUITE_P(Ui, JoystickTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiScene, JoystickHandleRangeMovesOnlyTheKnob) {
-    GameObject* canvas = MakeCanvas();
-    auto* j = MakeElement(canvas, "Stick", {100, 200, 200, 200})->AddComponent<Joystick>();
+    SceneObject* canvas = MakeCanvas();
+    auto* j = MakeElement(canvas, "Stick", {100, 200, 200, 200})->Add<Joystick>();
     j->handleRange = 0.5f;
     MouseDown({200, 300});
     MouseMove({240, 300});
     EXPECT_NEAR(j->Horizontal(), 0.4f, 1e-5f);
-    EXPECT_EQ(j->KnobCenter(j->GetComponent<RectTransform>()->Rect()), Vec2(220, 300));
+    EXPECT_EQ(j->KnobCenter(j->Get<UiRect>()->Rect()), Vec2(220, 300));
 }
 
 // One finger steers the joystick while another taps a button; the platform's synthetic mouse
 // press for the finger must not press the button a second time.
 TEST_F(UiScene, TwoTouchesDriveJoystickAndButtonAtOnce) {
-    GameObject* canvas = MakeCanvas();
-    auto* j = MakeElement(canvas, "Stick", {0, 340, 200, 200})->AddComponent<Joystick>();
+    SceneObject* canvas = MakeCanvas();
+    auto* j = MakeElement(canvas, "Stick", {0, 340, 200, 200})->Add<Joystick>();
     int clicks = 0;
     Button* b = MakeButton(canvas, "Jump", {800, 400, 100, 100}, &clicks);
 
@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{{0, 0}, 1, {0, 0}}));
 
 TEST_F(UiScene, PointerInScaledWindowHitsTheElementDrawnThere) {
-    GameObject* canvas = MakeCanvas();
+    SceneObject* canvas = MakeCanvas();
     int clicks = 0;
     MakeButton(canvas, "Corner", {860, 440, 100, 100}, &clicks);
     input.SetWindowSize(1280, 540);  // canvas spans x 160..1120

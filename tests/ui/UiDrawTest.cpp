@@ -66,13 +66,13 @@ Renderer* UiDrawTest::renderer_ = nullptr;
 std::string UiDrawTest::skip_;
 
 TEST_F(UiDrawTest, FilledImageAndAlignedTextLandWhereTheWidgetsAre) {
-    GameObject* canvas = MakeCanvas();
-    auto* bar = MakeElement(canvas, "Bar", {0, 0, 200, 540})->GetComponent<Image>();
+    SceneObject* canvas = MakeCanvas();
+    auto* bar = MakeElement(canvas, "Bar", {0, 0, 200, 540})->Get<Image>();
     bar->color = Color(1, 0, 0, 1);
     bar->filled = true;
     bar->fillMethod = ImageFillMethod::Vertical;
     bar->SetFillAmount(0.5f);
-    auto* text = MakeElement(canvas, "Label", {400, 100, 400, 80}, false)->AddComponent<Text>();
+    auto* text = MakeElement(canvas, "Label", {400, 100, 400, 80}, false)->Add<Text>();
     text->text = "MMMM";
     text->fontSize = 60;
     text->alignment = TextAnchor::MiddleRight;

@@ -9,7 +9,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Joystick.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
 #include "engine/world/World.h"
@@ -17,7 +17,7 @@
 namespace hc::test {
 
 // Writes every pointer event it gets as "Kind" strings with the event data.
-class PointerRecorder : public Behaviour, public PointerHandler {
+class PointerRecorder : public Component, public PointerHandler {
     HC_TYPE(PointerRecorder)
   public:
     struct Entry {
@@ -26,7 +26,7 @@ class PointerRecorder : public Behaviour, public PointerHandler {
     };
     std::vector<Entry> log;
     std::vector<std::string> hover;  // "Enter <id>" / "Exit <id>", kept apart from `log`
-    static void Reflect(TypeBuilder<PointerRecorder>& b) { b.Base<Behaviour>(); }
+    static void Reflect(TypeBuilder<PointerRecorder>& b) { b.Base<Component>(); }
     std::vector<std::string> kinds() const {
         std::vector<std::string> k;
         for (auto& e : log) k.push_back(e.kind);
@@ -59,28 +59,28 @@ class UiScene : public ::testing::Test {
 
     void Frame() { world.Frame(1.0f / 60); }
 
-    GameObject* MakeCanvas(int sortOrder = 0, const std::string& name = "Canvas") {
-        GameObject* g = world.CreateObject(name);
-        g->AddComponent<Canvas>()->sortOrder = sortOrder;
+    SceneObject* MakeCanvas(int sortOrder = 0, const std::string& name = "Canvas") {
+        SceneObject* g = world.CreateObject(name);
+        g->Add<Canvas>()->sortOrder = sortOrder;
         return g;
     }
     // An element at an absolute canvas rect (its parent must cover the whole canvas or be a
     // canvas).
-    GameObject* MakeElement(GameObject* parent, const std::string& name, CanvasRect r,
+    SceneObject* MakeElement(SceneObject* parent, const std::string& name, CanvasRect r,
                             bool image = true) {
-        GameObject* g = world.CreateObject(name, &parent->transform());
-        auto* rt = g->AddComponent<RectTransform>();
+        SceneObject* g = world.CreateObject(name, &parent->transform());
+        auto* rt = g->Add<UiRect>();
         rt->anchorMin = rt->anchorMax = rt->pivot = Vec2(0, 0);
-        CanvasRect pr{0, 0, RectTransform::kCanvasWidth, RectTransform::kCanvasHeight};
-        if (auto* prt = parent->GetComponent<RectTransform>()) pr = prt->Rect();
+        CanvasRect pr{0, 0, UiRect::kCanvasWidth, UiRect::kCanvasHeight};
+        if (auto* prt = parent->Get<UiRect>()) pr = prt->Rect();
         rt->anchoredPosition = Vec2(r.x - pr.x, r.y - pr.y);
         rt->sizeDelta = Vec2(r.w, r.h);
-        if (image) g->AddComponent<Image>();
+        if (image) g->Add<Image>();
         return g;
     }
-    Button* MakeButton(GameObject* parent, const std::string& name, CanvasRect r, int* clicks) {
-        auto* b = MakeElement(parent, name, r)->AddComponent<Button>();
-        if (clicks) b->onClick.AddListener([clicks] { ++*clicks; });
+    Button* MakeButton(SceneObject* parent, const std::string& name, CanvasRect r, int* clicks) {
+        auto* b = MakeElement(parent, name, r)->Add<Button>();
+        if (clicks) b->onClick.Listen([clicks] { ++*clicks; });
         return b;
     }
 

@@ -13,16 +13,16 @@ TEST_F(CharacterSceneTest, LoadsWithoutErrorsAndPlays) {
     LoadResult r = world.scenes().LoadSceneNow((kAssets / "scenes/character_test.json").string());
     ASSERT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors.front());
     Frames(5);
-    GameObject* hero = world.Find("/Hero");
-    GameObject* cam = world.Find("/Main Camera");
+    SceneObject* hero = world.Find("/Hero");
+    SceneObject* cam = world.Find("/Main Camera");
     ASSERT_NE(hero, nullptr);
     ASSERT_NE(cam, nullptr);
-    auto* c = hero->GetComponent<ThirdPersonCharacter>();
+    auto* c = hero->Get<ThirdPersonCharacter>();
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->m_IsGrounded);
     EXPECT_EQ(c->m_FootstepSounds.size(), 2u);
-    EXPECT_EQ(cam->GetComponent<PlayerCamera>()->target.get(), &hero->transform());
-    EXPECT_NE(cam->GetComponent<PlayerCamera>()->directionalLight.get(), nullptr);
+    EXPECT_EQ(cam->Get<PlayerCamera>()->target.get(), &hero->transform());
+    EXPECT_NE(cam->Get<PlayerCamera>()->directionalLight.get(), nullptr);
     EXPECT_NE(GameControl::manager(), nullptr);
 
     input().SetAxis("Vertical", 1);

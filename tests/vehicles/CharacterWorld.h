@@ -32,14 +32,14 @@ namespace hc::test {
 inline const std::filesystem::path kAssets = std::filesystem::path(HC_SOURCE_DIR) / "assets";
 
 // Calls Move with fixed arguments once per physics step, as the street drivers do.
-class ScriptedDriver : public Behaviour {
+class ScriptedDriver : public Component {
     HC_TYPE(ScriptedDriver)
   public:
     Vec3 move{0};
     bool crouch = false, jump = false, sprint = false, updateRotation = true, walking = false;
     Vec3 velocityAfterMove{0};  // the body's velocity right after the last Move
-    void FixedUpdate() override {
-        if (auto* c = GetComponent<ThirdPersonCharacter>()) {
+    void PhysicsStep() override {
+        if (auto* c = Get<ThirdPersonCharacter>()) {
             c->Move(move, crouch, jump, sprint, updateRotation, walking);
             jump = false;
             if (c->rigidbody()) velocityAfterMove = c->rigidbody()->velocity();
@@ -55,7 +55,7 @@ class CharacterWorld : public ::testing::Test {
         Log::SetConsoleLevel(LogLevel::Off);
         RegisterVehicleComponents();
         auto& r = TypeRegistry::Get();
-        r.Of<GameObject>();
+        r.Of<SceneObject>();
         r.Of<Transform>();
         r.Of<BoxCollider>();
         r.Of<MeshRenderer>();
@@ -80,7 +80,7 @@ class CharacterWorld : public ::testing::Test {
     // Removes every object (between the cases of a table) and lets go of held input.
     void Clear() {
         for (auto& g : world.objects())
-            if (g) world.DestroyImmediate(g.get());
+            if (g) world.DestroyNow(g.get());
         for (const char* axis :
              {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Camera X", "Camera Y"})
             input().SetAxis(axis, 0);
@@ -88,13 +88,13 @@ class CharacterWorld : public ::testing::Test {
         input().SetKey("c", false);
         Frames(1);
     }
-    int Layer(const char* name) const { return world.layers().NameToLayer(name); }
+    int Layer(const char* name) const { return world.layers().LayerByName(name); }
 
-    GameObject* Box(const std::string& name, Vec3 center, Vec3 size, int layer = 0) {
-        GameObject* g = world.CreateObject(name);
+    SceneObject* Box(const std::string& name, Vec3 center, Vec3 size, int layer = 0) {
+        SceneObject* g = world.CreateObject(name);
         g->layer = layer;
         g->transform().SetPosition(center);
-        g->AddComponent<BoxCollider>()->size = size;
+        g->Add<BoxCollider>()->size = size;
         return g;
     }
     // Flat ground with its top at y = 0, in 20 m tiles (short rays miss huge boxes).
@@ -116,40 +116,40 @@ class CharacterWorld : public ::testing::Test {
     }
     // A humanoid body standing at `pos`: rigid body, capsule, animator, audio source and the
     // character controller; with `player` also the player driver and the "Player" tag.
-    GameObject* Hero(Vec3 pos = Vec3{0}, bool player = true) {
-        GameObject* g = world.CreateObject("Hero");
+    SceneObject* Hero(Vec3 pos = Vec3{0}, bool player = true) {
+        SceneObject* g = world.CreateObject("Hero");
         g->layer = Layer("Player");
         g->transform().SetPosition(pos);
-        g->AddComponent<Rigidbody>()->SetMass(70);
-        auto* capsule = g->AddComponent<CapsuleCollider>();
+        g->Add<RigidBody>()->SetMass(70);
+        auto* capsule = g->Add<CapsuleCollider>();
         capsule->radius = 0.3f;
         capsule->height = 1.8f;
         capsule->center = {0, 0.9f, 0};
-        auto* anim = g->AddComponent<Animator>();
+        auto* anim = g->Add<Animator>();
         anim->SetController(Humanoid());
         anim->applyRootMotion = true;
-        g->AddComponent<AudioSource>()->playOnAwake = false;
-        auto* c = g->AddComponent<ThirdPersonCharacter>();
+        g->Add<AudioSource>()->playOnAwake = false;
+        auto* c = g->Add<ThirdPersonCharacter>();
         c->m_FootstepSounds = {Clip("step0"), Clip("step1"), Clip("step2")};
         // The bare default ray ends exactly at the soles; scenes give it some slack.
         c->m_GroundCheckDistance = 0.3f;
         if (player) {
             g->SetTag("Player");
-            g->AddComponent<ThirdPersonUserControl>();
+            g->Add<ThirdPersonUserControl>();
         }
         return g;
     }
-    GameObject* MainCamera(Vec3 pos, Vec3 euler, bool orbit = true) {
-        GameObject* g = world.CreateObject("Main Camera");
+    SceneObject* MainCamera(Vec3 pos, Vec3 euler, bool orbit = true) {
+        SceneObject* g = world.CreateObject("Main Camera");
         g->SetTag("MainCamera");
         g->transform().SetPosition(pos);
-        g->transform().SetEulerAngles(euler);
-        g->AddComponent<Camera>();
-        if (orbit) g->AddComponent<PlayerCamera>();
+        g->transform().SetEuler(euler);
+        g->Add<Camera>();
+        if (orbit) g->Add<PlayerCamera>();
         return g;
     }
     GameControl* Hub(ControlMode mode = ControlMode::simple) {
-        auto* hub = world.CreateObject("GameControl")->AddComponent<GameControl>();
+        auto* hub = world.CreateObject("GameControl")->Add<GameControl>();
         hub->controlMode = mode;
         return hub;
     }

@@ -18,18 +18,18 @@ class PlayerCameraTest : public CharacterWorld {
         player = world.CreateObject("Player");
         player->SetTag("Player");
         cam = MainCamera({0, 2, -3}, euler);
-        return cam->GetComponent<PlayerCamera>();
+        return cam->Get<PlayerCamera>();
     }
     // How far behind the pivot the camera was placed this frame (d of the placement).
     float PlacedDistance(const PlayerCamera& pc) const {
         const Transform& t = cam->transform();
         const Vec3 pivot = player->transform().position() + pc.targetPos;
-        const Vec3 offset = t.TransformDirection(Vec3{pc.targetOffset.x, 1.5f, 0.1f});
+        const Vec3 offset = t.LocalToWorldDir(Vec3{pc.targetOffset.x, 1.5f, 0.1f});
         const Vec3 dir = pc.rotation * -math::kForward;
         return glm::dot(t.position() - pivot - offset, dir);
     }
-    GameObject* player = nullptr;
-    GameObject* cam = nullptr;
+    SceneObject* player = nullptr;
+    SceneObject* cam = nullptr;
 };
 
 TEST_F(PlayerCameraTest, StartTakesTheCameraAnglesAsSignedPitch) {
@@ -77,7 +77,7 @@ TEST_F(PlayerCameraTest, OrbitsWithTheInputOfItsControlMode) {
             input().SetAxis(k.axis, 0);
         Frames(40);
         EXPECT_NEAR(pc->x, k.wantYaw, 1e-3f);
-        EXPECT_NEAR(math::DeltaAngle(0, cam->transform().eulerAngles().y), k.wantYaw, 0.1f);
+        EXPECT_NEAR(math::AngleDiff(0, cam->transform().euler().y), k.wantYaw, 0.1f);
         // Still behind the body: the camera looks at the pivot from `distance` away.
         const Vec3 toCam = cam->transform().position() - player->transform().position();
         EXPECT_NEAR(math::Yaw(-toCam), k.wantYaw, 3);
@@ -105,7 +105,7 @@ TEST_F(PlayerCameraTest, PitchStopsAtItsLimitsAndLookingUpPullsIn) {
         Frames(40);
         EXPECT_FLOAT_EQ(pc->y, k.wantPitch);
         EXPECT_NEAR(pc->distance, k.wantDistance, 0.01f);
-        EXPECT_NEAR(math::DeltaAngle(0, cam->transform().eulerAngles().x), k.wantPitch, 0.1f);
+        EXPECT_NEAR(math::AngleDiff(0, cam->transform().euler().x), k.wantPitch, 0.1f);
         Clear();
     }
 }
@@ -125,7 +125,7 @@ TEST_F(PlayerCameraTest, AWallInTheLineOfSightPullsTheCameraIn) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         PlayerCamera* pc = Rig();
-        GameObject* wall = Box("Wall", {0, 1, -1.2f}, {6, 4, 0.4f}, Layer("Impact"));
+        SceneObject* wall = Box("Wall", {0, 1, -1.2f}, {6, 4, 0.4f}, Layer("Impact"));
         if (k.maskHasWall) pc->lineOfSightMask = LayerMask::FromLayer(Layer("Impact"));
         pc->distance = 2.5f;  // start at the wanted distance
         Frames(30);
@@ -156,10 +156,10 @@ TEST_F(PlayerCameraTest, TheSavedSkyChoiceSetsTheLook) {
         Log::Capture log;
         world.store().SetInt("sky", k.sky);
         world.store().SetInt("skyDay", k.skyDay);
-        GameObject* sun = world.CreateObject("Sun");
-        auto* light = sun->AddComponent<Light>();
+        SceneObject* sun = world.CreateObject("Sun");
+        auto* light = sun->Add<Light>();
         const Color sunColor = light->color;
-        auto* env = world.CreateObject("Environment")->AddComponent<RenderSettings>();
+        auto* env = world.CreateObject("Environment")->Add<SceneLighting>();
         const Color ownTop = env->skyTop, ownAmbient = env->ambient;
         PlayerCamera* pc = Rig();
         pc->directionalLightObject = sun;
@@ -182,7 +182,7 @@ TEST_F(PlayerCameraTest, TheSavedSkyChoiceSetsTheLook) {
 TEST_F(PlayerCameraTest, WaitsForAPlayerBeforeMoving) {
     Hub();
     cam = MainCamera({0, 2, -3}, {10, 0, 0});
-    auto* pc = cam->GetComponent<PlayerCamera>();
+    auto* pc = cam->Get<PlayerCamera>();
     Frames(10);
     EXPECT_FALSE(pc->target);
     EXPECT_EQ(cam->transform().position(), Vec3(0, 2, -3));

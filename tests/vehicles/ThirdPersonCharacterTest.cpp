@@ -11,14 +11,14 @@ namespace {
 
 class CharacterTest : public CharacterWorld {
   protected:
-    ThirdPersonCharacter* Character(GameObject* g) {
-        return g->GetComponent<ThirdPersonCharacter>();
+    ThirdPersonCharacter* Character(SceneObject* g) {
+        return g->Get<ThirdPersonCharacter>();
     }
-    Animator* Anim(GameObject* g) { return g->GetComponent<Animator>(); }
+    Animator* Anim(SceneObject* g) { return g->Get<Animator>(); }
     // A body driven by a ScriptedDriver instead of the player's controls.
-    ScriptedDriver* Driven(GameObject*& body, Vec3 pos = Vec3{0}) {
+    ScriptedDriver* Driven(SceneObject*& body, Vec3 pos = Vec3{0}) {
         body = Hero(pos, false);
-        return body->AddComponent<ScriptedDriver>();
+        return body->Add<ScriptedDriver>();
     }
 };
 
@@ -27,14 +27,14 @@ TEST_F(CharacterTest, WalksAlongTheCameraForwardThroughRootMotion) {
     Hub();
     // The camera looks along +X: "Vertical" must carry the hero that way, not along world +Z.
     MainCamera({-3, 2, 0}, {10, 90, 0}, false);
-    GameObject* hero = Hero();
+    SceneObject* hero = Hero();
     input().SetAxis("Vertical", 1);
     Frames(40);
     const Vec3 p = hero->transform().position();
     EXPECT_GT(p.x, 4.0f);
     EXPECT_LT(std::abs(p.z), 0.5f);
     EXPECT_NEAR(p.y, 0, 0.05f);
-    EXPECT_NEAR(hero->transform().eulerAngles().y, 90, 2);
+    EXPECT_NEAR(hero->transform().euler().y, 90, 2);
     EXPECT_TRUE(Character(hero)->m_IsGrounded);
     EXPECT_NEAR(Anim(hero)->GetFloat("Forward"), 1, 0.02f);
     // Ground speed is the animation's root motion at "Forward" 1 (4 m/s in the humanoid set).
@@ -49,7 +49,7 @@ TEST_F(CharacterTest, WithoutAMainCameraInputFollowsTheWorldAxesAndWarns) {
     Log::Capture log;
     Ground();
     Hub();
-    GameObject* hero = Hero();
+    SceneObject* hero = Hero();
     input().SetAxis("Horizontal", 1);
     Frames(40);
     EXPECT_EQ(log.Count(LogLevel::Warning,
@@ -78,10 +78,10 @@ TEST_F(CharacterTest, SprintIsFasterAndRefusedWithAWeaponInHand) {
         Ground();
         Hub();
         MainCamera({0, 2, -3}, {0, 0, 0}, false);
-        GameObject* hero = Hero();
+        SceneObject* hero = Hero();
         auto* c = Character(hero);
         auto* anim = Anim(hero);
-        auto* control = hero->GetComponent<ThirdPersonUserControl>();
+        auto* control = hero->Get<ThirdPersonUserControl>();
         anim->SetBool("isHoldingWeapon", k.holdingWeapon);
         // Walking is full "Vertical"; a sprint ignores the axes and runs straight ahead.
         input().SetButton("Sprint", k.sprint);
@@ -104,7 +104,7 @@ TEST_F(CharacterTest, JumpLeavesTheGroundAndLands) {
     Ground();
     Hub();
     MainCamera({0, 2, -3}, {10, 0, 0}, false);
-    GameObject* hero = Hero();
+    SceneObject* hero = Hero();
     auto* c = Character(hero);
     Frames(5);
     input().SetButton("Jump", true);
@@ -148,7 +148,7 @@ TEST_F(CharacterTest, JumpIsIgnoredWhileCrouchingOrOutsideTheGroundedState) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Ground();
-        GameObject* body = nullptr;
+        SceneObject* body = nullptr;
         ScriptedDriver* d = Driven(body, {0, 0, 0});
         Frames(3);
         d->crouch = k.crouch;
@@ -178,7 +178,7 @@ TEST_F(CharacterTest, CrouchAndCeilings) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Ground();
-        GameObject* body = Hero({0, 0, -5}, true);
+        SceneObject* body = Hero({0, 0, -5}, true);
         Hub();
         auto* c = Character(body);
         Box("Ceiling", {0, k.ceilingBottom + 0.25f, 5}, {4, 0.5f, 4});
@@ -223,11 +223,11 @@ TEST_F(CharacterTest, FootstepsPlayWhileWalkingAndNeverRepeatAClip) {
         SCOPED_TRACE(k.name);
         Ground();
         Hub();
-        GameObject* hero = Hero();
+        SceneObject* hero = Hero();
         auto* c = Character(hero);
         c->footsSoundActive = k.audible;
         c->m_StepInterval = 0.3f;
-        auto* source = hero->GetComponent<AudioSource>();
+        auto* source = hero->Get<AudioSource>();
         input().SetAxis("Vertical", k.vertical);
         int steps = 0;
         const AudioClip* last = nullptr;
@@ -280,7 +280,7 @@ TEST_F(CharacterTest, MoveArguments) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Ground();
-        GameObject* body = nullptr;
+        SceneObject* body = nullptr;
         ScriptedDriver* d = Driven(body);
         auto* c = Character(body);
         c->m_AnimSpeedMultiplier = 1.5f;
@@ -294,7 +294,7 @@ TEST_F(CharacterTest, MoveArguments) {
         Frames(30);
         EXPECT_NEAR(c->m_ForwardAmount, k.wantForwardAmount, 1e-3f);
         EXPECT_NEAR(Anim(body)->GetFloat("Forward"), k.wantForwardParameter, 0.02f);
-        const float yaw = math::DeltaAngle(0, body->transform().eulerAngles().y);
+        const float yaw = math::AngleDiff(0, body->transform().euler().y);
         EXPECT_EQ(std::abs(yaw) > 45, k.wantTurned) << yaw;
         if (!k.updateRotation) {
             EXPECT_FLOAT_EQ(Anim(body)->GetFloat("Turn"), 0);
@@ -307,7 +307,7 @@ TEST_F(CharacterTest, MoveArguments) {
 
 TEST_F(CharacterTest, SprintPushesTheBodyEveryStepAndJumpsWithFullPower) {
     Ground();
-    GameObject* body = nullptr;
+    SceneObject* body = nullptr;
     ScriptedDriver* d = Driven(body);
     auto* c = Character(body);
     d->move = {0, 0, 1};
@@ -343,11 +343,11 @@ TEST_F(CharacterTest, ExtraGravityInTheAirButNotWhileCrawling) {
     // The extra pull is a force: its effect shrinks with the body's mass, hence 1 kg here.
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        GameObject* body = nullptr;
+        SceneObject* body = nullptr;
         Driven(body, {0, 50, 0});
         auto* c = Character(body);
         c->m_GravityMultiplier = k.multiplier;
-        body->GetComponent<Rigidbody>()->SetMass(1);
+        body->Get<RigidBody>()->SetMass(1);
         Anim(body)->SetBool("isCrawling", k.crawling);
         world.Frame(0);  // Start
         Anim(body)->SetFloat("Jump", 123);
@@ -361,9 +361,9 @@ TEST_F(CharacterTest, ExtraGravityInTheAirButNotWhileCrawling) {
 
 TEST_F(CharacterTest, ABodyWithoutItsPartsStandsStillAndSaysWhy) {
     Log::Capture log;
-    GameObject* g = world.CreateObject("Broken");
-    g->AddComponent<ThirdPersonCharacter>();
-    auto* d = g->AddComponent<ScriptedDriver>();
+    SceneObject* g = world.CreateObject("Broken");
+    g->Add<ThirdPersonCharacter>();
+    auto* d = g->Add<ScriptedDriver>();
     d->move = {0, 0, 1};
     Frames(5);
     EXPECT_EQ(log.Count(LogLevel::Error, "ThirdPersonCharacter on '/Broken' needs"), 1);
@@ -371,9 +371,9 @@ TEST_F(CharacterTest, ABodyWithoutItsPartsStandsStillAndSaysWhy) {
 }
 
 TEST_F(CharacterTest, StartDetachesTheBodyAndFreezesItsRotation) {
-    GameObject* parent = world.CreateObject("Spawner");
+    SceneObject* parent = world.CreateObject("Spawner");
     parent->transform().SetPosition({3, 0, 0});
-    GameObject* body = Hero({3, 0, 1}, false);
+    SceneObject* body = Hero({3, 0, 1}, false);
     body->transform().SetParent(&parent->transform(), true);
     Character(body)->m_GroundCheckDistance = 0.25f;
     Frames(1);
@@ -388,9 +388,9 @@ TEST_F(CharacterTest, StartDetachesTheBodyAndFreezesItsRotation) {
 namespace {
 
 TEST_F(CharacterTest, ABodyAtRestFindsTheGroundAgainAfterAMissedCheck) {
-    GameObject* body = nullptr;
+    SceneObject* body = nullptr;
     Driven(body);
-    body->GetComponent<Rigidbody>()->SetUseGravity(false);
+    body->Get<RigidBody>()->SetUseGravity(false);
     auto* c = Character(body);
     c->m_GravityMultiplier = 1;  // no extra pull either: it hangs perfectly still
     Frames(2);                   // nothing under it: airborne, yet with no vertical speed at all
@@ -423,7 +423,7 @@ TEST_F(CharacterTest, ControlModesReadTheirOwnControls) {
         Ground();
         Hub(k.mode);
         MainCamera({0, 2, -3}, {10, 0, 0}, false);
-        GameObject* hero = Hero();
+        SceneObject* hero = Hero();
         Frames(2);
         if (k.virtualAxis)
             input().SetVirtualAxis("VerticalJoystick", 1);

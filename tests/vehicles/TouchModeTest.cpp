@@ -3,7 +3,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Joystick.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "missions/GameplayUIHandler.h"
 #include "player/FixedTouchField.h"
@@ -18,20 +18,20 @@ protected:
     GameplayUIHandler* Hud() {
         UiSystem::Of(world);
         input().SetWindowSize(960, 540);  // window pixels = canvas pixels
-        GameObject* canvas = world.CreateObject("HUD");
-        canvas->AddComponent<Canvas>();
+        SceneObject* canvas = world.CreateObject("HUD");
+        canvas->Add<Canvas>();
         auto element = [&](const char* name, CanvasRect r) {
-            GameObject* g = world.CreateObject(name, &canvas->transform());
-            auto* rt = g->AddComponent<RectTransform>();
+            SceneObject* g = world.CreateObject(name, &canvas->transform());
+            auto* rt = g->Add<UiRect>();
             rt->anchorMin = rt->anchorMax = rt->pivot = Vec2(0, 0);
             rt->anchoredPosition = Vec2(r.x, r.y);
             rt->sizeDelta = Vec2(r.w, r.h);
-            g->AddComponent<Image>();
+            g->Add<Image>();
             return g;
         };
-        auto* hud = canvas->AddComponent<GameplayUIHandler>();
-        hud->playerJoystick = element("Stick", {0, 340, 200, 200})->AddComponent<Joystick>();
-        hud->playerTouchField = element("Field", {480, 0, 480, 540})->AddComponent<FixedTouchField>();
+        auto* hud = canvas->Add<GameplayUIHandler>();
+        hud->playerJoystick = element("Stick", {0, 340, 200, 200})->Add<Joystick>();
+        hud->playerTouchField = element("Field", {480, 0, 480, 540})->Add<FixedTouchField>();
         return hud;
     }
     void Mouse(Vec2 p, bool down) {
@@ -45,7 +45,7 @@ TEST_F(TouchModeTest, TheHudStickWalksTheHeroRelativeToTheCamera) {
     Ground();
     Hub(ControlMode::touch);
     MainCamera({0, 2, -3}, {10, 0, 0}, false);  // looking along +Z
-    GameObject* hero = Hero();
+    SceneObject* hero = Hero();
     Hud();
     Frames(2);
     Mouse({100, 440}, true);   // the stick's centre
@@ -62,16 +62,16 @@ TEST_F(TouchModeTest, TheHudStickWalksTheHeroRelativeToTheCamera) {
 TEST_F(TouchModeTest, DraggingTheTouchFieldTurnsTheOrbitCamera) {
     Ground();
     Hub(ControlMode::touch);
-    GameObject* hero = Hero();
-    GameObject* cam = MainCamera({0, 2, -3}, {10, 0, 0}, true);
-    cam->GetComponent<PlayerCamera>()->target = &hero->transform();
+    SceneObject* hero = Hero();
+    SceneObject* cam = MainCamera({0, 2, -3}, {10, 0, 0}, true);
+    cam->Get<PlayerCamera>()->target = &hero->transform();
     Hud();
     Frames(5);
-    const float before = cam->GetComponent<PlayerCamera>()->x;
+    const float before = cam->Get<PlayerCamera>()->x;
     Mouse({700, 270}, true);
     for (int i = 1; i <= 5; ++i) Mouse({700.0f + 30 * i, 270}, true);
     Mouse({850, 270}, false);
-    EXPECT_GT(cam->GetComponent<PlayerCamera>()->x, before + 10);
+    EXPECT_GT(cam->Get<PlayerCamera>()->x, before + 10);
 }
 
 }  // namespace

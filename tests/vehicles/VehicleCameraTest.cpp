@@ -13,16 +13,16 @@ class VehicleCameraTest : public CharacterWorld {
         car = world.CreateObject("Car");
         cam = world.CreateObject("Main Camera");
         cam->SetTag("MainCamera");
-        auto* vc = cam->AddComponent<VehicleCamera>();
+        auto* vc = cam->Add<VehicleCamera>();
         vc->target = &car->transform();
         return vc;
     }
     // Two fixed viewpoints on the car.
     void Views(VehicleCamera* vc) {
         for (int i = 0; i < 2; ++i) {
-            GameObject* v = world.CreateObject("View" + std::to_string(i + 1), &car->transform());
+            SceneObject* v = world.CreateObject("View" + std::to_string(i + 1), &car->transform());
             v->transform().SetLocalPosition({0, 1.2f + i, 0.5f * i});
-            v->transform().SetLocalEulerAngles({5.0f * i, 0, 0});
+            v->transform().SetLocalEuler({5.0f * i, 0, 0});
             vc->cameraSwitchView.push_back(&v->transform());
         }
     }
@@ -32,8 +32,8 @@ class VehicleCameraTest : public CharacterWorld {
         input().SetKey("c", false);
         Frames(1);
     }
-    GameObject* car = nullptr;
-    GameObject* cam = nullptr;
+    SceneObject* car = nullptr;
+    SceneObject* cam = nullptr;
 };
 
 TEST_F(VehicleCameraTest, ChasesAMovingVehicleAtItsDistanceAndHeight) {
@@ -45,7 +45,7 @@ TEST_F(VehicleCameraTest, ChasesAMovingVehicleAtItsDistanceAndHeight) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         VehicleCamera* vc = Chase();
-        car->transform().SetEulerAngles({0, k.yaw, 0});
+        car->transform().SetEuler({0, k.yaw, 0});
         for (int i = 0; i < 60; ++i) {
             car->transform().SetPosition(car->transform().position() +
                                          car->transform().forward() * (10 * kFrame));
@@ -58,7 +58,7 @@ TEST_F(VehicleCameraTest, ChasesAMovingVehicleAtItsDistanceAndHeight) {
         const Vec3 back = -car->transform().forward();
         EXPECT_NEAR(glm::dot(camPos - look, back), 5 * std::cos(20 * math::kDeg2Rad), 0.05f);
         EXPECT_NEAR(camPos.y - look.y, 5 * std::sin(20 * math::kDeg2Rad), 0.05f);
-        EXPECT_NEAR(math::DeltaAngle(cam->transform().eulerAngles().y, k.yaw), 0, 0.5f);
+        EXPECT_NEAR(math::AngleDiff(cam->transform().euler().y, k.yaw), 0, 0.5f);
         Clear();
     }
 }
@@ -145,7 +145,7 @@ TEST_F(VehicleCameraTest, TheHubSwitchesViewsAndHoldsTheVehicleButtons) {
     EXPECT_TRUE(GameControl::brake());
 
     // The next scene's hub starts with the buttons released.
-    world.DestroyImmediate(&hub->gameObject());
+    world.DestroyNow(&hub->sceneObject());
     EXPECT_FALSE(GameControl::brake());
     Hub();
     EXPECT_FALSE(GameControl::brake());

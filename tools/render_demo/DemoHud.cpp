@@ -10,13 +10,13 @@ namespace {
 void Bar(UiRenderer& ui, float x, float y, float w, const char* label, float fill, const Color& c) {
     ui.RoundedRect({x - 3, y - 3, w + 6, 22}, 6, {0, 0, 0, 0.55f});
     ui.Image({x, y, w, 16}, c, fill, FillMethod::Horizontal);
-    ui.Text(UiRect{x, y, w, 16}, label, 12, {1, 1, 1, 0.95f}, TextAlign::Center, true);
+    ui.Text(PixelRect{x, y, w, 16}, label, 12, {1, 1, 1, 0.95f}, TextAlign::Center, true);
 }
 
 void Button(UiRenderer& ui, Vec2 centre, float radius, const char* label, const Color& c) {
     ui.Circle(centre, radius, {0, 0, 0, 0.35f});
     ui.Circle(centre, radius, c, 3);
-    ui.Text(UiRect{centre.x - radius, centre.y - radius, radius * 2, radius * 2}, label, 13,
+    ui.Text(PixelRect{centre.x - radius, centre.y - radius, radius * 2, radius * 2}, label, 13,
             {1, 1, 1, 0.95f}, TextAlign::Center, true);
 }
 
@@ -40,7 +40,7 @@ void DrawHud(UiRenderer& ui, const HudState& s) {
     const char* mission = "Stop the robbery downtown";
     const float width = ui.MeasureText(mission, 18);
     ui.RoundedRect({480 - width * 0.5f - 12, 12, width + 24, 30}, 8, {0, 0, 0, 0.45f});
-    ui.Text(UiRect{0, 12, 960, 30}, mission, 18, {1, 1, 1, 1}, TextAlign::Top);
+    ui.Text(PixelRect{0, 12, 960, 30}, mission, 18, {1, 1, 1, 1}, TextAlign::Top);
 
     // Minimap in the top-right corner.
     if (s.minimap.id) {
@@ -63,7 +63,7 @@ void DrawHud(UiRenderer& ui, const HudState& s) {
              s.disc);
     Button(ui, {802, 382}, 30, "LASER", {1, 0.3f, 0.25f, 1});
     ui.RoundedRect({900, 520 - 20 - 8 - 190, 44, 24}, 6, {0, 0, 0, 0.45f});
-    ui.Text(UiRect{900, 302, 44, 24}, "MAP", 12, {1, 1, 1, 1}, TextAlign::Center, true);
+    ui.Text(PixelRect{900, 302, 44, 24}, "MAP", 12, {1, 1, 1, 1}, TextAlign::Center, true);
 
     if (s.fps > 0) {
         char fps[32];

@@ -2,7 +2,7 @@
 // A rigid body on a game object: the physics world moves it (dynamic) or it follows its transform
 // (kinematic). Colliders on its object and children make up its shape.
 #include "engine/math/Math.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/reflect/TypeRegistry.h"
 
@@ -10,12 +10,12 @@ namespace hc {
 
 class PhysicsSystem;
 
-HC_ENUM_NAMES(ForceMode, {"Force", 0}, {"Acceleration", 1}, {"Impulse", 2}, {"VelocityChange", 3})
+HC_ENUM_NAMES(ForceKind, {"Force", 0}, {"Acceleration", 1}, {"Impulse", 2}, {"VelocityChange", 3})
 
-class Rigidbody : public Behaviour {
-    HC_TYPE(Rigidbody)
+class RigidBody : public Component {
+    HC_TYPE(RigidBody)
 public:
-    static void Reflect(TypeBuilder<Rigidbody>& b);
+    static void Reflect(TypeBuilder<RigidBody>& b);
 
     float mass() const { return mass_; }
     void SetMass(float kg);
@@ -40,25 +40,25 @@ public:
     // rad/s, world axes
     Vec3 angularVelocity() const;
     void SetAngularVelocity(const Vec3& w);
-    Vec3 GetPointVelocity(const Vec3& worldPoint) const;
+    Vec3 VelocityAt(const Vec3& worldPoint) const;
     // Moves a kinematic body to `p` by the next step (pushing what it meets); teleports others.
-    void MovePosition(const Vec3& p);
-    void MoveRotation(const Quat& q);
+    void MoveKinematic(const Vec3& p);
+    void TurnKinematic(const Quat& q);
     Vec3 position() const;
     Quat rotation() const;
-    void AddForce(const Vec3& f, ForceMode mode = ForceMode::Force);
-    void AddRelativeForce(const Vec3& f, ForceMode mode = ForceMode::Force);
-    void AddForceAtPosition(const Vec3& f, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
-    void AddTorque(const Vec3& t, ForceMode mode = ForceMode::Force);
-    void AddExplosionForce(float force, const Vec3& position, float radius, float upwardsModifier = 0,
-                           ForceMode mode = ForceMode::Force);
+    void AddForce(const Vec3& f, ForceKind mode = ForceKind::Force);
+    void AddRelativeForce(const Vec3& f, ForceKind mode = ForceKind::Force);
+    void AddForceAtPosition(const Vec3& f, const Vec3& worldPoint, ForceKind mode = ForceKind::Force);
+    void AddTorque(const Vec3& t, ForceKind mode = ForceKind::Force);
+    void ApplyExplosion(float force, const Vec3& position, float radius, float upwardsModifier = 0,
+                           ForceKind mode = ForceKind::Force);
     bool IsSleeping() const;
     void WakeUp();
 
     BodyId bodyId() const { return body_; }
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnSwitchOn() override;
+    void OnSwitchOff() override;
 
 private:
     friend class PhysicsSystem;

@@ -17,15 +17,15 @@ BodyId FloatingBody(PhysicsWorld& w, const Vec3& p, float mass) {
 
 TEST(ForceModeTest, EachModeGivesItsVelocityChange) {
     struct Case {
-        ForceMode mode;
+        ForceKind mode;
         float mass;
         float expectedDv;  // for a push of 8 along X over one 0.02 s step
     };
     const Case cases[] = {
-        {ForceMode::Force, 4, 8.0f / 4 * kDt}, {ForceMode::Force, 1, 8.0f * kDt},
-        {ForceMode::Acceleration, 4, 8 * kDt}, {ForceMode::Acceleration, 1, 8 * kDt},
-        {ForceMode::Impulse, 4, 2.0f},         {ForceMode::Impulse, 1, 8.0f},
-        {ForceMode::VelocityChange, 4, 8.0f},  {ForceMode::VelocityChange, 1, 8.0f},
+        {ForceKind::Force, 4, 8.0f / 4 * kDt}, {ForceKind::Force, 1, 8.0f * kDt},
+        {ForceKind::Acceleration, 4, 8 * kDt}, {ForceKind::Acceleration, 1, 8 * kDt},
+        {ForceKind::Impulse, 4, 2.0f},         {ForceKind::Impulse, 1, 8.0f},
+        {ForceKind::VelocityChange, 4, 8.0f},  {ForceKind::VelocityChange, 1, 8.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " mass " << c.mass);
@@ -47,8 +47,8 @@ TEST(ForceModeTest, ImpulseOfMassTimesDvEqualsVelocityChange) {
     const BodyId b = FloatingBody(world, {10, 0, 0}, 7.5f);
     const Vec3 dv(1.5f, -2.0f, 0.5f);
     const Vec3 at(0.3f, 0.4f, 0.1f);
-    world.AddForceAtPosition(a, dv * 7.5f, at, ForceMode::Impulse);
-    world.AddForceAtPosition(b, dv, at + Vec3(10, 0, 0), ForceMode::VelocityChange);
+    world.AddForceAtPosition(a, dv * 7.5f, at, ForceKind::Impulse);
+    world.AddForceAtPosition(b, dv, at + Vec3(10, 0, 0), ForceKind::VelocityChange);
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(world.Velocity(a)[i], world.Velocity(b)[i], 1e-5f);
         EXPECT_NEAR(world.AngularVelocity(a)[i], world.AngularVelocity(b)[i], 1e-5f);
@@ -61,9 +61,9 @@ TEST(ForceModeTest, PushAtCentreOfMassDoesNotSpin) {
     const BodyId b = FloatingBody(world, {0, 0, 0}, 2.0f);
     world.SetCenterOfMass(b, {0, 0.4f, 0});
     EXPECT_NEAR(world.GetPose(b).position.y, 0.0f, 1e-6f);  // the origin does not move
-    world.AddForceAtPosition(b, {0, 0, 5}, {0, 0.4f, 0}, ForceMode::Impulse);
+    world.AddForceAtPosition(b, {0, 0, 5}, {0, 0.4f, 0}, ForceKind::Impulse);
     EXPECT_NEAR(glm::length(world.AngularVelocity(b)), 0.0f, 1e-5f);
-    world.AddForceAtPosition(b, {0, 0, 5}, {0, 0, 0}, ForceMode::Impulse);  // below the centre
+    world.AddForceAtPosition(b, {0, 0, 5}, {0, 0, 0}, ForceKind::Impulse);  // below the centre
     EXPECT_GT(glm::length(world.AngularVelocity(b)), 0.1f);
 }
 
@@ -74,7 +74,7 @@ TEST(ExplosionTest, FallsOffWithDistanceAndStopsAtRadius) {
     const BodyId mid = FloatingBody(world, {0, 0, -5}, 1);
     const BodyId outside = FloatingBody(world, {12, 0, 0}, 1);
     for (BodyId b : {close, mid, outside})
-        world.AddExplosionForce(b, 10, {0, 0, 0}, 10, 0, ForceMode::VelocityChange);
+        world.ApplyExplosion(b, 10, {0, 0, 0}, 10, 0, ForceKind::VelocityChange);
     EXPECT_NEAR(glm::length(world.Velocity(close)), 10 * (1 - 1.5f / 10), 0.01f);
     EXPECT_NEAR(glm::length(world.Velocity(mid)), 10 * (1 - 4.5f / 10), 0.01f);
     EXPECT_EQ(world.Velocity(outside), Vec3(0.0f));
@@ -87,15 +87,15 @@ TEST(ExplosionTest, UpwardsModifierLiftsAndMassMatters) {
     PhysicsWorld world;
     const BodyId flat = FloatingBody(world, {3, 0, 0}, 10);
     const BodyId lifted = FloatingBody(world, {0, 0, 3}, 10);
-    world.AddExplosionForce(flat, 100, {0, 0, 0}, 10, 0, ForceMode::Impulse);
-    world.AddExplosionForce(lifted, 100, {0, 0, 0}, 10, 3, ForceMode::Impulse);
+    world.ApplyExplosion(flat, 100, {0, 0, 0}, 10, 0, ForceKind::Impulse);
+    world.ApplyExplosion(lifted, 100, {0, 0, 0}, 10, 3, ForceKind::Impulse);
     EXPECT_NEAR(world.Velocity(flat).y, 0.0f, 1e-4f);
     // Direction from 3 m below: 45 degrees up.
     EXPECT_NEAR(world.Velocity(lifted).y, world.Velocity(lifted).z, 1e-3f);
     EXPECT_NEAR(glm::length(world.Velocity(lifted)), 100 * (1 - 2.5f / 10) / 10, 0.01f);
     // Inside the body: full strength.
     const BodyId inside = FloatingBody(world, {20, 0, 0}, 1);
-    world.AddExplosionForce(inside, 4, {20.2f, 0, 0}, 1, 0, ForceMode::VelocityChange);
+    world.ApplyExplosion(inside, 4, {20.2f, 0, 0}, 1, 0, ForceKind::VelocityChange);
     EXPECT_NEAR(glm::length(world.Velocity(inside)), 4.0f, 1e-3f);
 }
 
@@ -123,7 +123,7 @@ TEST(KinematicTest, FollowsItsPoseAndPushesDynamicBodies) {
     EXPECT_GT(world.GetPose(crate).position.x, 1.9f);
     EXPECT_GT(world.Velocity(crate).x, 1.0f);
     // Forces do nothing to a kinematic body.
-    world.AddForce(pusher, {0, 1000, 0}, ForceMode::VelocityChange);
+    world.AddForce(pusher, {0, 1000, 0}, ForceKind::VelocityChange);
     world.Step(kDt);
     EXPECT_NEAR(world.GetPose(pusher).position.y, 0.5f, 1e-4f);
 }
@@ -155,12 +155,12 @@ TEST(KinematicTest, MeshOnKinematicBodyCarriesWhatRestsOnIt) {
     StepN(world, 50);
     EXPECT_NEAR(world.GetPose(crate).position.y, 0.5f, 0.05f);
     for (int i = 1; i <= 100; ++i) {
-        world.MovePosition(lift, {0, kDt * i, 0});
+        world.MoveKinematic(lift, {0, kDt * i, 0});
         world.Step(kDt);
     }
     EXPECT_NEAR(world.GetPose(crate).position.y, 2.5f, 0.1f);
     PhysicsHit hit;
-    ASSERT_TRUE(world.Raycast({1, 2.9f, 1}, {0, -1, 0}, 2, &hit));
+    ASSERT_TRUE(world.CastRay({1, 2.9f, 1}, {0, -1, 0}, 2, &hit));
     EXPECT_EQ(hit.collider, mesh);
     EXPECT_EQ(hit.body, lift);
     EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);
@@ -184,7 +184,7 @@ TEST(ConstraintTest, FrozenAxesDoNotMove) {
         PhysicsWorld world;
         const BodyId b = FloatingBody(world, {0, 0, 0}, 2);
         world.SetConstraints(b, c.flags);
-        world.AddForceAtPosition(b, {1, 2, 3}, {0.5f, 0.5f, 0.5f}, ForceMode::VelocityChange);
+        world.AddForceAtPosition(b, {1, 2, 3}, {0.5f, 0.5f, 0.5f}, ForceKind::VelocityChange);
         StepN(world, 10);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(world.Velocity(b)[i], c.expectedVelocity[i], 1e-4f);
         EXPECT_EQ(glm::length(world.AngularVelocity(b)) > 0.01f, c.spins);
@@ -218,7 +218,7 @@ TEST(BodyPropertyTest, DragGravityAndMass) {
 
     world.SetMass(b, 3);
     world.SetVelocity(b, {0, 0, 0});
-    world.AddForce(b, {3, 0, 0}, ForceMode::Impulse);
+    world.AddForce(b, {3, 0, 0}, ForceKind::Impulse);
     EXPECT_NEAR(world.Velocity(b).x, 1.0f, 1e-4f);
     EXPECT_EQ(world.Mass(b), 3.0f);
     world.SetMass(b, -1);  // ignored

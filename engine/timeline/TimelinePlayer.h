@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/timeline/TimelineAsset.h"
 
@@ -27,8 +27,8 @@ HC_ENUM_NAMES(DirectorWrapMode, {"Hold", 0}, {"Loop", 1}, {"None", 2})
 
 enum class PlayState { Paused = 0, Playing = 1 };
 
-class PlayableDirector : public Behaviour {
-    HC_TYPE(PlayableDirector)
+class TimelinePlayer : public Component {
+    HC_TYPE(TimelinePlayer)
   public:
     std::shared_ptr<const TimelineAsset> playableAsset;
     bool playOnAwake = true;
@@ -36,7 +36,7 @@ class PlayableDirector : public Behaviour {
     // Raised when playing stops: Stop(), or the end with extrapolationMode None.
     Event stopped;
 
-    static void Reflect(TypeBuilder<PlayableDirector>& b);
+    static void Reflect(TypeBuilder<TimelinePlayer>& b);
 
     // Plays from the current time (binding the tracks first when stopped).
     void Play();
@@ -60,9 +60,9 @@ class PlayableDirector : public Behaviour {
     // True between Play and Stop (paused included).
     bool isBound() const { return bound_; }
 
-    void Awake() override;
+    void OnCreate() override;
     void Update() override;
-    void OnDestroy() override;
+    void OnRemove() override;
 
   private:
     void Bind();
@@ -71,10 +71,10 @@ class PlayableDirector : public Behaviour {
     void Unbind();
     // Unbind, then raise `stopped`.
     void End();
-    GameObject* Resolve(const std::string& path) const;
+    SceneObject* Resolve(const std::string& path) const;
 
     struct Binding {
-        Ref<GameObject> object;
+        Ref<SceneObject> object;
         bool wasActive = false;  // before playing (for "revert")
         int state = -1;          // last animation state key applied
     };
@@ -85,7 +85,7 @@ class PlayableDirector : public Behaviour {
     bool bound_ = false;
 };
 
-// Registers PlayableDirector with the type registry (idempotent).
+// Registers TimelinePlayer with the type registry (idempotent).
 void RegisterTimelineComponents();
 
 }  // namespace hc

@@ -1,4 +1,4 @@
-#include "engine/timeline/PlayableDirector.h"
+#include "engine/timeline/TimelinePlayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,36 +23,36 @@ const char* KindName(TimelineTrack::Kind k) {
     return "?";
 }
 
-Component* ComponentNamed(GameObject& g, const std::string& type) {
+Component* ComponentNamed(SceneObject& g, const std::string& type) {
     const TypeInfo* t = TypeRegistry::Get().Find(type);
-    return t ? g.GetComponent(*t) : nullptr;
+    return t ? g.Get(*t) : nullptr;
 }
 
 }  // namespace
 
-void PlayableDirector::Reflect(TypeBuilder<PlayableDirector>& b) {
-    b.Base<Behaviour>()
-        .Field("playableAsset", &PlayableDirector::playableAsset)
-        .Field("playOnAwake", &PlayableDirector::playOnAwake)
-        .Field("extrapolationMode", &PlayableDirector::extrapolationMode)
-        .Field("stopped", &PlayableDirector::stopped)
-        .Property("time", &PlayableDirector::time, &PlayableDirector::set_time, kState)
-        .State("playing", &PlayableDirector::playing_)
-        .Method("Play", static_cast<void (PlayableDirector::*)()>(&PlayableDirector::Play))
-        .Method("Pause", &PlayableDirector::Pause)
-        .Method("Stop", &PlayableDirector::Stop)
-        .Method("Evaluate", &PlayableDirector::Evaluate);
+void TimelinePlayer::Reflect(TypeBuilder<TimelinePlayer>& b) {
+    b.Base<Component>()
+        .Field("playableAsset", &TimelinePlayer::playableAsset)
+        .Field("playOnAwake", &TimelinePlayer::playOnAwake)
+        .Field("extrapolationMode", &TimelinePlayer::extrapolationMode)
+        .Field("stopped", &TimelinePlayer::stopped)
+        .Property("time", &TimelinePlayer::time, &TimelinePlayer::set_time, kState)
+        .State("playing", &TimelinePlayer::playing_)
+        .Method("Play", static_cast<void (TimelinePlayer::*)()>(&TimelinePlayer::Play))
+        .Method("Pause", &TimelinePlayer::Pause)
+        .Method("Stop", &TimelinePlayer::Stop)
+        .Method("Evaluate", &TimelinePlayer::Evaluate);
 }
 
 void RegisterTimelineComponents() {
-    TypeRegistry::Get().Of<PlayableDirector>();
+    TypeRegistry::Get().Of<TimelinePlayer>();
 }
 
-GameObject* PlayableDirector::Resolve(const std::string& path) const {
+SceneObject* TimelinePlayer::Resolve(const std::string& path) const {
     if (path.empty()) return nullptr;
     if (path[0] != '/') {
         Transform* t = transform().Find(path);
-        return t ? &t->gameObject() : nullptr;
+        return t ? &t->sceneObject() : nullptr;
     }
     // Absolute: from a root of the loaded scenes, inactive objects included (cutscene objects
     // usually wait switched off).
@@ -63,48 +63,48 @@ GameObject* PlayableDirector::Resolve(const std::string& path) const {
         if (!g || g->transform().parent() || g->name != rootName) continue;
         if (!g->scene() || g->scene()->dormant) continue;
         if (slash == std::string_view::npos) return g.get();
-        if (Transform* t = g->transform().Find(rest.substr(slash + 1))) return &t->gameObject();
+        if (Transform* t = g->transform().Find(rest.substr(slash + 1))) return &t->sceneObject();
     }
     return nullptr;
 }
 
-void PlayableDirector::Bind() {
+void TimelinePlayer::Bind() {
     boundAsset_ = playableAsset;
     bindings_.assign(boundAsset_ ? boundAsset_->tracks.size() : 0, Binding{});
     bound_ = boundAsset_ != nullptr;
     if (!boundAsset_) return;
     for (size_t i = 0; i < boundAsset_->tracks.size(); ++i) {
         const TimelineTrack& track = boundAsset_->tracks[i];
-        GameObject* g = Resolve(track.object);
+        SceneObject* g = Resolve(track.object);
         if (!g) {
-            Log::Warning("{}: timeline {} track {} binds no object at '{}'", gameObject().path(),
+            Log::Warning("{}: timeline {} track {} binds no object at '{}'", sceneObject().path(),
                          KindName(track.kind), i, track.object);
             continue;
         }
         bindings_[i].object = g;
-        bindings_[i].wasActive = g->activeSelf();
+        bindings_[i].wasActive = g->switchedOn();
         if (!track.states.empty() && !ComponentNamed(*g, "Animator"))
             Log::Warning(
                 "{}: timeline animation track {} plays states on {}, which has no Animator",
-                gameObject().path(), i, g->path());
+                sceneObject().path(), i, g->path());
     }
 }
 
-void PlayableDirector::Apply(double from, double to, bool seeking) {
+void TimelinePlayer::Apply(double from, double to, bool seeking) {
     // A track may run game code (activation, signals) that stops, restarts or destroys this
     // director; stop applying as soon as the binding set is no longer the one we started with.
     const auto asset = boundAsset_;
     if (!bound_ || !asset) return;
-    const Ref<PlayableDirector> self(this);
+    const Ref<TimelinePlayer> self(this);
     auto stillOurs = [&] { return self && bound_ && boundAsset_ == asset; };
     for (size_t i = 0; i < asset->tracks.size() && i < bindings_.size(); ++i) {
         const TimelineTrack& track = asset->tracks[i];
-        GameObject* g = bindings_[i].object.get();
+        SceneObject* g = bindings_[i].object.get();
         if (!g) continue;
         switch (track.kind) {
             case TimelineTrack::Kind::Activation: {
                 const bool on = track.ActiveAt(to);
-                if (g->activeSelf() != on) g->SetActive(on);
+                if (g->switchedOn() != on) g->SetActive(on);
                 break;
             }
             case TimelineTrack::Kind::Animation: {
@@ -131,7 +131,7 @@ void PlayableDirector::Apply(double from, double to, bool seeking) {
                         target = ComponentNamed(*g, s.component);
                         if (!target) {
                             Log::Warning("{}: timeline signal at {} s: {} has no {}",
-                                         gameObject().path(), s.time, g->path(), s.component);
+                                         sceneObject().path(), s.time, g->path(), s.component);
                             continue;
                         }
                     }
@@ -145,7 +145,7 @@ void PlayableDirector::Apply(double from, double to, bool seeking) {
     }
 }
 
-void PlayableDirector::Play() {
+void TimelinePlayer::Play() {
     if (!playableAsset) return;
     if (bound_ && boundAsset_ == playableAsset) {
         playing_ = true;  // resume
@@ -158,7 +158,7 @@ void PlayableDirector::Play() {
     Apply(-1, time_, time_ > 0);
 }
 
-void PlayableDirector::Play(std::shared_ptr<const TimelineAsset> asset) {
+void TimelinePlayer::Play(std::shared_ptr<const TimelineAsset> asset) {
     // The old asset hands over quietly: its tracks leave their end state, no `stopped`.
     if (bound_) Unbind();
     playableAsset = std::move(asset);
@@ -166,15 +166,15 @@ void PlayableDirector::Play(std::shared_ptr<const TimelineAsset> asset) {
     Play();
 }
 
-void PlayableDirector::Pause() {
+void TimelinePlayer::Pause() {
     playing_ = false;
 }
 
-void PlayableDirector::Stop() {
+void TimelinePlayer::Stop() {
     if (bound_) End();
 }
 
-void PlayableDirector::Unbind() {
+void TimelinePlayer::Unbind() {
     const auto asset = boundAsset_;
     const auto bindings = bindings_;
     bound_ = false;
@@ -184,7 +184,7 @@ void PlayableDirector::Unbind() {
     boundAsset_.reset();
     if (!asset) return;
     for (size_t i = 0; i < asset->tracks.size() && i < bindings.size(); ++i) {
-        GameObject* g = bindings[i].object.get();
+        SceneObject* g = bindings[i].object.get();
         const TimelineTrack& t = asset->tracks[i];
         if (!g || t.kind != TimelineTrack::Kind::Activation) continue;
         switch (t.afterEnd) {
@@ -203,30 +203,30 @@ void PlayableDirector::Unbind() {
     }
 }
 
-void PlayableDirector::End() {
-    const Ref<PlayableDirector> self(this);
+void TimelinePlayer::End() {
+    const Ref<TimelinePlayer> self(this);
     Unbind();
     if (self) stopped.Invoke();
 }
 
-void PlayableDirector::Evaluate() {
+void TimelinePlayer::Evaluate() {
     if (!playableAsset) return;
     if (!bound_ || boundAsset_ != playableAsset) Bind();
     Apply(time_, time_, true);
 }
 
-void PlayableDirector::set_time(double t) {
+void TimelinePlayer::set_time(double t) {
     if (!std::isfinite(t)) return;
     const double prev = time_;
     time_ = std::clamp(t, 0.0, duration());
     if (bound_) Apply(prev, time_, true);
 }
 
-void PlayableDirector::Awake() {
+void TimelinePlayer::OnCreate() {
     if (playOnAwake && playableAsset) Play();
 }
 
-void PlayableDirector::Update() {
+void TimelinePlayer::Update() {
     if (!playing_) return;
     if (!bound_ || boundAsset_ != playableAsset) {
         // The asset was swapped under a running director: the old one stops, the new one starts.
@@ -234,7 +234,7 @@ void PlayableDirector::Update() {
         Play();
         if (!playing_) return;
     }
-    const float dt = world().time().deltaTime;
+    const float dt = world().time().frameTime;
     if (!(dt > 0)) return;
     const double d = duration();
     const double prev = time_;
@@ -268,7 +268,7 @@ void PlayableDirector::Update() {
     }
 }
 
-void PlayableDirector::OnDestroy() {
+void TimelinePlayer::OnRemove() {
     bound_ = false;
     playing_ = false;
     bindings_.clear();

@@ -1,14 +1,14 @@
 #pragma once
-// A suspension-and-tyre wheel on a child of a vehicle's Rigidbody (our own wheel model on ray
+// A suspension-and-tyre wheel on a child of a vehicle's RigidBody (our own wheel model on ray
 // queries: engine/physics/WheelModel.h).
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/WheelModel.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
 
-class Rigidbody;
+class RigidBody;
 class PhysicsWorld;
 
 struct JointSpring {
@@ -27,8 +27,8 @@ struct WheelGroundHit {
     float forwardSlip = 0, sidewaysSlip = 0, force = 0;
 };
 
-class WheelCollider : public Behaviour {
-    HC_TYPE(WheelCollider)
+class PhysicsWheel : public Component {
+    HC_TYPE(PhysicsWheel)
 public:
     float radius = 0.4f;
     float mass = 20;
@@ -41,20 +41,20 @@ public:
     float brakeTorque = 0;  // N·m, >= 0
     float steerAngle = 0;   // degrees about the body's up axis
 
-    static void Reflect(TypeBuilder<WheelCollider>& b);
+    static void Reflect(TypeBuilder<PhysicsWheel>& b);
 
     float rpm() const;
     bool isGrounded() const;
     bool GetGroundHit(WheelGroundHit& hit) const;
     void GetWorldPose(Vec3& position, Quat& rotation) const;
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnSwitchOn() override;
+    void OnSwitchOff() override;
 
 private:
     friend class PhysicsSystem;
-    Rigidbody* GetComponentInParentBody() const;
-    WheelDesc Desc(const Rigidbody& body) const;
+    RigidBody* FindBodyInParents() const;
+    WheelDesc Desc(const RigidBody& body) const;
     void PushInputs(PhysicsWorld& w);
     const WheelModel* Model() const;
     WheelId wheel_ = kNoId;

@@ -1,4 +1,4 @@
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 
 #include <algorithm>
 
@@ -8,87 +8,87 @@
 
 namespace hc {
 
-GameObject::GameObject(World& world, Scene* scene, std::string n)
+SceneObject::SceneObject(World& world, Scene* scene, std::string n)
     : name(std::move(n)), world_(&world), scene_(scene) {
     auto t = std::unique_ptr<Transform>(new Transform());
-    t->gameObject_ = this;
+    t->sceneObject_ = this;
     t->type_ = TypeRegistry::Get().Of<Transform>();
     transform_ = t.get();
     components_.push_back(std::move(t));
 }
 
-GameObject::~GameObject() {
+SceneObject::~SceneObject() {
     // Components go before the transform they may look at.
     while (components_.size() > 1) components_.pop_back();
     components_.clear();
 }
 
-GameObject* GameObject::Create(const std::string& name) { return World::Current()->CreateObject(name); }
+SceneObject* SceneObject::Create(const std::string& name) { return World::Current()->CreateObject(name); }
 
-GameObject* GameObject::FindWithTag(std::string_view tag) {
+SceneObject* SceneObject::FindTagged(std::string_view tag) {
     World* w = World::Current();
-    return w ? w->FindWithTag(tag) : nullptr;
+    return w ? w->FindTagged(tag) : nullptr;
 }
 
-std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+std::vector<SceneObject*> SceneObject::FindAllTagged(std::string_view tag) {
     World* w = World::Current();
-    return w ? w->FindGameObjectsWithTag(tag) : std::vector<GameObject*>{};
+    return w ? w->FindAllTagged(tag) : std::vector<SceneObject*>{};
 }
 
-GameObject* GameObject::Find(std::string_view nameOrPath) {
+SceneObject* SceneObject::Find(std::string_view nameOrPath) {
     World* w = World::Current();
     return w ? w->Find(nameOrPath) : nullptr;
 }
 
-void GameObject::SetActive(bool active) {
-    if (activeSelf_ == active) return;
-    activeSelf_ = active;
+void SceneObject::SetActive(bool active) {
+    if (switchedOn_ == active) return;
+    switchedOn_ = active;
     Transform* p = transform_->parent();
-    UpdateActiveInHierarchy(p ? p->gameObject().activeInHierarchy() : true);
+    UpdateActiveInScene(p ? p->sceneObject().activeInScene() : true);
 }
 
-void GameObject::UpdateActiveInHierarchy(bool parentActive) {
-    bool now = parentActive && activeSelf_;
-    bool changed = now != activeInHierarchy_;
-    activeInHierarchy_ = now;
+void SceneObject::UpdateActiveInScene(bool parentActive) {
+    bool now = parentActive && switchedOn_;
+    bool changed = now != activeInScene_;
+    activeInScene_ = now;
     if (changed && scene_ && !scene_->dormant)
         for (size_t i = 0; i < components_.size(); ++i) world_->RefreshComponent(*components_[i]);
     for (size_t i = 0; i < transform_->children().size(); ++i)
-        transform_->children()[i]->gameObject().UpdateActiveInHierarchy(now);
+        transform_->children()[i]->sceneObject().UpdateActiveInScene(now);
 }
 
-Component* GameObject::AddComponent(const TypeInfo& type) {
+Component* SceneObject::Add(const TypeInfo& type) {
     if (!type.create) {
         Log::Error("Cannot add component '{}' to '{}': not a creatable component type", type.name, name);
         return nullptr;
     }
-    return AddComponent(type.create(), &type);
+    return Add(type.create(), &type);
 }
 
-Component* GameObject::AddComponent(std::unique_ptr<Component> c, const TypeInfo* type) {
+Component* SceneObject::Add(std::unique_ptr<Component> c, const TypeInfo* type) {
     Component* raw = c.get();
-    raw->gameObject_ = this;
+    raw->sceneObject_ = this;
     raw->type_ = type;
     components_.push_back(std::move(c));
     if (scene_ && !scene_->dormant) world_->RefreshComponent(*raw);
     return raw;
 }
 
-Component* GameObject::GetComponent(const TypeInfo& type) const {
+Component* SceneObject::Get(const TypeInfo& type) const {
     for (auto& c : components_)
         if (c->type() && c->type()->IsA(type)) return c.get();
     return nullptr;
 }
 
-void GameObject::RemoveComponentNow(Component* c) {
+void SceneObject::RemoveComponentNow(Component* c) {
     auto it = std::find_if(components_.begin(), components_.end(),
                            [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     if (it != components_.end()) components_.erase(it);
 }
 
-std::string GameObject::path() const {
-    std::vector<const GameObject*> chain;
-    for (const Transform* t = transform_; t; t = t->parent()) chain.push_back(&t->gameObject());
+std::string SceneObject::path() const {
+    std::vector<const SceneObject*> chain;
+    for (const Transform* t = transform_; t; t = t->parent()) chain.push_back(&t->sceneObject());
     std::string out;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         out += '/';
@@ -100,5 +100,5 @@ std::string GameObject::path() const {
 }  // namespace hc
 
 namespace hc {
-void GameObject::Reflect(TypeBuilder<GameObject>& b) { b.Method("SetActive", &GameObject::SetActive); }
+void SceneObject::Reflect(TypeBuilder<SceneObject>& b) { b.Method("SetActive", &SceneObject::SetActive); }
 }  // namespace hc

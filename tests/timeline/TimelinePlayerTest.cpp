@@ -7,7 +7,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/timeline/PlayableDirector.h"
+#include "engine/timeline/TimelinePlayer.h"
 #include "engine/world/World.h"
 
 using namespace hc;
@@ -16,28 +16,28 @@ using json = nlohmann::json;
 namespace hc::timelinetest {
 
 // Stands in for the animator: records the states it is asked to play.
-class Animator : public Behaviour {
+class Animator : public Component {
     HC_TYPE(Animator)
   public:
     std::vector<std::string> played;
     static void Reflect(TypeBuilder<Animator>& b) {
-        b.Base<Behaviour>().Method("Play", &Animator::Play);
+        b.Base<Component>().Method("Play", &Animator::Play);
     }
     void Play(std::string state) { played.push_back(state); }
 };
 
 // Counts switches on and off and the operations signals call.
-class Recorder : public Behaviour {
+class Recorder : public Component {
     HC_TYPE(Recorder)
   public:
     int enables = 0, disables = 0;
     std::vector<int> marks;
     static void Reflect(TypeBuilder<Recorder>& b) {
-        b.Base<Behaviour>().Method("Mark", &Recorder::Mark);
+        b.Base<Component>().Method("Mark", &Recorder::Mark);
     }
     void Mark(int n) { marks.push_back(n); }
-    void OnEnable() override { ++enables; }
-    void OnDisable() override { ++disables; }
+    void OnSwitchOn() override { ++enables; }
+    void OnSwitchOff() override { ++disables; }
 };
 
 }  // namespace hc::timelinetest
@@ -64,7 +64,7 @@ const char* kCutscene = R"({ "duration": 4, "tracks": [
       { "time": 0.5, "component": "Recorder", "method": "Mark", "arg": 0 },
       { "time": 3, "component": "Recorder", "method": "Mark", "arg": 3, "retroactive": true } ] } ] })";
 
-class PlayableDirectorTest : public ::testing::Test {
+class TimelinePlayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterTimelineComponents();
@@ -84,28 +84,28 @@ class PlayableDirectorTest : public ::testing::Test {
             {"name", "Cut"},
             {"objects",
              {{{"name", "Director"},
-               {"components", {{{"type", "PlayableDirector"}, {"playOnAwake", false}}}},
+               {"components", {{{"type", "TimelinePlayer"}, {"playOnAwake", false}}}},
                {"children", {{{"name", "Shots"}, {"children", {wide, close}}}}}},
               {{"name", "Hero"}, {"components", {{{"type", "Animator"}}}}},
               {{"name", "Camera"}},
               {{"name", "Level"}, {"components", {{{"type", "Recorder"}}}}}}}};
         LoadResult r = world_.scenes().LoadSceneFromJson(scene, "cut.json");
         ASSERT_TRUE(r.ok()) << r.errors.at(0);
-        director_ = world_.Find("/Director")->GetComponent<PlayableDirector>();
+        director_ = world_.Find("/Director")->Get<TimelinePlayer>();
         std::string error;
         asset_ = TimelineAsset::Parse(json::parse(kCutscene), "cut.json", &error);
         ASSERT_TRUE(asset_) << error;
-        director_->stopped.AddListener([this] { ++stops_; });
+        director_->stopped.Listen([this] { ++stops_; });
     }
     void TearDown() override {
         std::filesystem::remove_all(dir_);
         Log::SetConsoleLevel(LogLevel::Info);
     }
-    GameObject& Shot(const char* name) const {
-        return director_->transform().Find(std::string("Shots/") + name)->gameObject();
+    SceneObject& Shot(const char* name) const {
+        return director_->transform().Find(std::string("Shots/") + name)->sceneObject();
     }
-    Recorder& Level() const { return *world_.Find("/Level")->GetComponent<Recorder>(); }
-    Animator& Hero() const { return *world_.Find("/Hero")->GetComponent<Animator>(); }
+    Recorder& Level() const { return *world_.Find("/Level")->Get<Recorder>(); }
+    Animator& Hero() const { return *world_.Find("/Hero")->Get<Animator>(); }
     Transform& Camera() const { return world_.Find("/Camera")->transform(); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world_.Frame(kDt);
@@ -113,18 +113,18 @@ class PlayableDirectorTest : public ::testing::Test {
 
     std::filesystem::path dir_;
     World world_;
-    PlayableDirector* director_ = nullptr;
+    TimelinePlayer* director_ = nullptr;
     std::shared_ptr<const TimelineAsset> asset_;
     int stops_ = 0;
 };
 
 }  // namespace
 
-TEST_F(PlayableDirectorTest, ActivationStatesAndSignalsFollowThePlayhead) {
+TEST_F(TimelinePlayerTest, ActivationStatesAndSignalsFollowThePlayhead) {
     director_->Play(asset_);
     EXPECT_EQ(director_->state(), PlayState::Playing);
     // On at once, before any frame.
-    EXPECT_TRUE(Shot("Wide").activeSelf());
+    EXPECT_TRUE(Shot("Wide").switchedOn());
     EXPECT_EQ(Hero().played, std::vector<std::string>{"Idle"});
 
     struct Check {
@@ -146,31 +146,31 @@ TEST_F(PlayableDirectorTest, ActivationStatesAndSignalsFollowThePlayhead) {
         Frames(c.frame - played);
         played = c.frame;
         EXPECT_NEAR(director_->time(), c.frame * kDt, 1e-4);
-        EXPECT_EQ(Shot("Wide").activeSelf(), c.wide);
-        EXPECT_EQ(Shot("Close").activeSelf(), c.close);
+        EXPECT_EQ(Shot("Wide").switchedOn(), c.wide);
+        EXPECT_EQ(Shot("Close").switchedOn(), c.close);
         EXPECT_EQ(Level().marks, c.marks);
     }
     EXPECT_EQ(Hero().played, (std::vector<std::string>{"Idle", "Wave"}));
     // Each shot's components saw exactly one switch on and one off.
-    EXPECT_EQ(Shot("Wide").GetComponent<Recorder>()->enables, 1);
-    EXPECT_EQ(Shot("Wide").GetComponent<Recorder>()->disables, 1);
-    EXPECT_EQ(Shot("Close").GetComponent<Recorder>()->enables, 1);
-    EXPECT_EQ(Shot("Close").GetComponent<Recorder>()->disables, 1);
+    EXPECT_EQ(Shot("Wide").Get<Recorder>()->enables, 1);
+    EXPECT_EQ(Shot("Wide").Get<Recorder>()->disables, 1);
+    EXPECT_EQ(Shot("Close").Get<Recorder>()->enables, 1);
+    EXPECT_EQ(Shot("Close").Get<Recorder>()->disables, 1);
     EXPECT_EQ(stops_, 0);
 }
 
-TEST_F(PlayableDirectorTest, JumpingNearTheEndAppliesTheEndStateThenStops) {
+TEST_F(TimelinePlayerTest, JumpingNearTheEndAppliesTheEndStateThenStops) {
     director_->Play(asset_);
     Frames(20);  // 1 s in
     director_->set_time(director_->duration() - 0.1);
     EXPECT_NEAR(director_->time(), 3.9, 1e-9);
     // Every track is at 3.9 s at once: no shot on, the last state, the camera at its last key;
     // the jumped-over signal fires only because it is retroactive.
-    EXPECT_FALSE(Shot("Wide").activeSelf());
-    EXPECT_FALSE(Shot("Close").activeSelf());
+    EXPECT_FALSE(Shot("Wide").switchedOn());
+    EXPECT_FALSE(Shot("Close").switchedOn());
     EXPECT_EQ(Hero().played.back(), "Wave");
     EXPECT_NEAR(Camera().position().z, 10.0f, 1e-4f);
-    EXPECT_NEAR(Camera().eulerAngles().y, 90.0f, 1e-2f);
+    EXPECT_NEAR(Camera().euler().y, 90.0f, 1e-2f);
     EXPECT_EQ(Level().marks, (std::vector<int>{0, 1, 3}));
     EXPECT_EQ(director_->state(), PlayState::Playing);
 
@@ -187,7 +187,7 @@ TEST_F(PlayableDirectorTest, JumpingNearTheEndAppliesTheEndStateThenStops) {
     EXPECT_EQ(Level().marks, (std::vector<int>{0, 1, 3}));
 }
 
-TEST_F(PlayableDirectorTest, MidwayInterpolationAndSeekingBack) {
+TEST_F(TimelinePlayerTest, MidwayInterpolationAndSeekingBack) {
     // Set while stopped, the time is only stored; Evaluate applies it without playing.
     director_->playableAsset = asset_;
     director_->set_time(2.0);
@@ -195,12 +195,12 @@ TEST_F(PlayableDirectorTest, MidwayInterpolationAndSeekingBack) {
     director_->Evaluate();
     EXPECT_EQ(director_->state(), PlayState::Paused);
     EXPECT_NEAR(Camera().position().z, 5.0f, 1e-4f);
-    EXPECT_NEAR(Camera().eulerAngles().y, 45.0f, 1e-2f);
-    EXPECT_TRUE(Shot("Close").activeSelf());
+    EXPECT_NEAR(Camera().euler().y, 45.0f, 1e-2f);
+    EXPECT_TRUE(Shot("Close").switchedOn());
     // Back before the swap: the wide shot returns; before the first key the camera holds it.
     director_->set_time(0.25);
-    EXPECT_TRUE(Shot("Wide").activeSelf());
-    EXPECT_FALSE(Shot("Close").activeSelf());
+    EXPECT_TRUE(Shot("Wide").switchedOn());
+    EXPECT_FALSE(Shot("Close").switchedOn());
     EXPECT_NEAR(Camera().position().z, 0.0f, 1e-4f);
     EXPECT_EQ(Hero().played.back(), "Idle");
     EXPECT_TRUE(Level().marks.empty());
@@ -211,7 +211,7 @@ TEST_F(PlayableDirectorTest, MidwayInterpolationAndSeekingBack) {
     EXPECT_EQ(director_->time(), 0.0);
 }
 
-TEST_F(PlayableDirectorTest, PauseAndZeroTimeScaleHoldThePlayhead) {
+TEST_F(TimelinePlayerTest, PauseAndZeroTimeScaleHoldThePlayhead) {
     struct Case {
         const char* name;
         bool pause;
@@ -225,7 +225,7 @@ TEST_F(PlayableDirectorTest, PauseAndZeroTimeScaleHoldThePlayhead) {
         world_.time().timeScale = c.timeScale;
         Frames(40);
         EXPECT_NEAR(director_->time(), 0.5, 1e-4);
-        EXPECT_TRUE(Shot("Wide").activeSelf());
+        EXPECT_TRUE(Shot("Wide").switchedOn());
         EXPECT_EQ(director_->state(), c.pause ? PlayState::Paused : PlayState::Playing);
         world_.time().timeScale = 1;
         director_->Play();  // goes on from where it was
@@ -235,7 +235,7 @@ TEST_F(PlayableDirectorTest, PauseAndZeroTimeScaleHoldThePlayhead) {
     }
 }
 
-TEST_F(PlayableDirectorTest, StopLeavesEachTrackInItsAfterEndState) {
+TEST_F(TimelinePlayerTest, StopLeavesEachTrackInItsAfterEndState) {
     struct Case {
         const char* afterEnd;
         bool activeBefore;
@@ -254,9 +254,9 @@ TEST_F(PlayableDirectorTest, StopLeavesEachTrackInItsAfterEndState) {
         const int stopsBefore = stops_;
         director_->Play(asset);
         Frames(5);
-        ASSERT_TRUE(Shot("Wide").activeSelf());
+        ASSERT_TRUE(Shot("Wide").switchedOn());
         director_->Stop();
-        EXPECT_EQ(Shot("Wide").activeSelf(), c.expect);
+        EXPECT_EQ(Shot("Wide").switchedOn(), c.expect);
         EXPECT_EQ(stops_, stopsBefore + 1);
         EXPECT_EQ(director_->time(), 0.0);
         // A second Stop has nothing to stop.
@@ -265,7 +265,7 @@ TEST_F(PlayableDirectorTest, StopLeavesEachTrackInItsAfterEndState) {
     }
 }
 
-TEST_F(PlayableDirectorTest, HoldAndLoopAtTheEnd) {
+TEST_F(TimelinePlayerTest, HoldAndLoopAtTheEnd) {
     director_->extrapolationMode = DirectorWrapMode::Hold;
     director_->Play(asset_);
     Frames(100);
@@ -280,15 +280,15 @@ TEST_F(PlayableDirectorTest, HoldAndLoopAtTheEnd) {
     director_->Play(asset_);
     Frames(84);  // 4.2 s: wrapped once
     EXPECT_NEAR(director_->time(), 0.2, 1e-4);
-    EXPECT_TRUE(Shot("Wide").activeSelf());
-    EXPECT_FALSE(Shot("Close").activeSelf());
+    EXPECT_TRUE(Shot("Wide").switchedOn());
+    EXPECT_FALSE(Shot("Close").switchedOn());
     EXPECT_EQ(Hero().played.back(), "Idle");
     Frames(10);
     EXPECT_EQ(Level().marks, (std::vector<int>{0, 1, 3, 0}));
     EXPECT_EQ(stops_, 1);  // only the Stop above
 }
 
-TEST_F(PlayableDirectorTest, PlaysOnAwakeFromASceneFieldAndBindsRelativeAndAbsolutePaths) {
+TEST_F(TimelinePlayerTest, PlaysOnAwakeFromASceneFieldAndBindsRelativeAndAbsolutePaths) {
     std::ofstream(dir_ / "timelines" / "awake_cut.json") << kCutscene;
     World w;
     w.scenes().SetAssetsRoot(dir_.string());
@@ -296,7 +296,7 @@ TEST_F(PlayableDirectorTest, PlaysOnAwakeFromASceneFieldAndBindsRelativeAndAbsol
         {"objects",
          {{{"name", "Director"},
            {"components",
-            {{{"type", "PlayableDirector"},
+            {{{"type", "TimelinePlayer"},
               {"playableAsset", {{"asset", "timelines/awake_cut.json"}}}}}},
            {"children",
             {{{"name", "Shots"}, {"children", {{{"name", "Wide"}, {"active", false}}}}}}}},
@@ -304,11 +304,11 @@ TEST_F(PlayableDirectorTest, PlaysOnAwakeFromASceneFieldAndBindsRelativeAndAbsol
           {{"name", "Level"}, {"components", {{{"type", "Recorder"}}}}}}}};
     Log::Capture cap;
     ASSERT_TRUE(w.scenes().LoadSceneFromJson(scene, "awake.json").ok());
-    auto* d = w.Find("/Director")->GetComponent<PlayableDirector>();
+    auto* d = w.Find("/Director")->Get<TimelinePlayer>();
     ASSERT_TRUE(d->playableAsset);
     EXPECT_EQ(d->state(), PlayState::Playing);
     EXPECT_TRUE(w.Find("/Director/Shots/Wide"));
-    EXPECT_EQ(w.Find("/Hero")->GetComponent<Animator>()->played, std::vector<std::string>{"Idle"});
+    EXPECT_EQ(w.Find("/Hero")->Get<Animator>()->played, std::vector<std::string>{"Idle"});
     // The missing close shot and camera are one warning each, naming the path.
     EXPECT_EQ(cap.Count(LogLevel::Warning, "'Shots/Close'"), 1);
     EXPECT_EQ(cap.Count(LogLevel::Warning, "'/Camera'"), 1);
@@ -383,14 +383,14 @@ TEST(TimelineAssetTest, DurationDefaultsToTheLatestMomentAndTheSampleLoads) {
     EXPECT_EQ(intro->duration, 12.0);
 }
 
-TEST_F(PlayableDirectorTest, ASceneFieldNamingABrokenAssetIsOneLoadError) {
+TEST_F(TimelinePlayerTest, ASceneFieldNamingABrokenAssetIsOneLoadError) {
     std::ofstream(dir_ / "timelines" / "broken_cut.json") << R"({ "tracks": 3 })";
     World w;
     w.scenes().SetAssetsRoot(dir_.string());
     const json scene = {{"objects",
                          {{{"name", "D"},
                            {"components",
-                            {{{"type", "PlayableDirector"},
+                            {{{"type", "TimelinePlayer"},
                               {"playableAsset", {{"asset", "timelines/broken_cut.json"}}}}}}}}}};
     Log::Capture cap;
     LoadResult r = w.scenes().LoadSceneFromJson(scene, "s.json");

@@ -1,4 +1,4 @@
-#include "engine/physics/WheelCollider.h"
+#include "engine/physics/PhysicsWheel.h"
 
 #include "engine/physics/Physics.h"
 
@@ -31,25 +31,25 @@ struct Codec<WheelFrictionCurve> {
     static void Remap(WheelFrictionCurve&, RemapContext&) {}
 };
 
-void WheelCollider::Reflect(TypeBuilder<WheelCollider>& b) {
-    b.Base<Behaviour>()
-        .Field("radius", &WheelCollider::radius)
-        .Field("mass", &WheelCollider::mass)
-        .Field("suspensionDistance", &WheelCollider::suspensionDistance)
-        .Field("suspensionSpring", &WheelCollider::suspensionSpring)
-        .Field("forwardFriction", &WheelCollider::forwardFriction)
-        .Field("sidewaysFriction", &WheelCollider::sidewaysFriction)
-        .Field("center", &WheelCollider::center)
-        .Field("motorTorque", &WheelCollider::motorTorque)
-        .Field("brakeTorque", &WheelCollider::brakeTorque)
-        .Field("steerAngle", &WheelCollider::steerAngle);
+void PhysicsWheel::Reflect(TypeBuilder<PhysicsWheel>& b) {
+    b.Base<Component>()
+        .Field("radius", &PhysicsWheel::radius)
+        .Field("mass", &PhysicsWheel::mass)
+        .Field("suspensionDistance", &PhysicsWheel::suspensionDistance)
+        .Field("suspensionSpring", &PhysicsWheel::suspensionSpring)
+        .Field("forwardFriction", &PhysicsWheel::forwardFriction)
+        .Field("sidewaysFriction", &PhysicsWheel::sidewaysFriction)
+        .Field("center", &PhysicsWheel::center)
+        .Field("motorTorque", &PhysicsWheel::motorTorque)
+        .Field("brakeTorque", &PhysicsWheel::brakeTorque)
+        .Field("steerAngle", &PhysicsWheel::steerAngle);
 }
 
-Rigidbody* WheelCollider::GetComponentInParentBody() const { return gameObject().GetComponentInParent<Rigidbody>(); }
+RigidBody* PhysicsWheel::FindBodyInParents() const { return sceneObject().FindInParents<RigidBody>(); }
 
-WheelDesc WheelCollider::Desc(const Rigidbody& body) const {
+WheelDesc PhysicsWheel::Desc(const RigidBody& body) const {
     WheelDesc d;
-    Vec3 world = transform().TransformPoint(center);
+    Vec3 world = transform().LocalToWorldPoint(center);
     d.center = glm::inverse(body.transform().rotation()) * (world - body.transform().position());
     d.radius = radius;
     d.mass = mass;
@@ -62,7 +62,7 @@ WheelDesc WheelCollider::Desc(const Rigidbody& body) const {
     return d;
 }
 
-void WheelCollider::PushInputs(PhysicsWorld& w) {
+void PhysicsWheel::PushInputs(PhysicsWorld& w) {
     WheelModel* m = w.Wheel(wheel_);
     if (!m) return;
     m->motorTorque = motorTorque;
@@ -71,22 +71,22 @@ void WheelCollider::PushInputs(PhysicsWorld& w) {
     m->enabled = true;
 }
 
-const WheelModel* WheelCollider::Model() const {
+const WheelModel* PhysicsWheel::Model() const {
     if (wheel_ == kNoId) return nullptr;
     return PhysicsSystem::Of(world()).world().Wheel(wheel_);
 }
 
-float WheelCollider::rpm() const {
+float PhysicsWheel::rpm() const {
     const WheelModel* m = Model();
     return m ? m->Rpm() : 0.0f;
 }
 
-bool WheelCollider::isGrounded() const {
+bool PhysicsWheel::isGrounded() const {
     const WheelModel* m = Model();
     return m && m->IsGrounded();
 }
 
-bool WheelCollider::GetGroundHit(WheelGroundHit& hit) const {
+bool PhysicsWheel::GetGroundHit(WheelGroundHit& hit) const {
     const WheelModel* m = Model();
     WheelHit h;
     if (!m || !m->GetGroundHit(h)) return false;
@@ -101,16 +101,16 @@ bool WheelCollider::GetGroundHit(WheelGroundHit& hit) const {
     return true;
 }
 
-void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
+void PhysicsWheel::GetWorldPose(Vec3& position, Quat& rotation) const {
     if (const WheelModel* m = Model()) {
         m->GetWorldPose(position, rotation);
         return;
     }
-    position = transform().TransformPoint(center);
+    position = transform().LocalToWorldPoint(center);
     rotation = transform().rotation();
 }
 
-void WheelCollider::OnEnable() { PhysicsSystem::Of(world()).AddWheel(*this); }
-void WheelCollider::OnDisable() { PhysicsSystem::Of(world()).RemoveWheel(*this); }
+void PhysicsWheel::OnSwitchOn() { PhysicsSystem::Of(world()).AddWheel(*this); }
+void PhysicsWheel::OnSwitchOff() { PhysicsSystem::Of(world()).RemoveWheel(*this); }
 
 }  // namespace hc

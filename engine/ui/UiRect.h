@@ -2,7 +2,7 @@
 // Placement of a UI element inside its parent's rectangle, in canvas pixels of the 960 x 540
 // reference canvas: anchors (0..1 of the parent), pivot (0..1 of itself), offset and size.
 #include "engine/math/Math.h"
-#include "engine/object/GameObject.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
@@ -15,8 +15,8 @@ struct CanvasRect {
     bool operator==(const CanvasRect&) const = default;
 };
 
-class RectTransform : public Component {
-    HC_TYPE(RectTransform)
+class UiRect : public Component {
+    HC_TYPE(UiRect)
   public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
@@ -24,13 +24,13 @@ class RectTransform : public Component {
     Vec2 anchoredPosition{0, 0};  // pivot offset from the anchor point, pixels, y down
     Vec2 sizeDelta{100, 100};     // size beyond the anchors' span, pixels
 
-    static void Reflect(TypeBuilder<RectTransform>& b) {
+    static void Reflect(TypeBuilder<UiRect>& b) {
         b.Base<Component>()
-            .Field("anchorMin", &RectTransform::anchorMin)
-            .Field("anchorMax", &RectTransform::anchorMax)
-            .Field("pivot", &RectTransform::pivot)
-            .Field("anchoredPosition", &RectTransform::anchoredPosition)
-            .Field("sizeDelta", &RectTransform::sizeDelta);
+            .Field("anchorMin", &UiRect::anchorMin)
+            .Field("anchorMax", &UiRect::anchorMax)
+            .Field("pivot", &UiRect::pivot)
+            .Field("anchoredPosition", &UiRect::anchoredPosition)
+            .Field("sizeDelta", &UiRect::sizeDelta);
     }
 
     // Rectangle of this element on the reference canvas, from its parents' rectangles; an
@@ -40,10 +40,10 @@ class RectTransform : public Component {
     static constexpr float kCanvasHeight = 540;
 };
 
-inline CanvasRect RectTransform::Rect() const {
+inline CanvasRect UiRect::Rect() const {
     CanvasRect parent{0, 0, kCanvasWidth, kCanvasHeight};
     if (Transform* p = transform().parent())
-        if (auto* pr = p->gameObject().GetComponent<RectTransform>()) parent = pr->Rect();
+        if (auto* pr = p->sceneObject().Get<UiRect>()) parent = pr->Rect();
     float ax0 = parent.x + parent.w * anchorMin.x, ax1 = parent.x + parent.w * anchorMax.x;
     float ay0 = parent.y + parent.h * anchorMin.y, ay1 = parent.y + parent.h * anchorMax.y;
     float w = (ax1 - ax0) + sizeDelta.x;

@@ -1,15 +1,15 @@
 #pragma once
 // Progress of an asynchronous scene load. Loading happens over several frames; `progress` reaches
-// 0.9 when only activation is left, and activation waits while allowSceneActivation is false.
+// 0.9 when only activation is left, and activation waits while activateWhenReady is false.
 namespace hc {
 
-class AsyncOperation {
+class SceneLoad {
 public:
     float progress() const { return progress_; }
-    bool isDone() const { return done_; }
+    bool done() const { return done_; }
     // True when the load failed (a broken scene file): it never completes.
     bool failed() const { return failed_; }
-    bool allowSceneActivation = true;
+    bool activateWhenReady = true;
 
     void SetProgress(float p) { progress_ = p; }
     void Finish() {
