@@ -3,8 +3,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/world/World.h"
 #if HC_HAS_CITY
-#include "city/Node.h"
-#include "city/WaysControl.h"
+#include "vehicles/Node.h"
+#include "vehicles/WaysControl.h"
 #endif
 
 namespace hc {
@@ -18,10 +18,12 @@ void AddGameDebugDrawing([[maybe_unused]] World& world, [[maybe_unused]] RenderS
         for (Node* n : w->FindAll<Node>()) {
             Vec3 p = n->transform().position() + lift;
             r.SubmitWireBox(p, Vec3{0.4f}, math::kIdentity, lane);
-            if (Transform* next = n->nextNode.get()) r.SubmitDebugLine(p, next->position() + lift, lane);
+            if (Transform* next = n->nextNode.get())
+                r.SubmitDebugLine(p, next->position() + lift, lane);
         }
         for (WaysControl* j : w->FindAll<WaysControl>())
-            r.SubmitWireBox(j->transform().position() + lift, Vec3{1.5f}, math::kIdentity, junction);
+            r.SubmitWireBox(j->transform().position() + lift, Vec3{1.5f}, math::kIdentity,
+                            junction);
     });
 #endif
 }

@@ -13,15 +13,15 @@
 #include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/StateDump.h"
-#include "engine/render/RenderDevice.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/store/DataDir.h"
+#include "engine/store/SqliteSettingsStore.h"
 #include "engine/ui/UiDraw.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/store/SqliteSettingsStore.h"
 #include "engine/world/World.h"
 
 namespace hc {
@@ -49,7 +49,8 @@ std::string FindAssets(const std::string& option, const char* argv0) {
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec && argv0) exe = fs::absolute(argv0, ec);
     // The build puts the program in build/app/; the source tree's assets/ is two levels up.
-    for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+    for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+         dir = dir.parent_path())
         if (fs::exists(dir / "assets" / "project.json")) return (dir / "assets").string();
     return "assets";
 }
@@ -64,11 +65,15 @@ static bool LoadFirstScene(World& w, const std::string& scene) {
     if (e) {
         r = sm.LoadSceneNow(e->path, e->index, e->name);
     } else if (s.size() > 5 && s.substr(s.size() - 5) == ".json") {
-        // A file outside the build list; relative paths are tried from here, then the assets folder.
+        // A file outside the build list; relative paths are tried from here, then the assets
+        // folder.
         std::string path = fs::exists(s) ? fs::absolute(s).string() : s;
         r = sm.LoadSceneNow(path);
     } else {
-        Log::Error("--scene: '{}' is neither a build number, a scene name of the build list nor a .json file", s);
+        Log::Error(
+            "--scene: '{}' is neither a build number, a scene name of the build list nor a .json "
+            "file",
+            s);
         return false;
     }
     return r.ok();
@@ -103,9 +108,12 @@ static int RunWindowed(World& world, const RunOptions& o, float dt) {
         device.PollEvents([&](const SDL_Event& e) {
             // Mouse look: the pointer is captured while the right button is held, so turning
             // does not stop at the window's edge; the left button stays free for the UI.
-            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_RIGHT) SDL_SetRelativeMouseMode(SDL_TRUE);
-            if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_RIGHT) SDL_SetRelativeMouseMode(SDL_FALSE);
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SDL_SetRelativeMouseMode(SDL_FALSE);
+            if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_RIGHT)
+                SDL_SetRelativeMouseMode(SDL_TRUE);
+            if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_RIGHT)
+                SDL_SetRelativeMouseMode(SDL_FALSE);
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                SDL_SetRelativeMouseMode(SDL_FALSE);
             input.HandleSdlEvent(e);
         });
         input.SetWindowSize(device.Width(), device.Height());
@@ -194,7 +202,7 @@ int Run(const RunOptions& o) {
     if (!o.dataDir.empty()) SetDataDirOverride(o.dataDir);
     Log::Init(DefaultLogFile().string());
     if (o.quiet) Log::SetConsoleLevel(LogLevel::Warning);
-    RegisterAllComponents();
+    RegisterGameComponents();
 
     World world;
     if (int code = SetUpWorld(world, o)) return code;

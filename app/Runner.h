@@ -1,4 +1,5 @@
 #pragma once
+#include "core/RegisterGame.h"
 // The game's runner: sets up a world from the project settings, loads the first scene and runs
 // frames, headless (fixed 1 / frameRate per frame, scripted input, a state dump at the end)
 // or in a window.
@@ -16,15 +17,15 @@ struct Screenshot {
 
 struct RunOptions {
     bool headless = false;
-    int frames = -1;               // -1: until quit (windowed) / required headless
-    std::string scene;             // build number, scene name or a .json file; empty = build 0
-    std::string input;             // input script file
+    int frames = -1;    // -1: until quit (windowed) / required headless
+    std::string scene;  // build number, scene name or a .json file; empty = build 0
+    std::string input;  // input script file
     uint64_t seed = 1;
-    std::string dataDir;           // settings store and log folder
-    std::string dump;              // state dump written after the last frame
-    std::string assets;            // assets folder; empty = found next to the program
+    std::string dataDir;  // settings store and log folder
+    std::string dump;     // state dump written after the last frame
+    std::string assets;   // assets folder; empty = found next to the program
     std::vector<Screenshot> screenshots;
-    bool quiet = false;            // no console log lines below warnings
+    bool quiet = false;  // no console log lines below warnings
 };
 
 // Parses "FRAME:FILE"; false on a malformed value.
@@ -39,8 +40,5 @@ int SetUpWorld(World& world, const RunOptions& options);
 
 // Runs the game; returns the process exit code (0 = fine).
 int Run(const RunOptions& options);
-
-// Registers every component type of the engine and the game (scenes name them).
-void RegisterAllComponents();
 
 }  // namespace hc

@@ -12,18 +12,24 @@ int main(int argc, char** argv) {
     CLI::App app{"Hero City: an open-city superhero action game."};
     app.add_flag("--headless", o.headless, "Run without a window at a fixed 1/20 s per frame");
     app.add_option("--frames", o.frames, "Number of frames to run (required with --headless)");
-    app.add_option("--scene", o.scene, "First scene: build number, scene name or a scene .json file (default: 0)");
-    app.add_option("--input", o.input, "Input script (JSON) of frame-stamped buttons, axes, keys and pointers");
+    app.add_option("--scene", o.scene,
+                   "First scene: build number, scene name or a scene .json file (default: 0)");
+    app.add_option("--input", o.input,
+                   "Input script (JSON) of frame-stamped buttons, axes, keys and pointers");
     app.add_option("--seed", o.seed, "Seed of the random numbers (default 1)");
-    app.add_option("--data-dir", o.dataDir, "Folder of the saved progress and the log (default: $XDG_DATA_HOME/herocity)");
+    app.add_option("--data-dir", o.dataDir,
+                   "Folder of the saved progress and the log (default: $XDG_DATA_HOME/herocity)");
     app.add_option("--dump", o.dump, "Write a JSON dump of the state after the last frame");
     app.add_option("--assets", o.assets, "Assets folder (default: next to the program)");
-    app.add_option("--screenshot", shots, "FRAME:FILE, write a PNG of that frame (windowed; repeatable)");
+    app.add_option("--screenshot", shots,
+                   "FRAME:FILE, write a PNG of that frame (windowed; repeatable)");
     app.add_flag("--quiet", o.quiet, "Only warnings and errors on the console");
     app.footer(
-        "Scenes: 0 Boot, 1 Splash, 2 MainMenu, 3 LevelSelection, 4 Environment, 5 City, 6 CityStory,\n"
+        "Scenes: 0 Boot, 1 Splash, 2 MainMenu, 3 LevelSelection, 4 Environment, 5 City, 6 "
+        "CityStory,\n"
         "7 Loading, 8 LoadingStory, 9 SampleLevel, 10 Sandbox (assets/project.json).\n"
-        "Input script: { \"events\": [ { \"frame\": 0, \"axis\": \"Vertical\", \"value\": 1 }, ... ] }");
+        "Input script: { \"events\": [ { \"frame\": 0, \"axis\": \"Vertical\", \"value\": 1 }, ... "
+        "] }");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -38,7 +44,8 @@ int main(int argc, char** argv) {
         o.screenshots.push_back(shot);
     }
     if (o.headless && !o.screenshots.empty()) {
-        std::cerr << "--screenshot needs the window (run without --headless; Xvfb or SDL_VIDEODRIVER=offscreen work)\n";
+        std::cerr << "--screenshot needs the window (run without --headless; Xvfb or "
+                     "SDL_VIDEODRIVER=offscreen work)\n";
         return 2;
     }
     if (o.headless && o.frames < 0) {

@@ -68,8 +68,7 @@ void SandboxMover::Update() {
     Vec3 pos = t.position() + step;
 
     // Stand on whatever is below (ground, sidewalk, lot).
-    if (Physics::CastRay(pos + Vec3{0, 2, 0}, {0, -1, 0}, hit, 6, mask,
-                         TriggerHits::Ignore))
+    if (Physics::CastRay(pos + Vec3{0, 2, 0}, {0, -1, 0}, hit, 6, mask, TriggerHits::Ignore))
         pos.y = hit.point.y + footOffset;
     t.SetPosition(pos);
 

@@ -24,7 +24,7 @@ class GameManager : public Component {
     // The scene's hero follow camera (read by the hero's health component).
     Ref<Component> playercamera;
     Ref<SceneObject> loadingScreen;   // panel shown while a LoadScene runs
-    Ref<Image> loadingBar;           // its progress bar
+    Ref<Image> loadingBar;            // its progress bar
     Ref<SceneObject> audioMuteBtn;    // shown while sound is on
     Ref<SceneObject> audioUnmuteBtn;  // shown while sound is off
     std::shared_ptr<const AudioClip> buttonClickAudio;

@@ -7,16 +7,11 @@
 #include "core/GenerateColliders.h"
 #include "core/PlayerPrefsManager.h"
 #include "core/SwitchScreen.h"
-#include "engine/physics/Collider.h"
-#include "engine/render/MeshRenderer.h"
 
 namespace hc {
 
 void RegisterCoreComponents() {
     auto& r = TypeRegistry::Get();
-    r.Of<AudioSource>();
-    r.Of<MeshCollider>();
-    r.Of<MeshRenderer>();
     r.Of<GameManager>();
     r.Of<PlayerPrefsManager>();
     r.Of<EnableComponentsInOrder>();

@@ -22,7 +22,7 @@ class GameplayUIHandler : public Component {
     HC_TYPE(GameplayUIHandler)
   public:
     // --- control directory
-    Ref<SceneObject> playerControls;         // on-foot control group
+    Ref<SceneObject> playerControls;        // on-foot control group
     Ref<FixedTouchField> playerTouchField;  // camera-drag area
     Ref<Joystick> playerJoystick;           // on-foot movement stick
     Ref<SceneObject> jumpButton;
@@ -32,8 +32,8 @@ class GameplayUIHandler : public Component {
     Ref<SceneObject> playerGrapplingButton;
     Ref<SceneObject> weaponSwitchButton;
     Ref<Text> weaponNameText;       // name of the held weapon
-    Ref<SceneObject> carControls;    // car and bike control group
-    Ref<SceneObject> heliControls;   // helicopter control group
+    Ref<SceneObject> carControls;   // car and bike control group
+    Ref<SceneObject> heliControls;  // helicopter control group
     Ref<Joystick> moveXZJoystick;   // helicopter: horizontal move
     Ref<Joystick> moveYJoystick;    // helicopter: climb and descend
     Ref<Joystick> rotateYJoystick;  // helicopter: turn

@@ -126,8 +126,7 @@ void GrappleSystem::PhysicsStep() {
         const int impact = world().layers().LayerByName("Impact");
         if (!cancledByJump && !releasedByPress && grappled && impact >= 0 &&
             grappled->sceneObject().layer == impact)
-            if (WallCrawlingSystem* crawl = Get<WallCrawlingSystem>())
-                crawl->StartCrawling(true);
+            if (WallCrawlingSystem* crawl = Get<WallCrawlingSystem>()) crawl->StartCrawling(true);
         grappledTransform.reset();
     }
 }

@@ -7,8 +7,8 @@
 // on the "Impact" layer hands the hero to the wall crawler. Inputs come from the input router
 // (SetGrappleInput); the animator bool "grapple" tells the other powers a flight is on.
 #include "engine/math/Math.h"
-#include "engine/object/SceneObject.h"
 #include "engine/object/Layers.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {

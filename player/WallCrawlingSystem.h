@@ -7,8 +7,8 @@
 // edge. Inputs come from the input router (SetCrawlInput); the animator bool "isCrawling" tells
 // the other powers.
 #include "engine/math/Math.h"
-#include "engine/object/SceneObject.h"
 #include "engine/object/Layers.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {

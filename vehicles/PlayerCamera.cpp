@@ -59,8 +59,7 @@ float PlayerCamera::AdjustLineOfSight(const Vec3& from, const Vec3& direction) c
 }
 
 void PlayerCamera::Start() {
-    if (SceneObject* sun = directionalLightObject.get())
-        directionalLight = sun->Get<Light>();
+    if (SceneObject* sun = directionalLightObject.get()) directionalLight = sun->Get<Light>();
     // visibleMouseCursor goes to the window's cursor once the platform layer offers one.
     const Vec3 angles = transform().euler();
     x = angles.y;
@@ -102,10 +101,8 @@ void PlayerCamera::AfterUpdate() {
         case ControlMode::simple:
             x += in.VirtualAxis("Mouse X") * xSpeed * 0.02f;
             y -= in.VirtualAxis("Mouse Y") * ySpeed * 0.02f;
-            xSmooth2 =
-                math::Damp(xSmooth2, in.Axis("Mouse X") / 5, xSmooth2Velocity, 0.1f, dt);
-            ySmooth2 =
-                math::Damp(ySmooth2, in.Axis("Mouse Y") / 5, ySmooth2Velocity, 0.1f, dt);
+            xSmooth2 = math::Damp(xSmooth2, in.Axis("Mouse X") / 5, xSmooth2Velocity, 0.1f, dt);
+            ySmooth2 = math::Damp(ySmooth2, in.Axis("Mouse Y") / 5, ySmooth2Velocity, 0.1f, dt);
             break;
         case ControlMode::touch: {
             // The virtual look axes plus the drag of the HUD's touch field since the last frame
@@ -114,7 +111,8 @@ void PlayerCamera::AfterUpdate() {
             const float camY = in.VirtualAxis("Camera Y");
             Vec2 drag{0, 0};
             GameplayUIHandler* hud = GameplayUIHandler::Instance();
-            if (FixedTouchField* field = hud ? hud->playerTouchField.get() : nullptr) drag = field->TouchDist;
+            if (FixedTouchField* field = hud ? hud->playerTouchField.get() : nullptr)
+                drag = field->TouchDist;
             x += (camX + drag.x) * xSpeed * 0.02f;
             y += (camY + drag.y) * ySpeed * -0.02f;
             xSmooth2 = math::Damp(xSmooth2, camX / 5, xSmooth2Velocity, 0.1f, dt);
@@ -126,7 +124,7 @@ void PlayerCamera::AfterUpdate() {
     y = ClampAngle(y, yMinLimit, yMaxLimit);
     // Looking up (negative pitch) brings the camera a metre closer per 30 degrees.
     distance = math::Damp(distance, cameraDistance + math::Clamp(y / 30, -100.0f, 0.0f),
-                                distanceVelocity, 0.2f, dt);
+                          distanceVelocity, 0.2f, dt);
     xSmooth = math::Damp(xSmooth, x, xVelocity, smoothTime, dt);
     ySmooth = math::Damp(ySmooth, y, yVelocity, smoothTime, dt);
     rotation = math::Euler(ySmooth, xSmooth, zSmooth);

@@ -3,8 +3,8 @@
 // or by the camera stick and touch drags (touch controls), smoothed, pulled in when a wall on its
 // layer mask blocks the view, swaying slightly with the turning input and closing in when looking
 // up. At start it applies the day or night look saved by the mode menu.
-#include "engine/object/SceneObject.h"
 #include "engine/object/Layers.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
@@ -26,14 +26,14 @@ struct SkyMaterial {
 class PlayerCamera : public Component {
     HC_TYPE(PlayerCamera)
   public:
-    SkyMaterial mat1;                        // night sky
-    SkyMaterial mat2;                        // day sky
+    SkyMaterial mat1;                         // night sky
+    SkyMaterial mat2;                         // day sky
     Ref<SceneObject> directionalLightObject;  // the scene's sun
-    Ref<Light> directionalLight;             // its light, found at start
-    Ref<Transform> target;                   // the body followed
-    LayerMask lineOfSightMask;               // layers that block the view (none by default)
-    float smoothTime = 0.15f;                // yaw and pitch smoothing, seconds
-    float smoothRotate = 0.1f;               // pivot offset smoothing, seconds
+    Ref<Light> directionalLight;              // its light, found at start
+    Ref<Transform> target;                    // the body followed
+    LayerMask lineOfSightMask;                // layers that block the view (none by default)
+    float smoothTime = 0.15f;                 // yaw and pitch smoothing, seconds
+    float smoothRotate = 0.1f;                // pivot offset smoothing, seconds
     float xSpeed = 150;
     float ySpeed = 150;
     float yMinLimit = -40;  // pitch limits, degrees (negative looks up)

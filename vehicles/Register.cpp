@@ -1,36 +1,28 @@
 #include "vehicles/Register.h"
 
-#include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidModel.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/RigidBody.h"
-#include "engine/render/Camera.h"
 #include "vehicles/GameControl.h"
+#include "vehicles/Node.h"
 #include "vehicles/PlayerCamera.h"
 #include "vehicles/ThirdPersonCharacter.h"
 #include "vehicles/ThirdPersonUserControl.h"
+#include "vehicles/TrafficLight.h"
 #include "vehicles/VehicleCamera.h"
+#include "vehicles/VehiclePath.h"
+#include "vehicles/WaysControl.h"
 
 namespace hc {
 
 void RegisterVehicleComponents() {
     auto& r = TypeRegistry::Get();
-    // The engine parts a walking body and its cameras are built from.
-    r.Of<RigidBody>();
-    r.Of<CapsuleCollider>();
-    r.Of<Animator>();
-    r.Of<HumanoidModel>();
-    r.Of<AudioSource>();
-    r.Of<Camera>();
-    r.Of<Light>();
-    r.Of<SceneLighting>();
-
     r.Of<GameControl>();
     r.Of<ThirdPersonCharacter>();
     r.Of<ThirdPersonUserControl>();
     r.Of<PlayerCamera>();
     r.Of<VehicleCamera>();
+    r.Of<Node>();
+    r.Of<VehiclePath>();
+    r.Of<WaysControl>();
+    r.Of<TrafficLight>();
 }
 
 }  // namespace hc

@@ -193,8 +193,7 @@ void ThirdPersonCharacter::UpdateAnimator(const Vec3& move, bool isSprinting, bo
 }
 
 void ThirdPersonCharacter::ProgressStepCycle(float speed) {
-    if (math::SqrMagnitude(m_Rigidbody->velocity()) > 0)
-        m_StepCycle += speed * Time::stepTime();
+    if (math::SqrMagnitude(m_Rigidbody->velocity()) > 0) m_StepCycle += speed * Time::stepTime();
     if (!(m_StepCycle > m_NextStep)) return;
     m_NextStep = m_StepCycle + m_StepInterval;
     if (footsSoundActive) PlayFootStepAudio();

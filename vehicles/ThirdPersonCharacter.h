@@ -10,14 +10,13 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/object/SceneObject.h"
 #include "engine/object/Layers.h"
+#include "engine/object/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
-
 
 class ThirdPersonCharacter : public Component {
     HC_TYPE(ThirdPersonCharacter)

@@ -4,8 +4,8 @@
 // viewpoints. Key C (and the HUD's camera button through GameControl) steps through the views.
 #include <vector>
 
-#include "engine/object/SceneObject.h"
 #include "engine/object/Layers.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {

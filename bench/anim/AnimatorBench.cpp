@@ -1,8 +1,8 @@
 // Cost of the animator step for a street full of walking humanoid bodies.
 #include <benchmark/benchmark.h>
 
+#include "content/HumanoidModel.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidModel.h"
 #include "engine/log/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneManager.h"

@@ -14,13 +14,13 @@ namespace {
 
 class Empty : public Component {
     HC_TYPE(BenchEmpty)
-public:
+  public:
     void Update() override {}
 };
 
 class Part : public Component {
     HC_TYPE(BenchPart)
-public:
+  public:
     float speed = 1;
     int count = 3;
     std::string label = "part";
@@ -58,7 +58,8 @@ int main() {
         SceneObject* tpl = world.CreateObject("Template");
         SceneObject* prev = tpl;
         for (int i = 1; i < 20; ++i) {
-            SceneObject* g = world.CreateObject("Child" + std::to_string(i), &(i % 4 == 0 ? tpl : prev)->transform());
+            SceneObject* g = world.CreateObject("Child" + std::to_string(i),
+                                                &(i % 4 == 0 ? tpl : prev)->transform());
             auto* p = g->Add<Part>();
             p->target = prev;
             prev = g;

@@ -1,5 +1,6 @@
 // City feelers: the query load of a busy street scene, through game objects and components,
-// through PhysicsWorld and on bare Bullet, plus the cost of one step with many wheel cars and capsule bodies. Prints figures.
+// through PhysicsWorld and on bare Bullet, plus the cost of one step with many wheel cars and
+// capsule bodies. Prints figures.
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>

@@ -16,10 +16,12 @@ void Ray(const Vec3& o, const Vec3& d, float len, uint32_t mask) {
     if (Physics::CastRay(o, d, len, LayerMask(mask), TriggerHits::Ignore)) ++gTally->rayHits;
 }
 
-Quat YawRot(float yaw) { return math::AngleAxis(yaw, math::kUp); }
+Quat YawRot(float yaw) {
+    return math::AngleAxis(yaw, math::kUp);
+}
 
 class BenchCar : public Component {
-public:
+  public:
     Mover mover;
     float simTime = 0;
     void PhysicsStep() override {
@@ -37,7 +39,7 @@ public:
 };
 
 class BenchWalker : public Component {
-public:
+  public:
     Mover mover;
     bool agent = false;
     float time = 0;
@@ -47,10 +49,12 @@ public:
         transform().SetPosition(p);
         Ray({p.x, 0.1f, p.z}, {0, -1, 0}, 0.2f, kGroundMask);
         ++gTally->overlaps;
-        gTally->overlapHits +=
-            static_cast<long>(Physics::OverlapSphere(p, 0.5f, LayerMask(kFeelerMask), TriggerHits::Ignore).size());
+        gTally->overlapHits += static_cast<long>(
+            Physics::OverlapSphere(p, 0.5f, LayerMask(kFeelerMask), TriggerHits::Ignore).size());
         if (!agent) return;
-        for (int k = 0; k < 5; ++k) Ray(p, YawRot(mover.Yaw() + kAgentYaws[k]) * math::kForward, kAgentLengths[k], kFeelerMask);
+        for (int k = 0; k < 5; ++k)
+            Ray(p, YawRot(mover.Yaw() + kAgentYaws[k]) * math::kForward, kAgentLengths[k],
+                kFeelerMask);
     }
 };
 

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     o.assets = FindAssets("", argv[0]);
     o.input = o.assets + "/input/hero_climb_grapple.json";
     SetDataDirOverride("/tmp/herocity-play-bench");
-    RegisterAllComponents();
+    RegisterGameComponents();
     World world;
     auto t0 = std::chrono::steady_clock::now();
     if (SetUpWorld(world, o) != 0) return 1;
@@ -31,13 +31,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < frames; ++i) {
         auto a = std::chrono::steady_clock::now();
         world.Frame(0.05f);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a)
+                         .count());
     }
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
     double sum = 0;
     for (double m : ms) sum += m;
-    std::printf("play scene (City, %zu objects): load %.0f ms; frame %.3f ms mean, %.3f ms median, %.3f ms worst over %d frames\n",
-                world.objectCount(), load * 1000, sum / frames, sorted[sorted.size() / 2], sorted.back(), frames);
+    std::printf(
+        "play scene (City, %zu objects): load %.0f ms; frame %.3f ms mean, %.3f ms median, %.3f ms "
+        "worst over %d frames\n",
+        world.objectCount(), load * 1000, sum / frames, sorted[sorted.size() / 2], sorted.back(),
+        frames);
     return 0;
 }

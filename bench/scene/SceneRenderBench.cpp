@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     o.assets = FindAssets("", argv[0]);
     o.dataDir = "/tmp/herocity-bench";
     SetDataDirOverride(o.dataDir);
-    RegisterAllComponents();
+    RegisterGameComponents();
     World world;
     if (SetUpWorld(world, o) != 0) return 1;
     RenderDevice dev;
@@ -66,10 +66,10 @@ int main(int argc, char** argv) {
     }
     for (int i = 0; i < 100; ++i)
         world.Spawn(*car, Vec3{-40.0f + (i % 10) * 9.0f, 0.0f, -30.0f + (i / 10) * 12.0f},
-                          math::Euler(0, (i % 4) * 90.0f, 0));
+                    math::Euler(0, (i % 4) * 90.0f, 0));
     for (int i = 0; i < 200; ++i)
         world.Spawn(*person, Vec3{-45.0f + (i % 20) * 4.5f, 0.0f, -35.0f + (i / 20) * 7.0f},
-                          math::Euler(0, (i * 37) % 360, 0));
+                    math::Euler(0, (i * 37) % 360, 0));
     for (int i = 0; i < 10; ++i) world.Frame(0.05f);
     std::printf("%s + 100 cars + 200 people: %.1f frames/s (%zu objects)\n", scene.c_str(),
                 Fps(world, dev, frames), world.objectCount());

@@ -78,8 +78,7 @@ int Animator::GetInteger(std::string_view name) const {
 
 void Animator::Play(std::string_view state, int layer, float progress) {
     if (!machine_.hasController()) return;
-    if (!machine_.Play(state, layer, progress))
-        WarnOnce(warnedStates_, state, "no state named");
+    if (!machine_.Play(state, layer, progress)) WarnOnce(warnedStates_, state, "no state named");
 }
 
 Vec3 Animator::velocity() const {

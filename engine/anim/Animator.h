@@ -91,12 +91,8 @@ class Animator : public Component {
     // Jumps to a state (full path, layer path, sub-state machine or short name) of `layer`
     // (-1: the first layer that has it) at `progress`. An unknown state warns once.
     void Play(std::string_view state, int layer = -1, float progress = 0);
-    StatePlayback CurrentState(int layer) const {
-        return machine_.GetCurrentStateInfo(layer);
-    }
-    StatePlayback NextState(int layer) const {
-        return machine_.GetNextStateInfo(layer);
-    }
+    StatePlayback CurrentState(int layer) const { return machine_.GetCurrentStateInfo(layer); }
+    StatePlayback NextState(int layer) const { return machine_.GetNextStateInfo(layer); }
     bool IsInTransition(int layer) const { return machine_.IsInTransition(layer); }
     int layerCount() const { return machine_.layerCount(); }
     int GetLayerIndex(std::string_view name) const { return machine_.GetLayerIndex(name); }
@@ -121,7 +117,7 @@ class Animator : public Component {
     void SetLookTarget(const Vec3& worldPoint) { lookAtPosition_ = worldPoint; }
     // Weights in 0..1: overall, body share, head share, eyes, clamp (0.5 = at most 90 degrees).
     void SetLookWeights(float weight, float body = 0, float head = 1, float eyes = 0,
-                         float clamp = 0.5f);
+                        float clamp = 0.5f);
     // The pose written to the bones by the last update (rest pose before the first).
     const HumanoidPose& pose() const { return pose_; }
 

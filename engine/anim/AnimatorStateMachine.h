@@ -22,8 +22,8 @@ struct StatePlayback {
     std::string fullPath;                  // "Base Layer.Grounded"
     int fullPathHash = 0;
     float progress = 0;  // not wrapped: 1.5 = half way through the second loop
-    float length = 0;          // seconds of one loop at speed 1
-    float speed = 1;           // the state's own speed multiplier (with its parameter)
+    float length = 0;    // seconds of one loop at speed 1
+    float speed = 1;     // the state's own speed multiplier (with its parameter)
     bool loop = false;
 
     bool valid() const { return state != nullptr; }

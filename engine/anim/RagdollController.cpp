@@ -49,7 +49,9 @@ Transform* FindBone(Transform& root, HumanBone b) {
 }
 }  // namespace
 
-void RagdollController::Start() { Build(); }
+void RagdollController::Start() {
+    Build();
+}
 
 void RagdollController::Build() {
     if (built_) return;
@@ -96,14 +98,16 @@ void RagdollController::Build() {
         if (d.parent >= 0) {
             BodyId parent = ids[static_cast<size_t>(d.parent)];
             Transform* parentBone = parts_.back().bone.get();
-            Vec3 axis = math::Normalize(bone->position() - (parentBone ? parentBone->position() : bone->position()));
+            Vec3 axis = math::Normalize(bone->position() -
+                                        (parentBone ? parentBone->position() : bone->position()));
             if (axis == Vec3{0}) axis = math::kUp;
             ragdoll_.AddConeTwist(pw, parent, id, bone->position(), axis, 45, 45, 30);
         }
         parts_.push_back({Ref<Transform>(bone), id});
         ids.push_back(id);
     }
-    if (parts_.empty()) Log::Warning("Ragdoll on '{}' found no humanoid skeleton", sceneObject().path());
+    if (parts_.empty())
+        Log::Warning("Ragdoll on '{}' found no humanoid skeleton", sceneObject().path());
 }
 
 void RagdollController::PhysicsStep() {
@@ -142,6 +146,8 @@ void RagdollController::Clear() {
     built_ = false;
 }
 
-void RagdollController::OnSwitchOff() { Clear(); }
+void RagdollController::OnSwitchOff() {
+    Clear();
+}
 
 }  // namespace hc

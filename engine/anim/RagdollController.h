@@ -1,6 +1,7 @@
 #pragma once
-// A humanoid that falls as a ragdoll: one body per main bone, joined by cone-twist joints, kinematic
-// and following the animation until Release() (bound to a death event) lets physics take over.
+// A humanoid that falls as a ragdoll: one body per main bone, joined by cone-twist joints,
+// kinematic and following the animation until Release() (bound to a death event) lets physics take
+// over.
 #include <vector>
 
 #include "engine/anim/HumanBone.h"
@@ -12,8 +13,8 @@ namespace hc {
 
 class RagdollController : public Component {
     HC_TYPE(RagdollController)
-public:
-    float totalMass = 70;    // kg, shared out over the parts
+  public:
+    float totalMass = 70;  // kg, shared out over the parts
     float limbRadius = 0.09f;
     float torsoRadius = 0.16f;
     static void Reflect(TypeBuilder<RagdollController>& b);
@@ -29,7 +30,7 @@ public:
     void AfterUpdate() override;
     void OnSwitchOff() override;
 
-private:
+  private:
     struct PartBody {
         Ref<Transform> bone;
         BodyId body = kNoId;

@@ -11,7 +11,7 @@
 namespace hc {
 
 class InputSystem : public WorldSystem {
-public:
+  public:
     InputSystem() = default;
     Input& input() { return input_; }
     void SetScript(InputScript script) { script_ = std::move(script); }
@@ -21,7 +21,7 @@ public:
     static Input& Current();
     static Input& Of(World& w) { return w.GetOrAddSystem<InputSystem>().input(); }
 
-private:
+  private:
     Input input_;
     std::optional<InputScript> script_;
 };

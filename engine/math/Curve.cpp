@@ -26,6 +26,8 @@ AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
     return AnimationCurve{{{t0, v0, slope, slope}, {t1, v1, slope, slope}}};
 }
 
-AnimationCurve AnimationCurve::Constant(float v) { return AnimationCurve{{{0, v, 0, 0}}}; }
+AnimationCurve AnimationCurve::Constant(float v) {
+    return AnimationCurve{{{0, v, 0, 0}}};
+}
 
 }  // namespace hc

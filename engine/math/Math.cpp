@@ -20,7 +20,9 @@ float AngleDiff(float current, float target) {
     return d;
 }
 
-float LerpAngle(float a, float b, float t) { return a + AngleDiff(a, b) * Saturate(t); }
+float LerpAngle(float a, float b, float t) {
+    return a + AngleDiff(a, b) * Saturate(t);
+}
 
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
@@ -34,7 +36,7 @@ float StepAngle(float current, float target, float maxDelta) {
 }
 
 float Damp(float current, float target, float& velocity, float smoothTime, float frameTime,
-                 float maxSpeed) {
+           float maxSpeed) {
     smoothTime = std::max(0.0001f, smoothTime);
     if (frameTime <= 0) return current;
     float omega = 2.0f / smoothTime;
@@ -56,8 +58,8 @@ float Damp(float current, float target, float& velocity, float smoothTime, float
     return out;
 }
 
-float DampAngle(float current, float target, float& velocity, float smoothTime,
-                      float frameTime, float maxSpeed) {
+float DampAngle(float current, float target, float& velocity, float smoothTime, float frameTime,
+                float maxSpeed) {
     target = current + AngleDiff(current, target);
     return Damp(current, target, velocity, smoothTime, frameTime, maxSpeed);
 }
@@ -67,7 +69,9 @@ Vec3 Normalize(const Vec3& v) {
     return m > 1e-5f ? v / m : Vec3{0};
 }
 
-Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * Saturate(t); }
+Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * Saturate(t);
+}
 
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistanceDelta) {
     Vec3 d = target - current;
@@ -77,7 +81,7 @@ Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistanceDelta
 }
 
 Vec3 Damp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime,
-                float frameTime, float maxSpeed) {
+          float frameTime, float maxSpeed) {
     smoothTime = std::max(0.0001f, smoothTime);
     if (frameTime <= 0) return current;
     float omega = 2.0f / smoothTime;
@@ -109,7 +113,9 @@ Vec3 Project(const Vec3& v, const Vec3& onNormal) {
     return onNormal * (glm::dot(v, onNormal) / sq);
 }
 
-Vec3 ProjectOnPlane(const Vec3& v, const Vec3& planeNormal) { return v - Project(v, planeNormal); }
+Vec3 ProjectOnPlane(const Vec3& v, const Vec3& planeNormal) {
+    return v - Project(v, planeNormal);
+}
 
 float Angle(const Vec3& from, const Vec3& to) {
     float denom = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
@@ -189,7 +195,9 @@ Quat FromToRotation(const Vec3& from, const Vec3& to) {
     return glm::normalize(Quat{1 + d, c.x, c.y, c.z});
 }
 
-Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, Saturate(t)); }
+Quat Slerp(const Quat& a, const Quat& b, float t) {
+    return glm::slerp(a, b, Saturate(t));
+}
 
 Quat Lerp(const Quat& a, const Quat& b, float t) {
     t = Saturate(t);
@@ -209,7 +217,9 @@ Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
     return glm::slerp(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
-Quat Inverse(const Quat& q) { return glm::inverse(q); }
+Quat Inverse(const Quat& q) {
+    return glm::inverse(q);
+}
 
 Mat4 TRS(const Vec3& t, const Quat& r, const Vec3& s) {
     Mat4 m = glm::mat4_cast(r);

@@ -40,12 +40,22 @@ inline const Vec3 kRight{1, 0, 0};
 inline const Quat kIdentity{1, 0, 0, 0};
 
 // Scalars
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Saturate(float v) { return Clamp(v, 0.0f, 1.0f); }
+inline float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline int Clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Saturate(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
 // Unclamped linear blend when `clamp` is false.
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Saturate(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Saturate(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 inline float InverseLerp(float a, float b, float v) {
     return a == b ? 0.0f : Saturate((v - a) / (b - a));
 }
@@ -59,24 +69,32 @@ float MoveTowards(float current, float target, float maxDelta);
 float StepAngle(float current, float target, float maxDelta);
 // Critically damped spring toward `target`; `velocity` is the caller's state across calls.
 float Damp(float current, float target, float& velocity, float smoothTime, float frameTime,
-                 float maxSpeed = kInfinity);
-float DampAngle(float current, float target, float& velocity, float smoothTime,
-                      float frameTime, float maxSpeed = kInfinity);
-inline float Sign(float v) { return v >= 0 ? 1.0f : -1.0f; }
+           float maxSpeed = kInfinity);
+float DampAngle(float current, float target, float& velocity, float smoothTime, float frameTime,
+                float maxSpeed = kInfinity);
+inline float Sign(float v) {
+    return v >= 0 ? 1.0f : -1.0f;
+}
 inline bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::fmax(1e-6f * std::fmax(std::fabs(a), std::fabs(b)), 1e-6f);
 }
 
 // Vectors
-inline float Magnitude(const Vec3& v) { return glm::length(v); }
-inline float SqrMagnitude(const Vec3& v) { return glm::dot(v, v); }
-inline float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
+inline float Magnitude(const Vec3& v) {
+    return glm::length(v);
+}
+inline float SqrMagnitude(const Vec3& v) {
+    return glm::dot(v, v);
+}
+inline float Distance(const Vec3& a, const Vec3& b) {
+    return glm::length(a - b);
+}
 // Unit vector, or zero for a (near) zero vector.
 Vec3 Normalize(const Vec3& v);
 Vec3 Lerp(const Vec3& a, const Vec3& b, float t);
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistanceDelta);
 Vec3 Damp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime,
-                float frameTime, float maxSpeed = kInfinity);
+          float frameTime, float maxSpeed = kInfinity);
 Vec3 ClampLength(const Vec3& v, float maxLength);
 Vec3 Project(const Vec3& v, const Vec3& onNormal);
 Vec3 ProjectOnPlane(const Vec3& v, const Vec3& planeNormal);
@@ -85,13 +103,17 @@ float Angle(const Vec3& from, const Vec3& to);
 // Angle in degrees from `from` to `to`, signed by rotation about `axis`.
 float SignedAngle(const Vec3& from, const Vec3& to, const Vec3& axis);
 // Heading of a direction in degrees: atan2(x, z).
-inline float Yaw(const Vec3& d) { return std::atan2(d.x, d.z) * kRad2Deg; }
+inline float Yaw(const Vec3& d) {
+    return std::atan2(d.x, d.z) * kRad2Deg;
+}
 
 // Rotations
 Quat AngleAxis(float degrees, const Vec3& axis);
 // Rotation from Euler degrees (roll Z, then pitch X, then yaw Y).
 Quat Euler(const Vec3& degrees);
-inline Quat Euler(float x, float y, float z) { return Euler(Vec3{x, y, z}); }
+inline Quat Euler(float x, float y, float z) {
+    return Euler(Vec3{x, y, z});
+}
 // Euler degrees of a rotation, each in [0, 360).
 Vec3 EulerAngles(const Quat& q);
 // Rotation whose +Z looks along `forward` with +Y as close to `up` as possible.
@@ -105,7 +127,9 @@ Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 // Angle in degrees between two rotations.
 float Angle(const Quat& a, const Quat& b);
 Quat Inverse(const Quat& q);
-inline Vec3 Rotate(const Quat& q, const Vec3& v) { return q * v; }
+inline Vec3 Rotate(const Quat& q, const Vec3& v) {
+    return q * v;
+}
 
 // Translation * rotation * scale.
 Mat4 TRS(const Vec3& t, const Quat& r, const Vec3& s);

@@ -15,8 +15,7 @@ bool NavMesh::NearestPoint(const Vec3& point, float maxDistance, int areaMask, N
     hit = NavMeshHit{};
     NavMeshData* mesh = CurrentMesh();
     if (!mesh) return false;
-    const auto found =
-        mesh->NearestPoint(point, maxDistance, static_cast<std::uint32_t>(areaMask));
+    const auto found = mesh->NearestPoint(point, maxDistance, static_cast<std::uint32_t>(areaMask));
     if (!found) return false;
     hit.position = found->position;
     hit.distance = found->distance;

@@ -8,8 +8,8 @@
 
 #include "engine/nav/NavGeometry.h"
 #include "engine/nav/NavMeshData.h"
-#include "engine/object/SceneObject.h"
 #include "engine/object/Layers.h"
+#include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {

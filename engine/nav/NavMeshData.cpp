@@ -212,7 +212,7 @@ void NavMeshData::BuildAllTiles() {
 }
 
 std::optional<NavHit> NavMeshData::NearestPoint(const Vec3& point, float maxDistance,
-                                                  std::uint32_t areaMask) const {
+                                                std::uint32_t areaMask) const {
     if (!Finite(point) || !(maxDistance >= 0)) return std::nullopt;
     // An unbounded search is limited to the mesh size; Detour needs finite extents.
     const float diag = glm::length(geometry_.boundsMax - geometry_.boundsMin) + 1.0f;

@@ -88,7 +88,7 @@ class NavMeshData {
     // Nearest point on the mesh within `maxDistance` of `point` on polygons whose area bit is in
     // `areaMask` (see nav::AreaBit); nothing when there is none.
     std::optional<NavHit> NearestPoint(const Vec3& point, float maxDistance,
-                                         std::uint32_t areaMask = nav::kAllAreas) const;
+                                       std::uint32_t areaMask = nav::kAllAreas) const;
     // Every triangle of the mesh surface.
     NavTriangulation Triangles() const;
     // Shortest path between the mesh points nearest to start and end (searched within 2 m

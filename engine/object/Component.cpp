@@ -8,11 +8,21 @@ namespace hc {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return sceneObject_->transform(); }
-World& Component::world() const { return sceneObject_->world(); }
-const std::string& Component::name() const { return sceneObject_->name; }
-const std::string& Component::tag() const { return sceneObject_->tag(); }
-bool Component::HasTag(std::string_view t) const { return sceneObject_->HasTag(t); }
+Transform& Component::transform() const {
+    return sceneObject_->transform();
+}
+World& Component::world() const {
+    return sceneObject_->world();
+}
+const std::string& Component::name() const {
+    return sceneObject_->name;
+}
+const std::string& Component::tag() const {
+    return sceneObject_->tag();
+}
+bool Component::HasTag(std::string_view t) const {
+    return sceneObject_->HasTag(t);
+}
 
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
@@ -21,9 +31,15 @@ void Component::SetEnabled(bool e) {
     if (g.scene() && !g.scene()->dormant) world().RefreshComponent(*this);
 }
 
-RoutineHandle Component::StartRoutine(Routine r) { return world().StartRoutine(this, std::move(r)); }
-void Component::StopRoutine(RoutineHandle h) { world().StopRoutine(h); }
-void Component::StopAllRoutines() { world().StopAllRoutines(this); }
+RoutineHandle Component::StartRoutine(Routine r) {
+    return world().StartRoutine(this, std::move(r));
+}
+void Component::StopRoutine(RoutineHandle h) {
+    world().StopRoutine(h);
+}
+void Component::StopAllRoutines() {
+    world().StopAllRoutines(this);
+}
 
 }  // namespace hc
 

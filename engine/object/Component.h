@@ -22,7 +22,7 @@ class TypeBuilder;
 
 class Component : public Object {
     HC_TYPE(Component)
-public:
+  public:
     ~Component() override;
 
     SceneObject& sceneObject() const { return *sceneObject_; }
@@ -78,10 +78,10 @@ public:
     // Active object and enabled component.
     bool isLive() const { return live_; }
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class SceneObject;
     friend class World;
     SceneObject* sceneObject_ = nullptr;
@@ -93,6 +93,5 @@ private:
     size_t liveIndex_ = 0;  // slot in the world's live list while live
     bool enabled_ = true;
 };
-
 
 }  // namespace hc

@@ -42,7 +42,9 @@ LayerMask Layers::MaskOf(const std::vector<std::string>& names, std::string* unk
 std::vector<std::string> Layers::MaskNames(LayerMask m) const {
     std::vector<std::string> out;
     for (int i = 0; i < 32; ++i)
-        if (m.Contains(i)) out.push_back(names_[static_cast<size_t>(i)].empty() ? std::to_string(i) : names_[static_cast<size_t>(i)]);
+        if (m.Contains(i))
+            out.push_back(names_[static_cast<size_t>(i)].empty() ? std::to_string(i)
+                                                                 : names_[static_cast<size_t>(i)]);
     return out;
 }
 

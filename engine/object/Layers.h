@@ -14,13 +14,15 @@ struct LayerMask {
     constexpr explicit LayerMask(uint32_t v) : value(v) {}
     bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1u; }
     static constexpr LayerMask Everything() { return LayerMask(0xFFFFFFFFu); }
-    static LayerMask FromLayer(int layer) { return LayerMask(layer >= 0 && layer < 32 ? 1u << layer : 0u); }
+    static LayerMask FromLayer(int layer) {
+        return LayerMask(layer >= 0 && layer < 32 ? 1u << layer : 0u);
+    }
     bool operator==(const LayerMask&) const = default;
 };
 
 // Layer and tag names of the project (from assets/project.json). Owned by the world.
 class Layers {
-public:
+  public:
     Layers();
     // -1 when no layer has that name.
     int LayerByName(std::string_view name) const;
@@ -34,7 +36,7 @@ public:
     void SetTags(std::vector<std::string> t);
     bool HasTag(std::string_view t) const;
 
-private:
+  private:
     std::array<std::string, 32> names_;
     std::vector<std::string> tags_;
 };

@@ -34,8 +34,12 @@ void ObjectTable::Remove(ObjectHandle h) {
     --live_;
 }
 
-Object::Object() { handle_ = ObjectTable::Get().Add(this); }
+Object::Object() {
+    handle_ = ObjectTable::Get().Add(this);
+}
 
-Object::~Object() { ObjectTable::Get().Remove(handle_); }
+Object::~Object() {
+    ObjectTable::Get().Remove(handle_);
+}
 
 }  // namespace hc

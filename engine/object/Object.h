@@ -1,5 +1,6 @@
 #pragma once
-// Base of every engine object (game objects and components) and the weak handles that point at them.
+// Base of every engine object (game objects and components) and the weak handles that point at
+// them.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ struct ObjectHandle {
 // to its object until the object is destroyed; the slot's generation then changes, so stale
 // handles read empty forever, across worlds too.
 class ObjectTable {
-public:
+  public:
     static ObjectTable& Get();
     ObjectHandle Add(Object* obj);
     void Remove(ObjectHandle h);
@@ -31,7 +32,7 @@ public:
     }
     size_t liveCount() const { return live_; }
 
-private:
+  private:
     struct Slot {
         Object* obj = nullptr;
         uint32_t gen = 1;
@@ -42,7 +43,7 @@ private:
 };
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -54,11 +55,11 @@ public:
     // True once Destroy has been asked for (the object goes away at the end of the frame).
     bool destroyPending() const { return destroyPending_; }
 
-private:
+  private:
     friend class World;
     ObjectHandle handle_;
 
-protected:
+  protected:
     bool destroyPending_ = false;
 };
 
@@ -66,13 +67,12 @@ protected:
 // across frames; keep a Ref.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : h_(p ? static_cast<const Object*>(p)->handle() : ObjectHandle{}) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : Ref(o.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(o.get()) {}
 
     T* get() const { return static_cast<T*>(ObjectTable::Get().Resolve(h_)); }
     T* operator->() const { return get(); }
@@ -88,7 +88,7 @@ public:
         return r;
     }
 
-private:
+  private:
     ObjectHandle h_;
 };
 

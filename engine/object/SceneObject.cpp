@@ -23,7 +23,9 @@ SceneObject::~SceneObject() {
     components_.clear();
 }
 
-SceneObject* SceneObject::Create(const std::string& name) { return World::Current()->CreateObject(name); }
+SceneObject* SceneObject::Create(const std::string& name) {
+    return World::Current()->CreateObject(name);
+}
 
 SceneObject* SceneObject::FindTagged(std::string_view tag) {
     World* w = World::Current();
@@ -59,7 +61,8 @@ void SceneObject::UpdateActiveInScene(bool parentActive) {
 
 Component* SceneObject::Add(const TypeInfo& type) {
     if (!type.create) {
-        Log::Error("Cannot add component '{}' to '{}': not a creatable component type", type.name, name);
+        Log::Error("Cannot add component '{}' to '{}': not a creatable component type", type.name,
+                   name);
         return nullptr;
     }
     return Add(type.create(), &type);
@@ -100,5 +103,7 @@ std::string SceneObject::path() const {
 }  // namespace hc
 
 namespace hc {
-void SceneObject::Reflect(TypeBuilder<SceneObject>& b) { b.Method("SetActive", &SceneObject::SetActive); }
+void SceneObject::Reflect(TypeBuilder<SceneObject>& b) {
+    b.Method("SetActive", &SceneObject::SetActive);
+}
 }  // namespace hc

@@ -16,7 +16,7 @@ struct TypeInfo;
 
 class SceneObject final : public Object {
     HC_TYPE(SceneObject)
-public:
+  public:
     static void Reflect(TypeBuilder<SceneObject>& b);
     ~SceneObject() override;
 
@@ -40,13 +40,14 @@ public:
 
     bool switchedOn() const { return switchedOn_; }
     bool activeInScene() const { return activeInScene_; }
-    // Switches the object (and so its children) on or off; calls OnSwitchOn/OnSwitchOff (and OnCreate the
-    // first time) on the components concerned.
+    // Switches the object (and so its children) on or off; calls OnSwitchOn/OnSwitchOff (and
+    // OnCreate the first time) on the components concerned.
     void SetActive(bool active);
     // Sets the flag without any lifecycle; only for objects that are not live yet (copies).
     void SetSwitchedOnSilently(bool a) { switchedOn_ = a; }
 
-    // Adds a component of a registered type; OnCreate/OnSwitchOn run at once when the object is active.
+    // Adds a component of a registered type; OnCreate/OnSwitchOn run at once when the object is
+    // active.
     template <class T>
     T* Add() {
         return static_cast<T*>(Add(std::make_unique<T>(), TypeOf<T>()));
@@ -106,7 +107,7 @@ public:
     template <class T>
     static const TypeInfo* TypeOf();
 
-private:
+  private:
     friend class World;
     friend class Scene;
     friend class SceneReader;

@@ -38,7 +38,9 @@ Mat4 Transform::localToWorld() const {
     return parent_ ? parent_->localToWorld() * local : local;
 }
 
-Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+Mat4 Transform::worldToLocal() const {
+    return glm::inverse(localToWorld());
+}
 
 void Transform::SetForward(const Vec3& f) {
     if (math::SqrMagnitude(f) < 1e-12f) return;
@@ -54,7 +56,8 @@ Vec3 Transform::WorldToLocalPoint(const Vec3& p) const {
     Vec3 inParent = parent_ ? parent_->WorldToLocalPoint(p) : p;
     Vec3 d = glm::inverse(localRotation_) * (inParent - localPosition_);
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    return Vec3{safeDiv(d.x, localScale_.x), safeDiv(d.y, localScale_.y), safeDiv(d.z, localScale_.z)};
+    return Vec3{safeDiv(d.x, localScale_.x), safeDiv(d.y, localScale_.y),
+                safeDiv(d.z, localScale_.z)};
 }
 
 Vec3 Transform::LocalToWorldVector(const Vec3& v) const {
@@ -66,7 +69,8 @@ Vec3 Transform::WorldToLocalVector(const Vec3& v) const {
     Vec3 inParent = parent_ ? parent_->WorldToLocalVector(v) : v;
     Vec3 d = glm::inverse(localRotation_) * inParent;
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    return Vec3{safeDiv(d.x, localScale_.x), safeDiv(d.y, localScale_.y), safeDiv(d.z, localScale_.z)};
+    return Vec3{safeDiv(d.x, localScale_.x), safeDiv(d.y, localScale_.y),
+                safeDiv(d.z, localScale_.z)};
 }
 
 void Transform::Rotate(const Vec3& e, bool relativeToWorld) {

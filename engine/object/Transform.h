@@ -10,7 +10,7 @@ namespace hc {
 
 class Transform final : public Component {
     HC_TYPE(Transform)
-public:
+  public:
     // Local pose
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
@@ -82,7 +82,7 @@ public:
     uint64_t version() const;
     bool hasChanged = false;  // set on change; cleared by whoever consumes it
 
-private:
+  private:
     friend class SceneObject;
     friend class World;
     // Stamps come from one increasing counter, so the largest stamp along the parent chain changes

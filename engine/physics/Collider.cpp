@@ -12,13 +12,19 @@ RigidBody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
-void Collider::OnSwitchOn() { PhysicsSystem::Of(world()).AddCollider(*this); }
-void Collider::OnSwitchOff() { PhysicsSystem::Of(world()).RemoveCollider(*this); }
+void Collider::OnSwitchOn() {
+    PhysicsSystem::Of(world()).AddCollider(*this);
+}
+void Collider::OnSwitchOff() {
+    PhysicsSystem::Of(world()).RemoveCollider(*this);
+}
 
 bool Collider::FieldsChanged() {
     Vec4 p = ShapeParams();
     int layer = sceneObject().layer;
-    if (p == lastParams_ && center == lastCenter_ && isTrigger == lastTrigger_ && layer == lastLayer_) return false;
+    if (p == lastParams_ && center == lastCenter_ && isTrigger == lastTrigger_ &&
+        layer == lastLayer_)
+        return false;
     lastParams_ = p;
     lastCenter_ = center;
     lastTrigger_ = isTrigger;
@@ -38,7 +44,9 @@ static AABB TransformedBox(const Transform& t, const Vec3& center, const Vec3& h
     return {c - e, c + e};
 }
 
-AABB BoxCollider::bounds() const { return TransformedBox(transform(), center, size * 0.5f); }
+AABB BoxCollider::bounds() const {
+    return TransformedBox(transform(), center, size * 0.5f);
+}
 
 AABB SphereCollider::bounds() const {
     Vec3 s = glm::abs(transform().worldScale());
@@ -53,6 +61,8 @@ AABB CapsuleCollider::bounds() const {
     return TransformedBox(transform(), center, half);
 }
 
-AABB MeshCollider::bounds() const { return TransformedBox(transform(), center, Vec3{0.5f}); }
+AABB MeshCollider::bounds() const {
+    return TransformedBox(transform(), center, Vec3{0.5f});
+}
 
 }  // namespace hc

@@ -20,7 +20,8 @@ struct AABB {
     Vec3 size() const { return max - min; }
     Vec3 extents() const { return (max - min) * 0.5f; }
     bool Contains(const Vec3& p) const {
-        return p.x >= min.x && p.y >= min.y && p.z >= min.z && p.x <= max.x && p.y <= max.y && p.z <= max.z;
+        return p.x >= min.x && p.y >= min.y && p.z >= min.z && p.x <= max.x && p.y <= max.y &&
+               p.z <= max.z;
     }
     bool Intersects(const AABB& o) const {
         return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
@@ -30,12 +31,14 @@ struct AABB {
 
 class Collider : public Component {
     HC_TYPE(Collider)
-public:
+  public:
     bool isTrigger = false;
     Vec3 center{0};  // local offset of the shape
 
     static void Reflect(TypeBuilder<Collider>& b) {
-        b.Base<Component>().Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
+        b.Base<Component>()
+            .Field("isTrigger", &Collider::isTrigger)
+            .Field("center", &Collider::center);
     }
     // The body this collider moves with (on its object or a parent), or null for a static one.
     RigidBody* attachedRigidbody() const;
@@ -45,11 +48,11 @@ public:
     void OnSwitchOn() override;
     void OnSwitchOff() override;
 
-protected:
+  protected:
     // Size numbers of the shape (for noticing changes made by game code between steps).
     virtual Vec4 ShapeParams() const = 0;
 
-private:
+  private:
     friend class PhysicsSystem;
     // True when a field that shapes the collider changed since the last call.
     bool FieldsChanged();
@@ -66,31 +69,33 @@ private:
 
 class BoxCollider : public Collider {
     HC_TYPE(BoxCollider)
-public:
+  public:
     Vec3 size{1};
-    static void Reflect(TypeBuilder<BoxCollider>& b) { b.Base<Collider>().Field("size", &BoxCollider::size); }
+    static void Reflect(TypeBuilder<BoxCollider>& b) {
+        b.Base<Collider>().Field("size", &BoxCollider::size);
+    }
     AABB bounds() const override;
 
-protected:
+  protected:
     Vec4 ShapeParams() const override { return {size, 0}; }
 };
 
 class SphereCollider : public Collider {
     HC_TYPE(SphereCollider)
-public:
+  public:
     float radius = 0.5f;
     static void Reflect(TypeBuilder<SphereCollider>& b) {
         b.Base<Collider>().Field("radius", &SphereCollider::radius);
     }
     AABB bounds() const override;
 
-protected:
+  protected:
     Vec4 ShapeParams() const override { return {radius, 0, 0, 0}; }
 };
 
 class CapsuleCollider : public Collider {
     HC_TYPE(CapsuleCollider)
-public:
+  public:
     float radius = 0.5f;
     float height = 2;
     CapsuleAxis direction = CapsuleAxis::Y;
@@ -102,22 +107,24 @@ public:
     }
     AABB bounds() const override;
 
-protected:
+  protected:
     Vec4 ShapeParams() const override { return {radius, height, static_cast<float>(direction), 0}; }
 };
 
 // Triangle mesh of the object's MeshRenderer (or an explicit mesh name); static or kinematic only.
 class MeshCollider : public Collider {
     HC_TYPE(MeshCollider)
-public:
+  public:
     std::string mesh;  // built-in mesh name; empty = the object's MeshRenderer mesh
     bool convex = false;
     static void Reflect(TypeBuilder<MeshCollider>& b) {
-        b.Base<Collider>().Field("mesh", &MeshCollider::mesh).Field("convex", &MeshCollider::convex);
+        b.Base<Collider>()
+            .Field("mesh", &MeshCollider::mesh)
+            .Field("convex", &MeshCollider::convex);
     }
     AABB bounds() const override;
 
-protected:
+  protected:
     Vec4 ShapeParams() const override { return {convex ? 1.0f : 0.0f, 0, 0, 0}; }
 };
 

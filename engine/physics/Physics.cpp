@@ -16,7 +16,9 @@ static ObjectHandle UnpackUser(uint64_t u) {
     return {static_cast<uint32_t>(u >> 32), static_cast<uint32_t>(u & 0xffffffffu)};
 }
 
-uint64_t PhysicsSystem::UserOf(const Object& o) { return PackUser(o); }
+uint64_t PhysicsSystem::UserOf(const Object& o) {
+    return PackUser(o);
+}
 
 PhysicsSystem::PhysicsSystem() : phys_(std::make_unique<PhysicsWorld>()) {}
 PhysicsSystem::~PhysicsSystem() = default;
@@ -69,9 +71,9 @@ ColliderDesc PhysicsSystem::DescOf(const Collider& c, const RigidBody* body) con
 }
 
 static bool SameDesc(const ColliderDesc& a, const ColliderDesc& b) {
-    return a.shape == b.shape && a.center == b.center && a.rotation == b.rotation && a.size == b.size &&
-           a.radius == b.radius && a.height == b.height && a.direction == b.direction &&
-           a.isTrigger == b.isTrigger && a.layer == b.layer;
+    return a.shape == b.shape && a.center == b.center && a.rotation == b.rotation &&
+           a.size == b.size && a.radius == b.radius && a.height == b.height &&
+           a.direction == b.direction && a.isTrigger == b.isTrigger && a.layer == b.layer;
 }
 
 void PhysicsSystem::AddCollider(Collider& c) {
@@ -84,7 +86,8 @@ void PhysicsSystem::AddCollider(Collider& c) {
     c.desc_ = d;
     c.version_ = c.transform().version();
     if (c.id_ == kNoId) {
-        Log::Warning("Collider on '{}' could not be added to the physics world", c.sceneObject().path());
+        Log::Warning("Collider on '{}' could not be added to the physics world",
+                     c.sceneObject().path());
         return;
     }
     if (!c.listed_) {
@@ -204,8 +207,9 @@ void PhysicsSystem::Sync(World&) {
         if (SameDesc(d, c->desc_)) continue;
         if (d.isTrigger != c->desc_.isTrigger) phys_->SetColliderTrigger(c->id_, d.isTrigger);
         if (d.layer != c->desc_.layer) phys_->SetColliderLayer(c->id_, d.layer);
-        if (!rb && d.shape == c->desc_.shape && d.size == c->desc_.size && d.radius == c->desc_.radius &&
-            d.height == c->desc_.height && d.direction == c->desc_.direction)
+        if (!rb && d.shape == c->desc_.shape && d.size == c->desc_.size &&
+            d.radius == c->desc_.radius && d.height == c->desc_.height &&
+            d.direction == c->desc_.direction)
             phys_->SetStaticPose(c->id_, {d.center, d.rotation});
         else
             phys_->SetColliderShape(c->id_, d);
@@ -238,7 +242,8 @@ static void Receivers(Collider& c, std::vector<Component*>& out) {
     SceneObject& g = c.sceneObject();
     if (g.activeInScene())
         for (auto& comp : g.components()) out.push_back(comp.get());
-    if (RigidBody* rb = c.attachedRigidbody(); rb && &rb->sceneObject() != &g && rb->sceneObject().activeInScene())
+    if (RigidBody* rb = c.attachedRigidbody();
+        rb && &rb->sceneObject() != &g && rb->sceneObject().activeInScene())
         for (auto& comp : rb->sceneObject().components()) out.push_back(comp.get());
 }
 
@@ -252,7 +257,8 @@ void PhysicsSystem::Deliver(World&, const ContactEvent& e) {
         Receivers(self, recv);
         std::vector<Ref<Component>> refs(recv.begin(), recv.end());
         Contact col;
-        bool collision = e.type == ContactEventType::CollisionEnter || e.type == ContactEventType::CollisionStay ||
+        bool collision = e.type == ContactEventType::CollisionEnter ||
+                         e.type == ContactEventType::CollisionStay ||
                          e.type == ContactEventType::CollisionExit;
         if (collision) {
             col.collider = &other;
@@ -266,12 +272,24 @@ void PhysicsSystem::Deliver(World&, const ContactEvent& e) {
             Component* c = rc.get();
             if (!c || !ra || !rbRef) continue;
             switch (e.type) {
-                case ContactEventType::TriggerEnter: c->OnTriggerBegin(other); break;
-                case ContactEventType::TriggerStay: c->OnTriggerStay(other); break;
-                case ContactEventType::TriggerExit: c->OnTriggerEnd(other); break;
-                case ContactEventType::CollisionEnter: c->OnContactBegin(col); break;
-                case ContactEventType::CollisionStay: c->OnContactStay(col); break;
-                case ContactEventType::CollisionExit: c->OnContactEnd(col); break;
+                case ContactEventType::TriggerEnter:
+                    c->OnTriggerBegin(other);
+                    break;
+                case ContactEventType::TriggerStay:
+                    c->OnTriggerStay(other);
+                    break;
+                case ContactEventType::TriggerExit:
+                    c->OnTriggerEnd(other);
+                    break;
+                case ContactEventType::CollisionEnter:
+                    c->OnContactBegin(col);
+                    break;
+                case ContactEventType::CollisionStay:
+                    c->OnContactStay(col);
+                    break;
+                case ContactEventType::CollisionExit:
+                    c->OnContactEnd(col);
+                    break;
             }
         }
     };
@@ -285,7 +303,9 @@ void PhysicsSystem::FillHit(const PhysicsHit& in, RayHit& out) const {
     out.distance = in.distance;
     out.collider = FromUser(in.colliderUser);
     out.rigidbody = out.collider ? out.collider->attachedRigidbody() : nullptr;
-    out.transform = out.rigidbody ? &out.rigidbody->transform() : out.collider ? &out.collider->transform() : nullptr;
+    out.transform = out.rigidbody  ? &out.rigidbody->transform()
+                    : out.collider ? &out.collider->transform()
+                                   : nullptr;
 }
 
 // ---------------------------------------------------------------- queries
@@ -306,22 +326,25 @@ bool Physics::CastRay(const Vec3& o, const Vec3& d, RayHit& hit, float maxDistan
     PhysicsSystem* s = Sys();
     if (!s || math::SqrMagnitude(d) < 1e-12f) return false;
     PhysicsHit h;
-    if (!s->world().CastRay(o, d, std::min(maxDistance, 1e6f), &h, mask.value, Triggers(*s, q))) return false;
+    if (!s->world().CastRay(o, d, std::min(maxDistance, 1e6f), &h, mask.value, Triggers(*s, q)))
+        return false;
     s->FillHit(h, hit);
     return hit.collider != nullptr;
 }
 
-bool Physics::CastRay(const Vec3& o, const Vec3& d, float maxDistance, LayerMask mask, TriggerHits q) {
+bool Physics::CastRay(const Vec3& o, const Vec3& d, float maxDistance, LayerMask mask,
+                      TriggerHits q) {
     RayHit h;
     return CastRay(o, d, h, maxDistance, mask, q);
 }
 
-std::vector<RayHit> Physics::CastRayAll(const Vec3& o, const Vec3& d, float maxDistance, LayerMask mask,
-                                            TriggerHits q) {
+std::vector<RayHit> Physics::CastRayAll(const Vec3& o, const Vec3& d, float maxDistance,
+                                        LayerMask mask, TriggerHits q) {
     std::vector<RayHit> out;
     PhysicsSystem* s = Sys();
     if (!s || math::SqrMagnitude(d) < 1e-12f) return out;
-    for (const auto& h : s->world().CastRayAll(o, d, std::min(maxDistance, 1e6f), mask.value, Triggers(*s, q))) {
+    for (const auto& h :
+         s->world().CastRayAll(o, d, std::min(maxDistance, 1e6f), mask.value, Triggers(*s, q))) {
         RayHit r;
         s->FillHit(h, r);
         if (r.collider) out.push_back(r);
@@ -329,7 +352,8 @@ std::vector<RayHit> Physics::CastRayAll(const Vec3& o, const Vec3& d, float maxD
     return out;
 }
 
-bool Physics::CastSegment(const Vec3& from, const Vec3& to, RayHit& hit, LayerMask mask, TriggerHits q) {
+bool Physics::CastSegment(const Vec3& from, const Vec3& to, RayHit& hit, LayerMask mask,
+                          TriggerHits q) {
     PhysicsSystem* s = Sys();
     if (!s) return false;
     PhysicsHit h;
@@ -343,7 +367,8 @@ bool Physics::CastSegment(const Vec3& from, const Vec3& to, LayerMask mask, Trig
     return CastSegment(from, to, h, mask, q);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(const Vec3& c, float r, LayerMask mask, TriggerHits q) {
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& c, float r, LayerMask mask,
+                                              TriggerHits q) {
     std::vector<Collider*> out;
     PhysicsSystem* s = Sys();
     if (!s) return out;
@@ -363,7 +388,8 @@ bool Physics::CastSphere(const Vec3& o, float radius, const Vec3& d, RayHit& hit
     PhysicsSystem* s = Sys();
     if (!s || math::SqrMagnitude(d) < 1e-12f) return false;
     PhysicsHit h;
-    if (!s->world().CastSphere(o, radius, d, std::min(maxDistance, 1e6f), &h, mask.value, Triggers(*s, q)))
+    if (!s->world().CastSphere(o, radius, d, std::min(maxDistance, 1e6f), &h, mask.value,
+                               Triggers(*s, q)))
         return false;
     s->FillHit(h, hit);
     return hit.collider != nullptr;

@@ -36,7 +36,7 @@ struct Contact {
 class PhysicsWheel;
 
 class PhysicsSystem : public WorldSystem {
-public:
+  public:
     PhysicsSystem();
     ~PhysicsSystem() override;
     PhysicsWorld& world() { return *phys_; }
@@ -63,7 +63,7 @@ public:
     static PhysicsSystem& Of(World& w) { return w.GetOrAddSystem<PhysicsSystem>(); }
     bool queriesHitTriggers = true;
 
-private:
+  private:
     ColliderDesc DescOf(const Collider& c, const RigidBody* body) const;
     void Deliver(World& w, const ContactEvent& e);
     void DropRemovedColliders();
@@ -78,29 +78,34 @@ private:
 
 // Queries of the current world. Layer masks select layers; triggers are hit unless told otherwise.
 class Physics {
-public:
+  public:
     static bool CastRay(const Vec3& origin, const Vec3& direction, RayHit& hit,
-                        float maxDistance = math::kInfinity, LayerMask mask = LayerMask::Everything(),
+                        float maxDistance = math::kInfinity,
+                        LayerMask mask = LayerMask::Everything(),
                         TriggerHits q = TriggerHits::UseGlobal);
-    static bool CastRay(const Vec3& origin, const Vec3& direction, float maxDistance = math::kInfinity,
+    static bool CastRay(const Vec3& origin, const Vec3& direction,
+                        float maxDistance = math::kInfinity,
                         LayerMask mask = LayerMask::Everything(),
                         TriggerHits q = TriggerHits::UseGlobal);
     static std::vector<RayHit> CastRayAll(const Vec3& origin, const Vec3& direction,
-                                              float maxDistance = math::kInfinity,
-                                              LayerMask mask = LayerMask::Everything(),
-                                              TriggerHits q = TriggerHits::UseGlobal);
+                                          float maxDistance = math::kInfinity,
+                                          LayerMask mask = LayerMask::Everything(),
+                                          TriggerHits q = TriggerHits::UseGlobal);
     static bool CastSegment(const Vec3& from, const Vec3& to, RayHit& hit,
-                         LayerMask mask = LayerMask::Everything(),
-                         TriggerHits q = TriggerHits::UseGlobal);
-    static bool CastSegment(const Vec3& from, const Vec3& to, LayerMask mask = LayerMask::Everything(),
-                         TriggerHits q = TriggerHits::UseGlobal);
+                            LayerMask mask = LayerMask::Everything(),
+                            TriggerHits q = TriggerHits::UseGlobal);
+    static bool CastSegment(const Vec3& from, const Vec3& to,
+                            LayerMask mask = LayerMask::Everything(),
+                            TriggerHits q = TriggerHits::UseGlobal);
     static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
                                                 LayerMask mask = LayerMask::Everything(),
                                                 TriggerHits q = TriggerHits::UseGlobal);
-    static bool AnyInSphere(const Vec3& center, float radius, LayerMask mask = LayerMask::Everything(),
+    static bool AnyInSphere(const Vec3& center, float radius,
+                            LayerMask mask = LayerMask::Everything(),
                             TriggerHits q = TriggerHits::UseGlobal);
     static bool CastSphere(const Vec3& origin, float radius, const Vec3& direction, RayHit& hit,
-                           float maxDistance = math::kInfinity, LayerMask mask = LayerMask::Everything(),
+                           float maxDistance = math::kInfinity,
+                           LayerMask mask = LayerMask::Everything(),
                            TriggerHits q = TriggerHits::UseGlobal);
     // Whether queries hit triggers when asked with UseGlobal (default true), per world.
     static bool queriesHitTriggers();

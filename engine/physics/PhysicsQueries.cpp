@@ -65,7 +65,8 @@ bool OriginInside(const btCollisionObject* obj, const btVector3& p) {
     switch (shape->getShapeType()) {
         case BOX_SHAPE_PROXYTYPE: {
             const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-            return std::fabs(local.x()) < h.x() && std::fabs(local.y()) < h.y() && std::fabs(local.z()) < h.z();
+            return std::fabs(local.x()) < h.x() && std::fabs(local.y()) < h.y() &&
+                   std::fabs(local.z()) < h.z();
         }
         case SPHERE_SHAPE_PROXYTYPE: {
             const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
@@ -209,8 +210,8 @@ std::vector<PhysicsHit> PhysicsWorld::CastRayAll(const Vec3& origin, const Vec3&
     return out;
 }
 
-bool PhysicsWorld::CastSegment(const Vec3& from, const Vec3& to, PhysicsHit* hit, uint32_t layerMask,
-                            QueryTriggers triggers) const {
+bool PhysicsWorld::CastSegment(const Vec3& from, const Vec3& to, PhysicsHit* hit,
+                               uint32_t layerMask, QueryTriggers triggers) const {
     return CastRay(from, to - from, glm::length(to - from), hit, layerMask, triggers);
 }
 

@@ -24,8 +24,10 @@ struct Codec<WheelFrictionCurve> {
         }
     }
     static json Write(const WheelFrictionCurve& v, WriteContext&) {
-        return {{"extremumSlip", v.extremumSlip}, {"extremumValue", v.extremumValue},
-                {"asymptoteSlip", v.asymptoteSlip}, {"asymptoteValue", v.asymptoteValue},
+        return {{"extremumSlip", v.extremumSlip},
+                {"extremumValue", v.extremumValue},
+                {"asymptoteSlip", v.asymptoteSlip},
+                {"asymptoteValue", v.asymptoteValue},
                 {"stiffness", v.stiffness}};
     }
     static void Remap(WheelFrictionCurve&, RemapContext&) {}
@@ -45,7 +47,9 @@ void PhysicsWheel::Reflect(TypeBuilder<PhysicsWheel>& b) {
         .Field("steerAngle", &PhysicsWheel::steerAngle);
 }
 
-RigidBody* PhysicsWheel::FindBodyInParents() const { return sceneObject().FindInParents<RigidBody>(); }
+RigidBody* PhysicsWheel::FindBodyInParents() const {
+    return sceneObject().FindInParents<RigidBody>();
+}
 
 WheelDesc PhysicsWheel::Desc(const RigidBody& body) const {
     WheelDesc d;
@@ -110,7 +114,11 @@ void PhysicsWheel::GetWorldPose(Vec3& position, Quat& rotation) const {
     rotation = transform().rotation();
 }
 
-void PhysicsWheel::OnSwitchOn() { PhysicsSystem::Of(world()).AddWheel(*this); }
-void PhysicsWheel::OnSwitchOff() { PhysicsSystem::Of(world()).RemoveWheel(*this); }
+void PhysicsWheel::OnSwitchOn() {
+    PhysicsSystem::Of(world()).AddWheel(*this);
+}
+void PhysicsWheel::OnSwitchOff() {
+    PhysicsSystem::Of(world()).RemoveWheel(*this);
+}
 
 }  // namespace hc

@@ -16,7 +16,9 @@ struct JointSpring {
     float damper = 4500;
     float targetPosition = 0.5f;
     static void Reflect(TypeBuilder<JointSpring>& b) {
-        b.Field("spring", &JointSpring::spring).Field("damper", &JointSpring::damper).Field("targetPosition", &JointSpring::targetPosition);
+        b.Field("spring", &JointSpring::spring)
+            .Field("damper", &JointSpring::damper)
+            .Field("targetPosition", &JointSpring::targetPosition);
     }
 };
 
@@ -29,7 +31,7 @@ struct WheelGroundHit {
 
 class PhysicsWheel : public Component {
     HC_TYPE(PhysicsWheel)
-public:
+  public:
     float radius = 0.4f;
     float mass = 20;
     float suspensionDistance = 0.3f;
@@ -51,7 +53,7 @@ public:
     void OnSwitchOn() override;
     void OnSwitchOff() override;
 
-private:
+  private:
     friend class PhysicsSystem;
     RigidBody* FindBodyInParents() const;
     WheelDesc Desc(const RigidBody& body) const;

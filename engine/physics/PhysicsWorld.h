@@ -81,7 +81,7 @@ class PhysicsWorld {
     // `radius` of distance to the body's colliders; none beyond. The direction is taken from a
     // point `upwardsModifier` below the position, which lifts what it pushes.
     void ApplyExplosion(BodyId id, float force, const Vec3& position, float radius,
-                           float upwardsModifier = 0.0f, ForceKind mode = ForceKind::Force);
+                        float upwardsModifier = 0.0f, ForceKind mode = ForceKind::Force);
     // Bodies with dynamic colliders in the world, in creation order.
     std::vector<BodyId> Bodies() const;
 
@@ -121,8 +121,8 @@ class PhysicsWorld {
                                        QueryTriggers triggers = QueryTriggers::Collide) const;
     // Nearest hit on the segment from -> to.
     bool CastSegment(const Vec3& from, const Vec3& to, PhysicsHit* hit,
-                  uint32_t layerMask = kAllLayers,
-                  QueryTriggers triggers = QueryTriggers::Collide) const;
+                     uint32_t layerMask = kAllLayers,
+                     QueryTriggers triggers = QueryTriggers::Collide) const;
     // Colliders touching or inside the sphere, each once, in id order.
     std::vector<ColliderId> OverlapSphere(const Vec3& center, float radius,
                                           uint32_t layerMask = kAllLayers,

@@ -304,7 +304,7 @@ void PhysicsWorld::AddTorque(BodyId id, const Vec3& t, ForceKind mode) {
 }
 
 void PhysicsWorld::ApplyExplosion(BodyId id, float force, const Vec3& position, float radius,
-                                     float upwardsModifier, ForceKind mode) {
+                                  float upwardsModifier, ForceKind mode) {
     BodyRec* b = impl_->Body(id);
     if (!b || b->desc.isKinematic || !(radius > 0.0f) || !std::isfinite(force) ||
         !IsFinite(position) || !std::isfinite(upwardsModifier))

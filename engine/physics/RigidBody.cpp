@@ -17,12 +17,14 @@ void RigidBody::Reflect(TypeBuilder<RigidBody>& b) {
         .Method("SetUseGravity", &RigidBody::SetUseGravity);
 }
 
-PhysicsSystem* RigidBody::System() const { return &PhysicsSystem::Of(world()); }
+PhysicsSystem* RigidBody::System() const {
+    return &PhysicsSystem::Of(world());
+}
 
-#define HC_WITH_BODY(stmt)                              \
-    if (body_ != kNoId) {                               \
-        PhysicsWorld& pw = System()->world();           \
-        stmt;                                           \
+#define HC_WITH_BODY(stmt)                    \
+    if (body_ != kNoId) {                     \
+        PhysicsWorld& pw = System()->world(); \
+        stmt;                                 \
     }
 
 void RigidBody::SetMass(float kg) {
@@ -74,7 +76,9 @@ Vec3 RigidBody::angularVelocity() const {
     if (body_ == kNoId) return Vec3{0};
     return System()->world().AngularVelocity(body_);
 }
-void RigidBody::SetAngularVelocity(const Vec3& w) { HC_WITH_BODY(pw.SetAngularVelocity(body_, w)); }
+void RigidBody::SetAngularVelocity(const Vec3& w) {
+    HC_WITH_BODY(pw.SetAngularVelocity(body_, w));
+}
 Vec3 RigidBody::VelocityAt(const Vec3& p) const {
     if (body_ == kNoId) return Vec3{0};
     return System()->world().PointVelocity(body_, p);
@@ -114,23 +118,34 @@ Quat RigidBody::rotation() const {
     return body_ == kNoId ? transform().rotation() : System()->world().GetPose(body_).rotation;
 }
 
-void RigidBody::AddForce(const Vec3& f, ForceKind mode) { HC_WITH_BODY(pw.AddForce(body_, f, mode)); }
+void RigidBody::AddForce(const Vec3& f, ForceKind mode) {
+    HC_WITH_BODY(pw.AddForce(body_, f, mode));
+}
 void RigidBody::AddRelativeForce(const Vec3& f, ForceKind mode) {
     HC_WITH_BODY(pw.AddForce(body_, rotation() * f, mode));
 }
 void RigidBody::AddForceAtPosition(const Vec3& f, const Vec3& p, ForceKind mode) {
     HC_WITH_BODY(pw.AddForceAtPosition(body_, f, p, mode));
 }
-void RigidBody::AddTorque(const Vec3& t, ForceKind mode) { HC_WITH_BODY(pw.AddTorque(body_, t, mode)); }
-void RigidBody::ApplyExplosion(float force, const Vec3& position, float radius, float up, ForceKind mode) {
+void RigidBody::AddTorque(const Vec3& t, ForceKind mode) {
+    HC_WITH_BODY(pw.AddTorque(body_, t, mode));
+}
+void RigidBody::ApplyExplosion(float force, const Vec3& position, float radius, float up,
+                               ForceKind mode) {
     HC_WITH_BODY(pw.ApplyExplosion(body_, force, position, radius, up, mode));
 }
-bool RigidBody::IsSleeping() const { return body_ != kNoId && System()->world().IsSleeping(body_); }
-void RigidBody::WakeUp() { HC_WITH_BODY(pw.WakeUp(body_)); }
+bool RigidBody::IsSleeping() const {
+    return body_ != kNoId && System()->world().IsSleeping(body_);
+}
+void RigidBody::WakeUp() {
+    HC_WITH_BODY(pw.WakeUp(body_));
+}
 
 #undef HC_WITH_BODY
 
-void RigidBody::OnSwitchOn() { System()->AddBody(*this); }
+void RigidBody::OnSwitchOn() {
+    System()->AddBody(*this);
+}
 void RigidBody::OnSwitchOff() {
     if (body_ != kNoId) pendingVelocity_ = System()->world().Velocity(body_);
     System()->RemoveBody(*this);

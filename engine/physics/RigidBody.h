@@ -14,7 +14,7 @@ HC_ENUM_NAMES(ForceKind, {"Force", 0}, {"Acceleration", 1}, {"Impulse", 2}, {"Ve
 
 class RigidBody : public Component {
     HC_TYPE(RigidBody)
-public:
+  public:
     static void Reflect(TypeBuilder<RigidBody>& b);
 
     float mass() const { return mass_; }
@@ -48,10 +48,11 @@ public:
     Quat rotation() const;
     void AddForce(const Vec3& f, ForceKind mode = ForceKind::Force);
     void AddRelativeForce(const Vec3& f, ForceKind mode = ForceKind::Force);
-    void AddForceAtPosition(const Vec3& f, const Vec3& worldPoint, ForceKind mode = ForceKind::Force);
+    void AddForceAtPosition(const Vec3& f, const Vec3& worldPoint,
+                            ForceKind mode = ForceKind::Force);
     void AddTorque(const Vec3& t, ForceKind mode = ForceKind::Force);
     void ApplyExplosion(float force, const Vec3& position, float radius, float upwardsModifier = 0,
-                           ForceKind mode = ForceKind::Force);
+                        ForceKind mode = ForceKind::Force);
     bool IsSleeping() const;
     void WakeUp();
 
@@ -60,7 +61,7 @@ public:
     void OnSwitchOn() override;
     void OnSwitchOff() override;
 
-private:
+  private:
     friend class PhysicsSystem;
     PhysicsSystem* System() const;
     float mass_ = 1;

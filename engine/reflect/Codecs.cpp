@@ -11,15 +11,23 @@ namespace detail {
 
 std::string JsonTypeName(const json& j) {
     switch (j.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a boolean";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a boolean";
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "a whole number";
-        case json::value_t::number_float: return "a number";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "a list";
-        case json::value_t::object: return "an object";
-        default: return "something else";
+        case json::value_t::number_unsigned:
+            return "a whole number";
+        case json::value_t::number_float:
+            return "a number";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::array:
+            return "a list";
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "something else";
     }
 }
 
@@ -156,7 +164,8 @@ static std::string ArgFromJson(const json& a, ArgKind kind, EventCall& call) {
             call.arg = std::monostate{};
             return "";
         case ArgKind::Int:
-            if (!a.is_number_integer()) return "expected a whole number argument, got " + JsonTypeName(a);
+            if (!a.is_number_integer())
+                return "expected a whole number argument, got " + JsonTypeName(a);
             call.arg = a.get<int>();
             return "";
         case ArgKind::Float:
@@ -209,68 +218,75 @@ void ReadEvent(const json& j, Event& e, ReadContext& c) {
         json arg = call.contains("arg") ? call["arg"] : json();
         Event* ev = &e;
         ReadContext* ctx = &c;
-        c.AddFixup(ec.targetPath, ec.component,
-                   [ev, index, arg, ctx](SceneObject* target, const std::string& comp) -> std::string {
-                       EventCall& call = ev->calls[index];
-                       const TypeInfo* type = nullptr;
-                       Object* obj = nullptr;
-                       if (comp.empty()) {
-                           type = TypeRegistry::Get().Of<SceneObject>();
-                           obj = target;
-                       } else {
-                           const TypeInfo* t = FindComponentType(comp);
-                           if (!t) return "unknown component type '" + comp + "'";
-                           Component* cc = target->Get(*t);
-                           if (!cc) return "object '" + target->path() + "' has no " + comp;
-                           type = cc->type() ? cc->type() : t;
-                           obj = cc;
-                       }
-                       const MethodInfo* m = nullptr;
-                       const FieldInfo* f = nullptr;
-                       const TypeInfo* owner = nullptr;
-                       if (!FindOperation(*type, call.method, owner, m, f))
-                           return type->name + " has no operation '" + call.method + "'";
-                       call.target = obj->handle();
-                       call.ownerType = comp.empty() ? nullptr : owner;
-                       call.operation = m;
-                       call.field = f;
-                       if (f) {
-                           call.arg = std::monostate{};
-                           if (arg.is_boolean()) call.arg = arg.get<bool>();
-                           else if (arg.is_number_integer()) call.arg = arg.get<int>();
-                           else if (arg.is_number()) call.arg = arg.get<float>();
-                           else if (arg.is_string()) call.arg = arg.get<std::string>();
-                           else return "expected a constant argument for field '" + f->name + "'";
-                           return "";
-                       }
-                       if (m->kind == ArgKind::Object) {
-                           if (arg.is_null()) return "";
-                           if (!arg.is_object() || !arg.contains("ref") || !arg["ref"].is_string())
-                               return "expected an object reference argument { \"ref\": \"/path\" }";
-                           std::string argComp = arg.value("component", "");
-                           const TypeInfo* want = m->objectType;
-                           ctx->AddFixup(arg["ref"].get<std::string>(), argComp,
-                                         [ev, index, want](SceneObject* t, const std::string& ac) -> std::string {
-                                             Object* o = t;
-                                             if (want || !ac.empty()) {
-                                                 const TypeInfo* wt = ac.empty() ? want : FindComponentType(ac);
-                                                 if (!wt) return "unknown component type '" + ac + "'";
-                                                 o = t->Get(*wt);
-                                                 if (!o) return "object '" + t->path() + "' has no " + wt->name;
-                                             }
-                                             ev->calls[index].arg = o->handle();
-                                             return "";
-                                         });
-                           return "";
-                       }
-                       if (m->kind == ArgKind::None) {
-                           call.arg = std::monostate{};
-                           return "";
-                       }
-                       if (arg.is_null())
-                           return "operation '" + call.method + "' expects " + ArgKindName(m->kind);
-                       return ArgFromJson(arg, m->kind, call);
-                   });
+        c.AddFixup(
+            ec.targetPath, ec.component,
+            [ev, index, arg, ctx](SceneObject* target, const std::string& comp) -> std::string {
+                EventCall& call = ev->calls[index];
+                const TypeInfo* type = nullptr;
+                Object* obj = nullptr;
+                if (comp.empty()) {
+                    type = TypeRegistry::Get().Of<SceneObject>();
+                    obj = target;
+                } else {
+                    const TypeInfo* t = FindComponentType(comp);
+                    if (!t) return "unknown component type '" + comp + "'";
+                    Component* cc = target->Get(*t);
+                    if (!cc) return "object '" + target->path() + "' has no " + comp;
+                    type = cc->type() ? cc->type() : t;
+                    obj = cc;
+                }
+                const MethodInfo* m = nullptr;
+                const FieldInfo* f = nullptr;
+                const TypeInfo* owner = nullptr;
+                if (!FindOperation(*type, call.method, owner, m, f))
+                    return type->name + " has no operation '" + call.method + "'";
+                call.target = obj->handle();
+                call.ownerType = comp.empty() ? nullptr : owner;
+                call.operation = m;
+                call.field = f;
+                if (f) {
+                    call.arg = std::monostate{};
+                    if (arg.is_boolean())
+                        call.arg = arg.get<bool>();
+                    else if (arg.is_number_integer())
+                        call.arg = arg.get<int>();
+                    else if (arg.is_number())
+                        call.arg = arg.get<float>();
+                    else if (arg.is_string())
+                        call.arg = arg.get<std::string>();
+                    else
+                        return "expected a constant argument for field '" + f->name + "'";
+                    return "";
+                }
+                if (m->kind == ArgKind::Object) {
+                    if (arg.is_null()) return "";
+                    if (!arg.is_object() || !arg.contains("ref") || !arg["ref"].is_string())
+                        return "expected an object reference argument { \"ref\": \"/path\" }";
+                    std::string argComp = arg.value("component", "");
+                    const TypeInfo* want = m->objectType;
+                    ctx->AddFixup(
+                        arg["ref"].get<std::string>(), argComp,
+                        [ev, index, want](SceneObject* t, const std::string& ac) -> std::string {
+                            Object* o = t;
+                            if (want || !ac.empty()) {
+                                const TypeInfo* wt = ac.empty() ? want : FindComponentType(ac);
+                                if (!wt) return "unknown component type '" + ac + "'";
+                                o = t->Get(*wt);
+                                if (!o) return "object '" + t->path() + "' has no " + wt->name;
+                            }
+                            ev->calls[index].arg = o->handle();
+                            return "";
+                        });
+                    return "";
+                }
+                if (m->kind == ArgKind::None) {
+                    call.arg = std::monostate{};
+                    return "";
+                }
+                if (arg.is_null())
+                    return "operation '" + call.method + "' expects " + ArgKindName(m->kind);
+                return ArgFromJson(arg, m->kind, call);
+            });
     }
 }
 
@@ -309,7 +325,8 @@ void RemapEvent(Event& e, RemapContext& c) {
 }
 
 void ReadRecord(const json& j, void* obj, const TypeInfo& type, ReadContext& c) {
-    if (!j.is_object()) return c.Error("expected an object of " + type.name + " fields, got " + JsonTypeName(j));
+    if (!j.is_object())
+        return c.Error("expected an object of " + type.name + " fields, got " + JsonTypeName(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
         auto scope = c.At(it.key());
         const FieldInfo* f = type.FindField(it.key());
@@ -338,7 +355,8 @@ void Codec<Quat>::Read(const json& j, Quat& v, ReadContext& c) {
         v = math::Euler(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
     } else if (j.is_array() && j.size() == 4 && j[0].is_number() && j[1].is_number() &&
                j[2].is_number() && j[3].is_number()) {
-        v = glm::normalize(Quat{j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>()});
+        v = glm::normalize(
+            Quat{j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>()});
     } else {
         c.Error("expected Euler degrees [x, y, z], got " + detail::JsonTypeName(j));
     }
@@ -354,14 +372,17 @@ void Codec<Color>::Read(const json& j, Color& v, ReadContext& c) {
         std::string s = j.get<std::string>();
         unsigned r = 0, g = 0, b = 0, a = 255;
         bool ok = false;
-        if (s.size() == 7 && s[0] == '#') ok = std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3;
-        if (s.size() == 9 && s[0] == '#') ok = std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4;
+        if (s.size() == 7 && s[0] == '#')
+            ok = std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3;
+        if (s.size() == 9 && s[0] == '#')
+            ok = std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4;
         if (!ok) return c.Error("expected a colour \"#rrggbb\" or [r, g, b, a]");
         v = Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
         return;
     }
     if (!j.is_array() || (j.size() != 3 && j.size() != 4))
-        return c.Error("expected a colour [r, g, b] or [r, g, b, a], got " + detail::JsonTypeName(j));
+        return c.Error("expected a colour [r, g, b] or [r, g, b, a], got " +
+                       detail::JsonTypeName(j));
     float f[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return c.Error("expected colour components as numbers 0..1");
@@ -370,14 +391,17 @@ void Codec<Color>::Read(const json& j, Color& v, ReadContext& c) {
     v = Color(f[0], f[1], f[2], f[3]);
 }
 
-json Codec<Color>::Write(const Color& v, WriteContext&) { return json::array({v.r, v.g, v.b, v.a}); }
+json Codec<Color>::Write(const Color& v, WriteContext&) {
+    return json::array({v.r, v.g, v.b, v.a});
+}
 
 void Codec<LayerMask>::Read(const json& j, LayerMask& v, ReadContext& c) {
     if (j.is_number_integer()) {
         v.value = static_cast<uint32_t>(j.get<long long>());
         return;
     }
-    if (!j.is_array()) return c.Error("expected a list of layer names, got " + detail::JsonTypeName(j));
+    if (!j.is_array())
+        return c.Error("expected a list of layer names, got " + detail::JsonTypeName(j));
     const Layers& layers = detail::CurrentLayers();
     v.value = 0;
     for (size_t i = 0; i < j.size(); ++i) {
@@ -400,7 +424,8 @@ json Codec<LayerMask>::Write(const LayerMask& v, WriteContext&) {
 }
 
 void Codec<AnimationCurve>::Read(const json& j, AnimationCurve& v, ReadContext& c) {
-    if (!j.is_array()) return c.Error("expected a list of curve keys, got " + detail::JsonTypeName(j));
+    if (!j.is_array())
+        return c.Error("expected a list of curve keys, got " + detail::JsonTypeName(j));
     v.keys.clear();
     for (size_t i = 0; i < j.size(); ++i) {
         auto s = c.At(i);
@@ -409,8 +434,8 @@ void Codec<AnimationCurve>::Read(const json& j, AnimationCurve& v, ReadContext& 
         if (k.is_array() && k.size() >= 2 && k[0].is_number() && k[1].is_number()) {
             key.time = k[0].get<float>();
             key.value = k[1].get<float>();
-        } else if (k.is_object() && k.contains("time") && k.contains("value") && k["time"].is_number() &&
-                   k["value"].is_number()) {
+        } else if (k.is_object() && k.contains("time") && k.contains("value") &&
+                   k["time"].is_number() && k["value"].is_number()) {
             key.time = k["time"].get<float>();
             key.value = k["value"].get<float>();
             key.inTangent = k.value("in", 0.0f);
@@ -419,7 +444,8 @@ void Codec<AnimationCurve>::Read(const json& j, AnimationCurve& v, ReadContext& 
             c.Error("expected a key [time, value] or { \"time\", \"value\" }");
             continue;
         }
-        if (!v.keys.empty() && key.time < v.keys.back().time) c.Error("curve keys must be in time order");
+        if (!v.keys.empty() && key.time < v.keys.back().time)
+            c.Error("curve keys must be in time order");
         v.keys.push_back(key);
     }
     // Keys given without tangents get straight segments.
@@ -435,7 +461,9 @@ void Codec<AnimationCurve>::Read(const json& j, AnimationCurve& v, ReadContext& 
 
 json Codec<AnimationCurve>::Write(const AnimationCurve& v, WriteContext&) {
     json a = json::array();
-    for (auto& k : v.keys) a.push_back({{"time", k.time}, {"value", k.value}, {"in", k.inTangent}, {"out", k.outTangent}});
+    for (auto& k : v.keys)
+        a.push_back(
+            {{"time", k.time}, {"value", k.value}, {"in", k.inTangent}, {"out", k.outTangent}});
     return a;
 }
 

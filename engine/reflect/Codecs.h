@@ -63,7 +63,8 @@ struct Codec {
 template <>
 struct Codec<bool> {
     static void Read(const json& j, bool& v, ReadContext& c) {
-        if (!j.is_boolean()) return c.Error("expected true or false, got " + detail::JsonTypeName(j));
+        if (!j.is_boolean())
+            return c.Error("expected true or false, got " + detail::JsonTypeName(j));
         v = j.get<bool>();
     }
     static json Write(bool v, WriteContext&) { return v; }
@@ -75,7 +76,9 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
     static void Read(const json& j, T& v, ReadContext& c) {
         if (j.is_number_integer()) {
             v = static_cast<T>(j.get<long long>());
-        } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
+        } else if (j.is_number_float() &&
+                   j.get<double>() ==
+                       static_cast<double>(static_cast<long long>(j.get<double>()))) {
             v = static_cast<T>(j.get<double>());
         } else {
             c.Error("expected a whole number, got " + detail::JsonTypeName(j));
@@ -114,7 +117,8 @@ struct VecCodec {
         for (int i = 0; i < N; ++i) {
             if (!j[static_cast<size_t>(i)].is_number()) {
                 auto s = c.At(static_cast<size_t>(i));
-                return c.Error("expected a number, got " + detail::JsonTypeName(j[static_cast<size_t>(i)]));
+                return c.Error("expected a number, got " +
+                               detail::JsonTypeName(j[static_cast<size_t>(i)]));
             }
             v[i] = j[static_cast<size_t>(i)].template get<float>();
         }
@@ -273,7 +277,7 @@ std::string ResolveAssetPath(const std::string& relative);
 // Process-wide cache of loaded assets by path (an engine singleton per asset type).
 template <class T>
 class AssetCache {
-public:
+  public:
     static std::shared_ptr<const T> Get(const std::string& path, std::string& error) {
         auto& m = Map();
         auto it = m.find(path);
@@ -288,7 +292,7 @@ public:
         return "";
     }
 
-private:
+  private:
     static std::map<std::string, std::shared_ptr<const T>>& Map() {
         static std::map<std::string, std::shared_ptr<const T>> m;
         return m;
@@ -296,7 +300,9 @@ private:
 };
 
 template <class T>
-    requires requires(const std::string& p, std::string& e) { AssetTraits<T>::Load(p, e); }
+requires requires(const std::string& p, std::string& e) {
+    AssetTraits<T>::Load(p, e);
+}
 struct Codec<std::shared_ptr<const T>> {
     static void Read(const json& j, std::shared_ptr<const T>& v, ReadContext& c) {
         if (j.is_null()) {
@@ -340,7 +346,9 @@ struct Codec<T> {
     static json Write(const T& v, WriteContext& c) {
         return detail::WriteRecord(&v, *TypeRegistry::Get().Of<T>(), c);
     }
-    static void Remap(T& v, RemapContext& c) { detail::RemapRecord(&v, *TypeRegistry::Get().Of<T>(), c); }
+    static void Remap(T& v, RemapContext& c) {
+        detail::RemapRecord(&v, *TypeRegistry::Get().Of<T>(), c);
+    }
 };
 
 }  // namespace hc

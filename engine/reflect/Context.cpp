@@ -12,7 +12,9 @@ std::string ReadContext::Pointer() const {
     return out;
 }
 
-void ReadContext::Error(std::string_view what) { ErrorAt(Pointer(), what); }
+void ReadContext::Error(std::string_view what) {
+    ErrorAt(Pointer(), what);
+}
 
 void ReadContext::ErrorAt(const std::string& pointer, std::string_view what) {
     errors_.push_back(file_ + ": " + pointer + ": " + std::string(what));

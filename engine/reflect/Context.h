@@ -15,20 +15,20 @@ namespace hc {
 class SceneObject;
 
 class ReadContext {
-public:
+  public:
     explicit ReadContext(std::string file) : file_(std::move(file)) {}
 
     const std::string& file() const { return file_; }
 
     // Pushes one JSON path segment for the lifetime of the scope.
     class Scope {
-    public:
+      public:
         Scope(ReadContext& c, std::string seg) : c_(c) { c_.path_.push_back(std::move(seg)); }
         ~Scope() { c_.path_.pop_back(); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
-    private:
+      private:
         ReadContext& c_;
     };
     Scope At(std::string_view key) { return Scope(*this, std::string(key)); }
@@ -64,7 +64,7 @@ public:
     // template: { "template": "templates/bullet.json" }.
     std::function<SceneObject*(const std::string& path, std::string& error)> templateLoader;
 
-private:
+  private:
     std::string file_;
     std::vector<std::string> path_;
     std::vector<std::string> errors_;
@@ -72,21 +72,21 @@ private:
 };
 
 class WriteContext {
-public:
+  public:
     // Reference text of an object for dumps: its path, or null.
     bool includeState = true;
 };
 
 // Source object -> copy, for remapping references inside an instantiated template.
 class RemapContext {
-public:
+  public:
     void Add(const Object* from, Object* to) { map_[from] = to; }
     Object* Find(const Object* from) const {
         auto it = map_.find(from);
         return it == map_.end() ? nullptr : it->second;
     }
 
-private:
+  private:
     std::unordered_map<const Object*, Object*> map_;
 };
 

@@ -20,10 +20,14 @@ static void Perform(Object* obj, const TypeInfo* owner, const MethodInfo* m, con
     }
     if (f) {
         json j;
-        if (std::holds_alternative<int>(arg)) j = std::get<int>(arg);
-        else if (std::holds_alternative<float>(arg)) j = std::get<float>(arg);
-        else if (std::holds_alternative<bool>(arg)) j = std::get<bool>(arg);
-        else if (std::holds_alternative<std::string>(arg)) j = std::get<std::string>(arg);
+        if (std::holds_alternative<int>(arg))
+            j = std::get<int>(arg);
+        else if (std::holds_alternative<float>(arg))
+            j = std::get<float>(arg);
+        else if (std::holds_alternative<bool>(arg))
+            j = std::get<bool>(arg);
+        else if (std::holds_alternative<std::string>(arg))
+            j = std::get<std::string>(arg);
         ReadContext ctx("event");
         f->read(j, self, ctx);
         for (auto& e : ctx.errors()) Log::Warning("{}", e);
@@ -52,7 +56,9 @@ void Event::Unlisten(int id) {
     std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
 }
 
-void Event::ClearListeners() { listeners_.clear(); }
+void Event::ClearListeners() {
+    listeners_.clear();
+}
 
 static bool Resolve(Object* target, std::string_view method, const TypeInfo*& owner,
                     const MethodInfo*& m, const FieldInfo*& f) {

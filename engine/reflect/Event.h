@@ -27,7 +27,7 @@ struct EventCall {
 };
 
 class Event {
-public:
+  public:
     void Invoke() const;
     // Adds a run-time listener; returns its id.
     int Listen(std::function<void()> fn);
@@ -46,7 +46,7 @@ public:
 
     std::vector<EventCall> calls;
 
-private:
+  private:
     struct Listener {
         int id;
         std::function<void()> fn;
@@ -57,7 +57,8 @@ private:
 
 // Calls one operation by name on a component or game object; false (and a warning) when the
 // object has no such operation.
-bool CallOperation(Object* target, std::string_view method,
-                   const std::variant<std::monostate, int, float, bool, std::string, ObjectHandle>& arg);
+bool CallOperation(
+    Object* target, std::string_view method,
+    const std::variant<std::monostate, int, float, bool, std::string, ObjectHandle>& arg);
 
 }  // namespace hc

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #define HC_TYPE(Name)                                    \
-public:                                                  \
+  public:                                                \
     static constexpr std::string_view kTypeName = #Name; \
                                                          \
-private:
+  private:

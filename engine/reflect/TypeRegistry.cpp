@@ -4,12 +4,18 @@ namespace hc {
 
 const char* ArgKindName(ArgKind k) {
     switch (k) {
-        case ArgKind::None: return "no argument";
-        case ArgKind::Int: return "a whole number";
-        case ArgKind::Float: return "a number";
-        case ArgKind::Bool: return "true or false";
-        case ArgKind::String: return "a string";
-        case ArgKind::Object: return "an object reference";
+        case ArgKind::None:
+            return "no argument";
+        case ArgKind::Int:
+            return "a whole number";
+        case ArgKind::Float:
+            return "a number";
+        case ArgKind::Bool:
+            return "true or false";
+        case ArgKind::String:
+            return "a string";
+        case ArgKind::Object:
+            return "an object reference";
     }
     return "?";
 }
@@ -50,7 +56,8 @@ bool TypeInfo::IsA(const TypeInfo& other) const {
     return false;
 }
 
-void TypeInfo::ForEachField(const std::function<void(const TypeInfo&, const FieldInfo&)>& fn) const {
+void TypeInfo::ForEachField(
+    const std::function<void(const TypeInfo&, const FieldInfo&)>& fn) const {
     if (base) base->ForEachField(fn);
     for (const auto& f : fields) fn(*this, f);
 }

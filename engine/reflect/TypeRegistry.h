@@ -29,7 +29,6 @@
 #include "engine/object/Component.h"
 #include "engine/object/Object.h"
 
-
 namespace hc {
 
 using json = nlohmann::json;
@@ -43,7 +42,7 @@ struct TypeInfo;
 
 enum FieldFlags : uint32_t {
     kDesigner = 1,  // set in scenes, copied by Spawn, dumped
-    kState = 2,     // run-time state: dumped (and settable from a scene for test fixtures), not copied
+    kState = 2,  // run-time state: dumped (and settable from a scene for test fixtures), not copied
 };
 
 struct FieldInfo {
@@ -89,7 +88,7 @@ template <class T>
 class TypeBuilder;
 
 class TypeRegistry {
-public:
+  public:
     // The process-wide registry (an engine singleton). Registration is idempotent.
     static TypeRegistry& Get();
 
@@ -98,7 +97,7 @@ public:
     const TypeInfo* Find(std::string_view name) const;
     std::vector<const TypeInfo*> All() const;
 
-private:
+  private:
     template <class T>
     TypeInfo* Register();
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
@@ -106,7 +105,9 @@ private:
 };
 
 template <class T>
-concept HasReflect = requires(TypeBuilder<T>& b) { T::Reflect(b); };
+concept HasReflect = requires(TypeBuilder<T>& b) {
+    T::Reflect(b);
+};
 
 }  // namespace hc
 
@@ -116,7 +117,7 @@ namespace hc {
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class B>
@@ -141,7 +142,9 @@ public:
             d = static_cast<const T*>(src)->*member;
             Codec<F>::Remap(d, c);
         };
-        f.remap = [member](void* o, RemapContext& c) { Codec<F>::Remap(static_cast<T*>(o)->*member, c); };
+        f.remap = [member](void* o, RemapContext& c) {
+            Codec<F>::Remap(static_cast<T*>(o)->*member, c);
+        };
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -153,9 +156,9 @@ public:
     // A field reached through a getter and a setter (e.g. `enabled`); the setter may take the
     // value or a const reference to it.
     template <class F, class S>
-        requires std::is_same_v<std::remove_cvref_t<S>, F>
-    TypeBuilder& Property(std::string name, F (T::*getter)() const, void (T::*setter)(S),
-                          uint32_t flags = kDesigner) {
+    requires std::is_same_v<std::remove_cvref_t<S>, F> TypeBuilder& Property(
+        std::string name, F (T::*getter)() const, void (T::*setter)(S),
+        uint32_t flags = kDesigner) {
         FieldInfo f;
         f.name = std::move(name);
         f.flags = flags;
@@ -203,12 +206,13 @@ public:
         } else if constexpr (std::is_floating_point_v<D>) {
             m.kind = ArgKind::Float;
             m.call = [fn](void* o, const ArgValue& a) {
-                float v = std::holds_alternative<float>(a)  ? std::get<float>(a)
+                float v = std::holds_alternative<float>(a) ? std::get<float>(a)
                           : std::holds_alternative<int>(a) ? static_cast<float>(std::get<int>(a))
                                                            : 0.0f;
                 (static_cast<T*>(o)->*fn)(static_cast<D>(v));
             };
-        } else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>) {
+        } else if constexpr (std::is_same_v<D, std::string> ||
+                             std::is_same_v<D, std::string_view>) {
             m.kind = ArgKind::String;
             m.call = [fn](void* o, const ArgValue& a) {
                 static const std::string empty;
@@ -219,7 +223,8 @@ public:
         } else if constexpr (std::is_pointer_v<D>) {
             using P = std::remove_cv_t<std::remove_pointer_t<D>>;
             m.kind = ArgKind::Object;
-            if constexpr (!std::is_same_v<P, SceneObject>) m.objectType = TypeRegistry::Get().Of<P>();
+            if constexpr (!std::is_same_v<P, SceneObject>)
+                m.objectType = TypeRegistry::Get().Of<P>();
             m.call = [fn](void* o, const ArgValue& a) {
                 P* p = nullptr;
                 if (std::holds_alternative<ObjectHandle>(a))
@@ -233,7 +238,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     TypeInfo& info_;
 };
 

@@ -10,7 +10,7 @@ namespace hc {
 
 class Camera : public Component {
     HC_TYPE(Camera)
-public:
+  public:
     float fieldOfView = 60;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
@@ -19,8 +19,8 @@ public:
     float depth = 0;             // cameras draw in increasing depth
     Vec4 rect{0, 0, 1, 1};       // viewport x, y, width, height as fractions of the screen
     Color backgroundColor{0.45f, 0.62f, 0.85f, 1};
-    bool clearSky = true;        // draw the sky (else clear to backgroundColor)
-    std::string targetTexture;   // name of a render target (map cameras); empty = the screen
+    bool clearSky = true;       // draw the sky (else clear to backgroundColor)
+    std::string targetTexture;  // name of a render target (map cameras); empty = the screen
     static void Reflect(TypeBuilder<Camera>& b) {
         b.Base<Component>()
             .Field("fieldOfView", &Camera::fieldOfView)
@@ -50,7 +50,7 @@ HC_ENUM_NAMES(LightType, {"Directional", 0}, {"Point", 1}, {"Spot", 2})
 
 class Light : public Component {
     HC_TYPE(Light)
-public:
+  public:
     LightType lightType = LightType::Directional;
     Color color{1, 0.96f, 0.88f, 1};  // black at night
     float intensity = 1;
@@ -69,7 +69,7 @@ public:
 // The scene's sky, ambient light and fog (one per scene; the first active one is used).
 class SceneLighting : public Component {
     HC_TYPE(SceneLighting)
-public:
+  public:
     Color skyTop{0.25f, 0.45f, 0.8f, 1};
     Color skyHorizon{0.75f, 0.85f, 0.95f, 1};
     Color ambient{0.45f, 0.47f, 0.5f, 1};

@@ -12,7 +12,8 @@
 namespace hc {
 
 enum class ParticleKind { Flash, Spark, Fire, Smoke, Dust, Explosion };
-HC_ENUM_NAMES(ParticleKind, {"Flash", 0}, {"Spark", 1}, {"Fire", 2}, {"Smoke", 3}, {"Dust", 4}, {"Explosion", 5})
+HC_ENUM_NAMES(ParticleKind, {"Flash", 0}, {"Spark", 1}, {"Fire", 2}, {"Smoke", 3}, {"Dust", 4},
+              {"Explosion", 5})
 
 struct Particle {
     Vec3 position{0};
@@ -26,21 +27,21 @@ struct Particle {
 
 class ParticleSystem : public Component {
     HC_TYPE(ParticleSystem)
-public:
+  public:
     ParticleKind kind = ParticleKind::Smoke;
-    float duration = 1;        // seconds of one emission cycle
+    float duration = 1;  // seconds of one emission cycle
     bool looping = true;
     bool playOnAwake = true;
-    float rateOverTime = 10;   // particles per second while emitting (the emission rate)
+    float rateOverTime = 10;  // particles per second while emitting (the emission rate)
     bool emissionEnabled = true;
-    int burst = 0;             // particles emitted at once when playing starts
+    int burst = 0;  // particles emitted at once when playing starts
     float startLifetime = 1;
     float startSpeed = 2;
     float startSize = 0.5f;
-    float endSizeScale = 1.5f; // size multiplier at the end of a particle's life
+    float endSizeScale = 1.5f;  // size multiplier at the end of a particle's life
     Color startColor{1, 1, 1, 1};
     float gravityModifier = 0;
-    float coneAngle = 25;      // degrees around the object's +Z
+    float coneAngle = 25;  // degrees around the object's +Z
     float shapeRadius = 0.1f;
     int maxParticles = 200;
     bool worldSpace = true;
@@ -63,7 +64,7 @@ public:
     void OnSwitchOff() override;
     void Update() override;
 
-private:
+  private:
     std::vector<Particle> particles_;
     bool playing_ = false;
     float time_ = 0;
@@ -72,7 +73,7 @@ private:
 
 class LineRenderer : public Component {
     HC_TYPE(LineRenderer)
-public:
+  public:
     std::vector<Vec3> positions;
     float startWidth = 0.05f;
     float endWidth = 0.05f;
@@ -86,15 +87,21 @@ public:
             .Field("endWidth", &LineRenderer::endWidth)
             .Field("color", &LineRenderer::color)
             .Field("useWorldSpace", &LineRenderer::useWorldSpace)
-            .Property("positionCount", &LineRenderer::positionCount, &LineRenderer::SetPositionCount);
+            .Property("positionCount", &LineRenderer::positionCount,
+                      &LineRenderer::SetPositionCount);
     }
     int positionCount() const { return static_cast<int>(positions.size()); }
     // Grows with copies of the last point (or the origin) or shrinks.
-    void SetPositionCount(int n) { positions.resize(static_cast<size_t>(n < 0 ? 0 : n), positions.empty() ? Vec3{0} : positions.back()); }
+    void SetPositionCount(int n) {
+        positions.resize(static_cast<size_t>(n < 0 ? 0 : n),
+                         positions.empty() ? Vec3{0} : positions.back());
+    }
     void SetPosition(int i, const Vec3& p) {
         if (i >= 0 && i < positionCount()) positions[static_cast<size_t>(i)] = p;
     }
-    Vec3 GetPosition(int i) const { return i >= 0 && i < positionCount() ? positions[static_cast<size_t>(i)] : Vec3{0}; }
+    Vec3 GetPosition(int i) const {
+        return i >= 0 && i < positionCount() ? positions[static_cast<size_t>(i)] : Vec3{0};
+    }
     // The points in world space.
     std::vector<Vec3> WorldPositions() const;
 };
@@ -103,7 +110,7 @@ public:
 // `maxLength` metres.
 class BeamEffect : public Component {
     HC_TYPE(BeamEffect)
-public:
+  public:
     float maxLength = 50;
     float width = 0.08f;
     Color color{1, 0.15f, 0.1f, 1};

@@ -13,13 +13,15 @@ struct Material {
     Color emissive = Color::Black();
     float windows = 0;  // > 0: building facades show windows this many metres apart (lit at night)
     static void Reflect(TypeBuilder<Material>& b) {
-        b.Field("color", &Material::color).Field("emissive", &Material::emissive).Field("windows", &Material::windows);
+        b.Field("color", &Material::color)
+            .Field("emissive", &Material::emissive)
+            .Field("windows", &Material::windows);
     }
 };
 
 class MeshRenderer : public Component {
     HC_TYPE(MeshRenderer)
-public:
+  public:
     // "cube", "sphere", "capsule", "cylinder", "cone", "plane", "quad", or a generated mesh's name.
     std::string mesh = "cube";
     Material material;

@@ -21,8 +21,9 @@ bool RenderSystem::Init(std::string* error) {
     if (!ui_.LoadFonts(kDefaultFont, kDefaultBoldFont, error)) return false;
     if (!ui_.InitGpu(error)) return false;
     const std::pair<const char*, BuiltinMesh> builtins[] = {
-        {"cube", BuiltinMesh::Cube},         {"sphere", BuiltinMesh::Sphere}, {"capsule", BuiltinMesh::Capsule},
-        {"cylinder", BuiltinMesh::Cylinder}, {"cone", BuiltinMesh::Cone},     {"plane", BuiltinMesh::Plane},
+        {"cube", BuiltinMesh::Cube},       {"sphere", BuiltinMesh::Sphere},
+        {"capsule", BuiltinMesh::Capsule}, {"cylinder", BuiltinMesh::Cylinder},
+        {"cone", BuiltinMesh::Cone},       {"plane", BuiltinMesh::Plane},
         {"quad", BuiltinMesh::Quad}};
     for (auto& [n, k] : builtins) meshes_[n] = renderer_.Builtin(k);
     return true;
@@ -52,12 +53,18 @@ MeshId RenderSystem::MeshFor(const std::string& name) {
 
 static BillboardKind KindOf(ParticleKind k) {
     switch (k) {
-        case ParticleKind::Flash: return BillboardKind::Flash;
-        case ParticleKind::Spark: return BillboardKind::Spark;
-        case ParticleKind::Fire: return BillboardKind::Fire;
-        case ParticleKind::Smoke: return BillboardKind::Smoke;
-        case ParticleKind::Dust: return BillboardKind::Dust;
-        case ParticleKind::Explosion: return BillboardKind::Explosion;
+        case ParticleKind::Flash:
+            return BillboardKind::Flash;
+        case ParticleKind::Spark:
+            return BillboardKind::Spark;
+        case ParticleKind::Fire:
+            return BillboardKind::Fire;
+        case ParticleKind::Smoke:
+            return BillboardKind::Smoke;
+        case ParticleKind::Dust:
+            return BillboardKind::Dust;
+        case ParticleKind::Explosion:
+            return BillboardKind::Explosion;
     }
     return BillboardKind::Smoke;
 }
@@ -89,7 +96,8 @@ void RenderSystem::Render(World& w) {
             renderer_.Submit(MeshFor(mr->mesh), mr->transform().localToWorld(), m);
         } else if (t == tLine) {
             auto* lr = static_cast<LineRenderer*>(c);
-            if (lr->positionCount() >= 2) renderer_.SubmitLine(lr->WorldPositions(), lr->startWidth, lr->color);
+            if (lr->positionCount() >= 2)
+                renderer_.SubmitLine(lr->WorldPositions(), lr->startWidth, lr->color);
         } else if (t == tBeam) {
             auto* b = static_cast<BeamEffect*>(c);
             Vec3 from, to;
@@ -102,8 +110,9 @@ void RenderSystem::Render(World& w) {
                 float life = p.lifetime > 0 ? p.age / p.lifetime : 1;
                 Color col = p.color;
                 col.a *= 1.0f - life;
-                renderer_.SubmitBillboard(p.position, p.size * math::LerpUnclamped(1, ps->endSizeScale, life), col,
-                                          kind, p.rotation);
+                renderer_.SubmitBillboard(p.position,
+                                          p.size * math::LerpUnclamped(1, ps->endSizeScale, life),
+                                          col, kind, p.rotation);
             }
         } else if (t == tCamera) {
             cameras.push_back(static_cast<Camera*>(c));
@@ -115,8 +124,9 @@ void RenderSystem::Render(World& w) {
         } else if (debugView && t && t->IsA(*types.Of<Collider>())) {
             auto* col = static_cast<Collider*>(c);
             AABB b = col->bounds();
-            renderer_.SubmitWireBox(b.center(), b.size(), math::kIdentity,
-                                    col->isTrigger ? Color{0.2f, 1, 0.3f, 1} : Color{1, 0.6f, 0.1f, 1});
+            renderer_.SubmitWireBox(
+                b.center(), b.size(), math::kIdentity,
+                col->isTrigger ? Color{0.2f, 1, 0.3f, 1} : Color{1, 0.6f, 0.1f, 1});
         }
     }
     if (debugView)
@@ -143,7 +153,8 @@ void RenderSystem::Render(World& w) {
         env.lightsOn = 1;
     }
 
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
     auto viewOf = [](const Camera* cam) {
         CameraView v;
         v.position = cam->transform().position();

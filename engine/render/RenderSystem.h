@@ -14,7 +14,7 @@
 namespace hc {
 
 class RenderSystem : public WorldSystem {
-public:
+  public:
     explicit RenderSystem(RenderDevice& device);
     ~RenderSystem() override;
     // Compiles shaders and loads fonts; false with `error` set.
@@ -36,7 +36,7 @@ public:
     // Scene-side meshes made by name ("city-block-3"); the built-in names are always there.
     MeshId RegisterMesh(const std::string& name, const MeshData& mesh);
 
-private:
+  private:
     MeshId MeshFor(const std::string& name);
     RenderDevice& device_;
     Renderer renderer_;

@@ -228,9 +228,10 @@ bool Renderer::Init(int shadowMapSize) {
         const auto kind = static_cast<BuiltinMesh>(i);
         r.builtins[i] = UploadMesh(MakeBuiltinMesh(kind, 20));
         if (r.builtins[i] == kNoMesh) return false;
-        // Crowds are many small round parts: far ones need few triangles (llvmpipe pays per vertex).
-        if (kind == BuiltinMesh::Sphere || kind == BuiltinMesh::Capsule || kind == BuiltinMesh::Cylinder ||
-            kind == BuiltinMesh::Cone) {
+        // Crowds are many small round parts: far ones need few triangles (llvmpipe pays per
+        // vertex).
+        if (kind == BuiltinMesh::Sphere || kind == BuiltinMesh::Capsule ||
+            kind == BuiltinMesh::Cylinder || kind == BuiltinMesh::Cone) {
             const MeshId low = UploadMesh(MakeBuiltinMesh(kind, 6));
             if (low == kNoMesh) return false;
             r.meshes[static_cast<std::size_t>(r.builtins[i])].lowDetail = low;
@@ -410,9 +411,11 @@ void Renderer::Impl::UploadInstances(const Mat4& viewProjection, const Vec3& eye
     auto sortNearFirst = [&](int first) {
         // Near first, so the depth test rejects hidden fragments before they are shaded.
         const Vec3 e = eye;
-        std::sort(staging.begin() + first, staging.end(), [e](const InstanceGpu& a, const InstanceGpu& b) {
-            return math::SqrMagnitude(Vec3(a.model[3]) - e) < math::SqrMagnitude(Vec3(b.model[3]) - e);
-        });
+        std::sort(staging.begin() + first, staging.end(),
+                  [e](const InstanceGpu& a, const InstanceGpu& b) {
+                      return math::SqrMagnitude(Vec3(a.model[3]) - e) <
+                             math::SqrMagnitude(Vec3(b.model[3]) - e);
+                  });
     };
     for (MeshId m = 0; m < static_cast<MeshId>(opaque.size()); ++m) {
         const int first = static_cast<int>(staging.size());

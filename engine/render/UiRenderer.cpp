@@ -151,8 +151,8 @@ void UiRenderer::Begin(int windowWidth, int windowHeight) {
     impl_->batches.clear();
 }
 
-void UiRenderer::Quad(const PixelRect& w, float u0, float v0, float u1, float v1, const Color& colour,
-                      Vec4 shape, unsigned texture, Vec2 l0, Vec2 l1) {
+void UiRenderer::Quad(const PixelRect& w, float u0, float v0, float u1, float v1,
+                      const Color& colour, Vec4 shape, unsigned texture, Vec2 l0, Vec2 l1) {
     Impl& r = *impl_;
     if (!texture) texture = r.white;
     if (r.batches.empty() || r.batches.back().texture != texture)
@@ -191,8 +191,8 @@ void UiRenderer::Circle(Vec2 centre, float radius, const Color& colour, float th
          {rad + 1, rad + 1});
 }
 
-void UiRenderer::Image(const PixelRect& rect, const Color& colour, float fillAmount, FillMethod method,
-                       const TextureRef& texture) {
+void UiRenderer::Image(const PixelRect& rect, const Color& colour, float fillAmount,
+                       FillMethod method, const TextureRef& texture) {
     const float fill = math::Saturate(fillAmount);
     if (rect.width <= 0 || rect.height <= 0 || colour.a <= 0 || fill <= 0) return;
     PixelRect part = rect;
@@ -286,7 +286,7 @@ void UiRenderer::Text(const PixelRect& box, std::string_view text, float size, c
                 // Snap the baseline to a pixel row so glyphs keep crisp horizontal edges.
                 const float baseline = std::round(origin.y);
                 const PixelRect quad{pen + g.x0 * k, baseline + g.y0 * k, (g.x1 - g.x0) * k,
-                                  (g.y1 - g.y0) * k};
+                                     (g.y1 - g.y0) * k};
                 Quad(quad, g.u0, g.v0, g.u1, g.v1, colour, {kGlyph, 0, 0, 0}, texture);
             }
             pen += font->Advance(c, 0, pixelSize);

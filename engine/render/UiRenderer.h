@@ -89,8 +89,9 @@ class UiRenderer {
   private:
     struct Vertex;
     struct Impl;
-    void Quad(const PixelRect& windowRect, float u0, float v0, float u1, float v1, const Color& colour,
-              Vec4 shape, unsigned texture, Vec2 local0 = {0, 0}, Vec2 local1 = {1, 1});
+    void Quad(const PixelRect& windowRect, float u0, float v0, float u1, float v1,
+              const Color& colour, Vec4 shape, unsigned texture, Vec2 local0 = {0, 0},
+              Vec2 local1 = {1, 1});
     unsigned AtlasTexture(int font, int pixelSize);
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<Font> fonts_[2];

@@ -33,7 +33,8 @@ static bool WaitOver(Routine::Handle h) {
         case RoutineWait::Kind::Frame:
             return RoutineClock::frameNow() > w.frame;
         case RoutineWait::Kind::ScaledSeconds:
-            return RoutineClock::frameNow() > w.frame && RoutineClock::scaledNow() + 1e-6 >= w.until;
+            return RoutineClock::frameNow() > w.frame &&
+                   RoutineClock::scaledNow() + 1e-6 >= w.until;
         case RoutineWait::Kind::RealSeconds:
             return RoutineClock::frameNow() > w.frame && RoutineClock::realNow() + 1e-6 >= w.until;
         case RoutineWait::Kind::Async:
@@ -80,7 +81,9 @@ static void SetWait(Routine::Handle h, RoutineWait::Kind k) {
     w.frame = RoutineClock::frameNow();
 }
 
-void NextFrame::await_suspend(Routine::Handle h) const { SetWait(h, RoutineWait::Kind::Frame); }
+void NextFrame::await_suspend(Routine::Handle h) const {
+    SetWait(h, RoutineWait::Kind::Frame);
+}
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
     SetWait(h, RoutineWait::Kind::ScaledSeconds);
@@ -97,7 +100,9 @@ void SetUntilWait(Routine::Handle h, std::function<bool()> predicate) {
     h.promise().wait.predicate = std::move(predicate);
 }
 
-bool WaitAsync::await_ready() const noexcept { return !op || op->done(); }
+bool WaitAsync::await_ready() const noexcept {
+    return !op || op->done();
+}
 
 void WaitAsync::await_suspend(Routine::Handle h) const {
     SetWait(h, RoutineWait::Kind::Async);

@@ -25,14 +25,14 @@ struct RoutineHandle {
 struct RoutineWait {
     enum class Kind { None, Frame, ScaledSeconds, RealSeconds, Async, Until, Child };
     Kind kind = Kind::None;
-    double until = 0;     // clock value at which a seconds wait is over
-    int64_t frame = 0;    // frame in which the routine suspended
+    double until = 0;   // clock value at which a seconds wait is over
+    int64_t frame = 0;  // frame in which the routine suspended
     SceneLoad* op = nullptr;
     std::function<bool()> predicate;
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineWait wait;
         std::coroutine_handle<promise_type> child;
@@ -78,7 +78,7 @@ public:
     // Destroys a routine and any nested routine it waits on.
     static void Destroy(Handle h);
 
-private:
+  private:
     void Reset() {
         if (h_) Destroy(h_);
         h_ = {};

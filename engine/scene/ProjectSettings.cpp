@@ -8,8 +8,8 @@ namespace hc {
 
 using json = nlohmann::json;
 
-bool ProjectSettings::Load(const std::string& path, const std::string& displayName, ProjectSettings& out,
-                           std::vector<std::string>& errors) {
+bool ProjectSettings::Load(const std::string& path, const std::string& displayName,
+                           ProjectSettings& out, std::vector<std::string>& errors) {
     json j;
     std::string err;
     if (!ReadJsonFile(path, displayName, j, err)) {
@@ -68,10 +68,12 @@ bool ProjectSettings::Load(const std::string& path, const std::string& displayNa
                     c.Error("expected { \"index\": number, \"name\": string, \"path\": string }");
                     continue;
                 }
-                BuildEntry b{e["index"].get<int>(), e["name"].get<std::string>(), e["path"].get<std::string>()};
+                BuildEntry b{e["index"].get<int>(), e["name"].get<std::string>(),
+                             e["path"].get<std::string>()};
                 for (auto& other : out.buildList)
                     if (other.index == b.index || other.name == b.name)
-                        c.Error("build number " + std::to_string(b.index) + " or name '" + b.name + "' is used twice");
+                        c.Error("build number " + std::to_string(b.index) + " or name '" + b.name +
+                                "' is used twice");
                 out.buildList.push_back(b);
             }
         } else {

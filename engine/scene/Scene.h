@@ -10,7 +10,7 @@ class SceneObject;
 class World;
 
 class Scene {
-public:
+  public:
     std::string name;
     std::string path;
     int buildNumber = -1;

@@ -4,7 +4,7 @@
 namespace hc {
 
 class SceneLoad {
-public:
+  public:
     float progress() const { return progress_; }
     bool done() const { return done_; }
     // True when the load failed (a broken scene file): it never completes.
@@ -18,7 +18,7 @@ public:
     }
     void Fail() { failed_ = true; }
 
-private:
+  private:
     float progress_ = 0;
     bool done_ = false;
     bool failed_ = false;

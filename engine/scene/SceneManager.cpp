@@ -146,7 +146,8 @@ void SceneManager::StepAsync(Pending& p) {
     if (p.stage == S::Build) {
         p.reader->BuildSome(p.async ? kRootsPerFrame : static_cast<size_t>(-1));
         size_t total = std::max<size_t>(1, p.reader->total());
-        p.op->SetProgress(0.1f + 0.8f * static_cast<float>(p.reader->built()) / static_cast<float>(total));
+        p.op->SetProgress(0.1f +
+                          0.8f * static_cast<float>(p.reader->built()) / static_cast<float>(total));
         if (!p.reader->done()) return;
         if (!p.reader->Finish()) {
             for (auto& e : p.reader->errors()) Log::Error("{}", e);
@@ -189,10 +190,12 @@ void SceneManager::Activate(std::unique_ptr<Scene> scene) {
     world_.time().sceneStartTime = world_.time().gameTime;
     loaded_.push_back(std::move(scene));
     for (SceneObject* r : active_->GetRootGameObjects(world_)) world_.RefreshTree(*r);
-    Log::Info("Scene '{}' (build index {}) loaded at {:.2f} s", active_->name, active_->buildNumber, world_.time().gameTime);
+    Log::Info("Scene '{}' (build index {}) loaded at {:.2f} s", active_->name, active_->buildNumber,
+              world_.time().gameTime);
 }
 
-LoadResult SceneManager::LoadSceneFromJson(const json& j, const std::string& file, int buildNumber) {
+LoadResult SceneManager::LoadSceneFromJson(const json& j, const std::string& file,
+                                           int buildNumber) {
     return BuildAndActivate(j, file, buildNumber, "");
 }
 

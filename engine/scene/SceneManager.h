@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/scene/SceneLoad.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneLoad.h"
 
 namespace hc {
 
@@ -26,13 +26,13 @@ struct BuildEntry {
 
 // Result of reading a scene or template file.
 struct LoadResult {
-    Scene* scene = nullptr;                 // the (still dormant) scene, or null on failure
-    std::vector<std::string> errors;        // one line each: file, JSON path, what was expected
+    Scene* scene = nullptr;           // the (still dormant) scene, or null on failure
+    std::vector<std::string> errors;  // one line each: file, JSON path, what was expected
     bool ok() const { return scene != nullptr && errors.empty(); }
 };
 
 class SceneManager {
-public:
+  public:
     explicit SceneManager(World& world);
     ~SceneManager();
 
@@ -59,7 +59,8 @@ public:
     // tests). Errors are logged, one line each, and returned; on failure nothing changes.
     LoadResult LoadSceneNow(const std::string& path, int buildNumber = -1, std::string name = "");
     // Reads a scene from JSON already in memory (tests); `file` names it in errors.
-    LoadResult LoadSceneFromJson(const nlohmann::json& j, const std::string& file, int buildNumber = -1);
+    LoadResult LoadSceneFromJson(const nlohmann::json& j, const std::string& file,
+                                 int buildNumber = -1);
 
     Scene* GetActiveScene() const { return active_; }
     // Scene that new objects go to when none is given.
@@ -77,7 +78,7 @@ public:
     void EndFrame();
     bool loading() const { return !queue_.empty(); }
 
-private:
+  private:
     struct Pending;
     void Activate(std::unique_ptr<Scene> scene);
     LoadResult BuildAndActivate(const nlohmann::json& j, const std::string& file, int buildNumber,

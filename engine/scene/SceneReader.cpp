@@ -37,7 +37,8 @@ bool ReadJsonFile(const std::string& path, const std::string& displayName, json&
         std::string what = e.what();
         auto pos = what.find("syntax error");
         error = displayName + ": line " + std::to_string(line) + ", column " + std::to_string(col) +
-                ": expected valid JSON (" + (pos == std::string::npos ? what : what.substr(pos)) + ")";
+                ": expected valid JSON (" + (pos == std::string::npos ? what : what.substr(pos)) +
+                ")";
         return false;
     }
     return true;
@@ -88,8 +89,9 @@ void SceneReader::BuildSome(size_t maxRoots) {
     }
 }
 
-static const char* const kNodeKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
-                                        "scale", "components", "children", "template", "set"};
+static const char* const kNodeKeys[] = {"name",     "tag",      "layer", "active",
+                                        "position", "rotation", "scale", "components",
+                                        "children", "template", "set"};
 
 SceneObject* SceneReader::BuildNode(const json& node, Transform* parent) {
     if (!node.is_object()) {
@@ -112,7 +114,8 @@ SceneObject* SceneReader::BuildNode(const json& node, Transform* parent) {
             return nullptr;
         }
         std::string err;
-        SceneObject* prefab = world_.scenes().LoadTemplate(node["template"].get<std::string>(), err);
+        SceneObject* prefab =
+            world_.scenes().LoadTemplate(node["template"].get<std::string>(), err);
         if (!prefab) {
             ctx_.Error(err);
             return nullptr;
@@ -129,13 +132,15 @@ SceneObject* SceneReader::BuildNode(const json& node, Transform* parent) {
         }
         g = world_.CreateObject(name, parent, target_);
     }
-    if (node.contains("name") && node["name"].is_string()) g->name = node["name"].get<std::string>();
+    if (node.contains("name") && node["name"].is_string())
+        g->name = node["name"].get<std::string>();
     if (node.contains("tag")) {
         auto s = ctx_.At("tag");
         if (!node["tag"].is_string())
             ctx_.Error("expected a tag name");
         else if (!world_.layers().HasTag(node["tag"].get<std::string>()))
-            ctx_.Error("unknown tag '" + node["tag"].get<std::string>() + "' (add it to the project's tags)");
+            ctx_.Error("unknown tag '" + node["tag"].get<std::string>() +
+                       "' (add it to the project's tags)");
         else
             g->SetTag(node["tag"].get<std::string>());
     }

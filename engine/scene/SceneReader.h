@@ -23,7 +23,7 @@ bool ReadJsonFile(const std::string& path, const std::string& displayName, nlohm
                   std::string& error);
 
 class SceneReader {
-public:
+  public:
     SceneReader(World& world, Scene* target, std::string file);
 
     // Checks the file's outer shape ({ "name", "objects": [...] }); false on error.
@@ -40,7 +40,7 @@ public:
     const std::vector<SceneObject*>& roots() const { return roots_; }
     std::string sceneName;
 
-private:
+  private:
     SceneObject* BuildNode(const nlohmann::json& node, Transform* parent);
     void ReadComponents(const nlohmann::json& list, SceneObject& g);
     void ReadOverrides(const nlohmann::json& set, SceneObject& g);

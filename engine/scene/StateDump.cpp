@@ -22,7 +22,9 @@ static json Num(double v) {
     return r;
 }
 
-static json Vec(const Vec3& v) { return json::array({Num(v.x), Num(v.y), Num(v.z)}); }
+static json Vec(const Vec3& v) {
+    return json::array({Num(v.x), Num(v.y), Num(v.z)});
+}
 
 static void DumpObject(const SceneObject& g, World& w, json& out) {
     json o;
@@ -69,7 +71,8 @@ json DumpWorld(World& w) {
     d["log"] = {{"errors", lc.errors}, {"warnings", lc.warnings}};
     json objects = json::array();
     for (auto& g : w.objects())
-        if (g && !g->transform().parent() && g->scene() && !g->scene()->dormant) DumpObject(*g, w, objects);
+        if (g && !g->transform().parent() && g->scene() && !g->scene()->dormant)
+            DumpObject(*g, w, objects);
     d["objects"] = objects;
     return d;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The UI as plain draw commands, renderer-agnostic: everything on the active canvases in draw
-// order (back to front), then the DrawOverlay overlay, in reference-canvas pixels (960 x 540, top-left
-// origin). Colours carry the CanvasGroup alphas multiplied down the tree and the button tints.
+// order (back to front), then the DrawOverlay overlay, in reference-canvas pixels (960 x 540,
+// top-left origin). Colours carry the CanvasGroup alphas multiplied down the tree and the button
+// tints.
 #include <string>
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Immediate-mode overlay for DrawOverlay: labels and boxes called every frame, in canvas pixels
-// (960 x 540 reference, top-left origin). What one frame's DrawOverlay calls draw is shown until the
-// next frame's list is complete (see UiSystem::overlay). Calls outside a world do nothing.
+// (960 x 540 reference, top-left origin). What one frame's DrawOverlay calls draw is shown until
+// the next frame's list is complete (see UiSystem::overlay). Calls outside a world do nothing.
 #include <string>
 #include <string_view>
 

@@ -24,8 +24,7 @@ const UiElement* HitElement(const std::vector<UiElement>& elements, Vec2 p) {
 std::vector<Ref<Component>> HandlersOn(const SceneObject& g) {
     std::vector<Ref<Component>> out;
     for (auto& c : g.components())
-        if (dynamic_cast<PointerHandler*>(c.get()) && c->isLive())
-            out.emplace_back(c.get());
+        if (dynamic_cast<PointerHandler*>(c.get()) && c->isLive()) out.emplace_back(c.get());
     return out;
 }
 
@@ -40,8 +39,7 @@ template <class Fn>
 void Deliver(SceneObject* g, Fn&& fn) {
     if (!g) return;
     for (auto& ref : HandlersOn(*g))  // a handler may switch another off or destroy it at once
-        if (Component* c = ref.get(); c && c->isLive())
-            fn(*dynamic_cast<PointerHandler*>(c));
+        if (Component* c = ref.get(); c && c->isLive()) fn(*dynamic_cast<PointerHandler*>(c));
 }
 
 }  // namespace

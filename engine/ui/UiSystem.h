@@ -42,7 +42,8 @@ class UiSystem : public WorldSystem {
 
     // --- Overlay (fed by Gui::*) -------------------------------------------------------------
     void AddOverlay(OverlayItem item) { collecting_.push_back(std::move(item)); }
-    // The items of the last frame whose DrawOverlay has finished (swapped in at the end of each frame).
+    // The items of the last frame whose DrawOverlay has finished (swapped in at the end of each
+    // frame).
     const std::vector<OverlayItem>& overlay() const { return overlay_; }
     Color guiColor = Color::White();
     int guiFontSize = 13;

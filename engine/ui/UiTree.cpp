@@ -10,8 +10,7 @@ namespace {
 
 bool HasCanvasAbove(const SceneObject& g) {
     for (Transform* t = g.transform().parent(); t; t = t->parent())
-        if (auto* c = t->sceneObject().Get<Canvas>(); c && c->isLive())
-            return true;
+        if (auto* c = t->sceneObject().Get<Canvas>(); c && c->isLive()) return true;
     return false;
 }
 

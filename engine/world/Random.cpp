@@ -17,7 +17,9 @@ void RandomGenerator::Seed(uint64_t seed) {
     for (auto& s : s_) s = SplitMix(seed);
 }
 
-static uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+static uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 uint64_t RandomGenerator::NextU64() {
     // xoshiro256**
@@ -32,7 +34,9 @@ uint64_t RandomGenerator::NextU64() {
     return result;
 }
 
-float RandomGenerator::Value() { return static_cast<float>(NextU64() >> 40) / static_cast<float>(1ull << 24); }
+float RandomGenerator::Value() {
+    return static_cast<float>(NextU64() >> 40) / static_cast<float>(1ull << 24);
+}
 
 int RandomGenerator::Range(int lo, int hi) {
     if (hi <= lo) return lo;
@@ -73,12 +77,26 @@ static RandomGenerator& Gen() {
     return w ? w->random() : fallback;
 }
 
-float Random::value() { return Gen().Value(); }
-int Random::Range(int a, int b) { return Gen().Range(a, b); }
-float Random::Range(float a, float b) { return Gen().Range(a, b); }
-Vec3 Random::insideUnitSphere() { return Gen().PointInSphere(); }
-Vec3 Random::onUnitSphere() { return Gen().PointOnSphere(); }
-Vec2 Random::insideUnitCircle() { return Gen().PointInCircle(); }
-void Random::InitState(uint64_t seed) { Gen().Seed(seed); }
+float Random::value() {
+    return Gen().Value();
+}
+int Random::Range(int a, int b) {
+    return Gen().Range(a, b);
+}
+float Random::Range(float a, float b) {
+    return Gen().Range(a, b);
+}
+Vec3 Random::insideUnitSphere() {
+    return Gen().PointInSphere();
+}
+Vec3 Random::onUnitSphere() {
+    return Gen().PointOnSphere();
+}
+Vec2 Random::insideUnitCircle() {
+    return Gen().PointInCircle();
+}
+void Random::InitState(uint64_t seed) {
+    Gen().Seed(seed);
+}
 
 }  // namespace hc

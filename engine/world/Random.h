@@ -7,7 +7,7 @@
 namespace hc {
 
 class RandomGenerator {
-public:
+  public:
     explicit RandomGenerator(uint64_t seed = 1) { Seed(seed); }
     void Seed(uint64_t seed);
     uint64_t NextU64();
@@ -21,13 +21,13 @@ public:
     Vec3 PointOnSphere();
     Vec2 PointInCircle();
 
-private:
+  private:
     uint64_t s_[4];
 };
 
 // Facade over the current world's generator.
 class Random {
-public:
+  public:
     static float value();
     static int Range(int minInclusive, int maxExclusive);
     static float Range(float min, float max);

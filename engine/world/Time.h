@@ -5,15 +5,15 @@
 namespace hc {
 
 struct TimeState {
-    float frameTime = 0;           // scaled frame time (the fixed step inside PhysicsStep)
+    float frameTime = 0;  // scaled frame time (the fixed step inside PhysicsStep)
     float realFrameTime = 0;
     float stepTime = 0.02f;  // physics step, scaled seconds
-    float timeScale = 1;           // 0 pauses scaled time, physics steps and scaled waits
+    float timeScale = 1;     // 0 pauses scaled time, physics steps and scaled waits
     float maxFrameTime = 1.0f / 3.0f;
-    double gameTime = 0;           // scaled seconds since start
+    double gameTime = 0;  // scaled seconds since start
     double realTime = 0;
     double stepClock = 0;
-    double sceneStartTime = 0;      // `time` when the active scene was loaded
+    double sceneStartTime = 0;  // `time` when the active scene was loaded
     int64_t frame = 0;
     bool inPhysicsStep = false;
     bool inFrame = false;  // inside World::Frame
@@ -21,7 +21,7 @@ struct TimeState {
 };
 
 class Time {
-public:
+  public:
     static float frameTime();
     static float realFrameTime();
     static float stepTime();

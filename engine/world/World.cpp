@@ -14,7 +14,9 @@ namespace hc {
 
 static World* gCurrent = nullptr;
 
-World* World::Current() { return gCurrent; }
+World* World::Current() {
+    return gCurrent;
+}
 
 World::World() {
     previous_ = gCurrent;
@@ -36,8 +38,12 @@ World::~World() {
     if (gCurrent == this) gCurrent = previous_;
 }
 
-void World::SetStore(std::unique_ptr<SettingsStore> s) { store_ = std::move(s); }
-void World::SetPlatform(std::unique_ptr<Platform> p) { platform_ = std::move(p); }
+void World::SetStore(std::unique_ptr<SettingsStore> s) {
+    store_ = std::move(s);
+}
+void World::SetPlatform(std::unique_ptr<Platform> p) {
+    platform_ = std::move(p);
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -122,8 +128,8 @@ void World::RefreshComponent(Component& c) {
 
 void World::RefreshTree(SceneObject& root) {
     root.UpdateActiveInScene(root.transform().parent()
-                                     ? root.transform().parent()->sceneObject().activeInScene()
-                                     : true);
+                                 ? root.transform().parent()->sceneObject().activeInScene()
+                                 : true);
     // Components of objects whose state changed are refreshed by UpdateActiveInScene; a
     // scene going live needs every component looked at.
     std::vector<SceneObject*> stack{&root};
@@ -169,7 +175,8 @@ void World::RemoveObjectNow(Object* obj) {
     if (auto* g = dynamic_cast<SceneObject*>(obj)) {
         if (Transform* p = g->transform().parent()) {
             auto& siblings = p->children_;
-            siblings.erase(std::remove(siblings.begin(), siblings.end(), &g->transform()), siblings.end());
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), &g->transform()),
+                           siblings.end());
             g->transform().parent_ = nullptr;
         }
         DestroyTree(*g);
@@ -177,7 +184,8 @@ void World::RemoveObjectNow(Object* obj) {
     }
     if (auto* c = dynamic_cast<Component*>(obj)) {
         if (dynamic_cast<Transform*>(c)) {
-            Log::Error("A Transform cannot be destroyed on its own (object '{}')", c->sceneObject().name);
+            Log::Error("A Transform cannot be destroyed on its own (object '{}')",
+                       c->sceneObject().name);
             return;
         }
         c->destroyPending_ = true;
@@ -264,7 +272,8 @@ void World::Compact() {
 // ---------------------------------------------------------------- instantiate
 
 static void CloneTree(World& w, const SceneObject& src, Scene* scene, Transform* parent,
-                      RemapContext& map, std::vector<std::pair<const Component*, Component*>>& pairs,
+                      RemapContext& map,
+                      std::vector<std::pair<const Component*, Component*>>& pairs,
                       SceneObject*& outRoot) {
     SceneObject* g = w.CreateObject(src.name, nullptr, scene);
     g->SetTag(src.tag());
@@ -320,7 +329,7 @@ SceneObject* World::Spawn(const SceneObject& original, Transform* parent) {
 }
 
 SceneObject* World::Spawn(const SceneObject& original, const Vec3& position, const Quat& rotation,
-                               Transform* parent) {
+                          Transform* parent) {
     Scene* scene = parent ? parent->sceneObject().scene() : scenes_->defaultScene();
     SceneObject* root = CloneInto(original, scene, parent);
     root->transform().SetPositionAndRotation(position, rotation);
@@ -341,7 +350,8 @@ RoutineHandle World::StartRoutine(Component* owner, Routine r) {
     // Registered before it runs so that it can stop itself.
     routines_.push_back({id, Ref<Component>(owner), h});
     if (Routine::Begin(h)) {
-        auto it = std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& e) { return e.id == id; });
+        auto it = std::find_if(routines_.begin(), routines_.end(),
+                               [id](const RoutineEntry& e) { return e.id == id; });
         if (it != routines_.end()) {
             Routine::Destroy(it->handle);
             routines_.erase(it);
@@ -447,22 +457,44 @@ static const TimeState& T() {
     return w ? w->time() : none;
 }
 
-float Time::frameTime() { return T().frameTime; }
-float Time::realFrameTime() { return T().realFrameTime; }
-float Time::stepTime() { return T().stepTime; }
-float Time::timeScale() { return T().timeScale; }
+float Time::frameTime() {
+    return T().frameTime;
+}
+float Time::realFrameTime() {
+    return T().realFrameTime;
+}
+float Time::stepTime() {
+    return T().stepTime;
+}
+float Time::timeScale() {
+    return T().timeScale;
+}
 void Time::SetTimeScale(float s) {
     if (World* w = World::Current()) w->time().timeScale = std::max(0.0f, s);
 }
-float Time::gameTime() { return static_cast<float>(T().gameTime); }
-float Time::realTime() { return static_cast<float>(T().realTime); }
-float Time::sceneTime() { return static_cast<float>(T().gameTime - T().sceneStartTime); }
-int64_t Time::frame() { return T().frame; }
+float Time::gameTime() {
+    return static_cast<float>(T().gameTime);
+}
+float Time::realTime() {
+    return static_cast<float>(T().realTime);
+}
+float Time::sceneTime() {
+    return static_cast<float>(T().gameTime - T().sceneStartTime);
+}
+int64_t Time::frame() {
+    return T().frame;
+}
 
-double RoutineClock::scaledNow() { return T().gameTime; }
-double RoutineClock::realNow() { return T().realTime; }
+double RoutineClock::scaledNow() {
+    return T().gameTime;
+}
+double RoutineClock::realNow() {
+    return T().realTime;
+}
 // Between frames the count already names the next frame; a wait begun there belongs to the
 // frame that just ended, so that it resumes in the very next one.
-int64_t RoutineClock::frameNow() { return T().inFrame ? T().frame : T().frame - 1; }
+int64_t RoutineClock::frameNow() {
+    return T().inFrame ? T().frame : T().frame - 1;
+}
 
 }  // namespace hc

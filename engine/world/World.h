@@ -18,8 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/object/SceneObject.h"
 #include "engine/object/Layers.h"
+#include "engine/object/SceneObject.h"
 #include "engine/routine/Routine.h"
 #include "engine/world/Random.h"
 #include "engine/world/Time.h"
@@ -33,7 +33,7 @@ class Platform;
 
 // An engine subsystem hooked into the frame (physics, animation, input, rendering, audio).
 class WorldSystem {
-public:
+  public:
     virtual ~WorldSystem() = default;
     virtual void BeginFrame(World&) {}
     virtual void FixedStep(World&, float /*dt*/) {}
@@ -43,7 +43,7 @@ public:
 };
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -54,7 +54,8 @@ public:
     // --- objects
     // New root object (or child of `parent`) in `scene` (default: the active scene). Its
     // components get their lifecycle when the scene is live.
-    SceneObject* CreateObject(std::string name, Transform* parent = nullptr, Scene* scene = nullptr);
+    SceneObject* CreateObject(std::string name, Transform* parent = nullptr,
+                              Scene* scene = nullptr);
     // Destroys a game object (with its children) or a component at the end of the frame, or
     // `delay` scaled seconds later.
     void Destroy(Object* obj, float delay = 0);
@@ -64,7 +65,7 @@ public:
     // copy. With no parent the copy is a root of the active scene.
     SceneObject* Spawn(const SceneObject& original, Transform* parent = nullptr);
     SceneObject* Spawn(const SceneObject& original, const Vec3& position, const Quat& rotation,
-                            Transform* parent = nullptr);
+                       Transform* parent = nullptr);
     // Copy used while a scene loads: no lifecycle until the scene goes live.
     SceneObject* CloneInto(const SceneObject& original, Scene* scene, Transform* parent);
 
@@ -142,7 +143,7 @@ public:
     // Pending Start calls are run now (step 2 of the frame).
     void RunPendingStarts();
 
-private:
+  private:
     bool Findable(const SceneObject& g, bool includeInactive) const;
     void RemoveObjectNow(Object* obj);
     void DestroyTree(SceneObject& g);
@@ -187,7 +188,7 @@ inline void Destroy(Object* obj, float delay = 0) {
     if (World* w = World::Current()) w->Destroy(obj, delay);
 }
 inline SceneObject* Spawn(const SceneObject& original, const Vec3& p, const Quat& r,
-                               Transform* parent = nullptr) {
+                          Transform* parent = nullptr) {
     return World::Current()->Spawn(original, p, r, parent);
 }
 template <class T>

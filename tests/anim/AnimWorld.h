@@ -1,12 +1,13 @@
 #pragma once
 // A headless world for animator tests, with recording components and a small controller.
 #include <gtest/gtest.h>
+#include "core/RegisterGame.h"
 
 #include <string>
 #include <vector>
 
+#include "content/HumanoidModel.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidModel.h"
 #include "engine/log/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneManager.h"
@@ -73,9 +74,7 @@ class AnimWorld : public ::testing::Test {
     void SetUp() override {
         AnimCalls().clear();
         auto& r = TypeRegistry::Get();
-        r.Of<Animator>();
-        r.Of<HumanoidModel>();
-        r.Of<MeshRenderer>();
+        RegisterGameComponents();
         r.Of<EventSink>();
         r.Of<AnimHooks>();
         world.scenes().SetAssetsRoot(std::string(HC_SOURCE_DIR) + "/assets");

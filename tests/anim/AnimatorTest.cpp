@@ -151,9 +151,9 @@ TEST_F(AnimatorFrame, OnAnimatorIKRunsOncePerLayerAfterTheUpdateAndBeforeLateUpd
     a->applyRootMotion = true;
     world.Frame(0.25f);
     world.Frame(0.25f);
-    EXPECT_EQ(hooks->log, (std::vector<std::string>{"Update", "Move", "IK0@0.250000",
-                                                    "IK1@0.250000", "AfterUpdate", "Update", "Move",
-                                                    "IK0@0.500000", "IK1@0.500000", "AfterUpdate"}));
+    EXPECT_EQ(hooks->log, (std::vector<std::string>{
+                              "Update", "Move", "IK0@0.250000", "IK1@0.250000", "AfterUpdate",
+                              "Update", "Move", "IK0@0.500000", "IK1@0.500000", "AfterUpdate"}));
     // A switched-off animator runs nothing.
     a->SetEnabled(false);
     hooks->log.clear();

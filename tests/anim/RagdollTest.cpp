@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
+#include "core/RegisterGame.h"
 
+#include "content/HumanoidModel.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidModel.h"
 #include "engine/anim/RagdollController.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
@@ -12,13 +13,11 @@ using namespace hc;
 namespace {
 
 class RagdollTest : public ::testing::Test {
-protected:
+  protected:
     World world;
     void SetUp() override {
         world.scenes().SetAssetsRoot(std::string(HC_SOURCE_DIR) + "/assets");
-        TypeRegistry::Get().Of<Animator>();
-        TypeRegistry::Get().Of<HumanoidModel>();
-        TypeRegistry::Get().Of<CapsuleCollider>();
+        RegisterGameComponents();
         SceneObject* ground = world.CreateObject("Ground");
         ground->transform().SetPosition({0, -0.5f, 0});
         ground->Add<BoxCollider>()->size = {40, 1, 40};
@@ -60,9 +59,9 @@ TEST_F(RagdollTest, FollowsTheAnimationUntilReleasedThenFallsInOnePiece) {
     rag->Release();
     EXPECT_FALSE(p->Get<Animator>()->enabled());
     EXPECT_FALSE(p->Get<CapsuleCollider>()->enabled());
-    Frames(60);  // 3 s
+    Frames(60);                                          // 3 s
     EXPECT_LT(head->position().y, standingHead - 0.8f);  // fell
-    EXPECT_GT(head->position().y, -0.2f);                 // onto the ground, not through it
+    EXPECT_GT(head->position().y, -0.2f);                // onto the ground, not through it
     // The joints hold the body together.
     EXPECT_LT(math::Distance(head->position(), hips->position()), 1.0f);
     EXPECT_LT(math::Distance(Bone(p, "LeftLowerLeg")->position(), hips->position()), 1.2f);

@@ -8,7 +8,7 @@ using namespace hc::test;
 namespace {
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Calls().clear(); }
     World world;
     void Frame() { world.Frame(0.05f); }
@@ -20,7 +20,8 @@ TEST_F(LifecycleTest, OrderOfFirstCalls) {
     g->Add<Probe>();  // label set after OnCreate: the first calls say "p"
     Frame();
     Frame();
-    std::vector<std::string> want = {"p.OnCreate", "p.OnSwitchOn", "p.Start", "p.Update", "p.Update"};
+    std::vector<std::string> want = {"p.OnCreate", "p.OnSwitchOn", "p.Start", "p.Update",
+                                     "p.Update"};
     EXPECT_EQ(Calls(), want);
 }
 
@@ -70,8 +71,8 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtEndOfFrameAndRefReadsEmpty) {
     EXPECT_FALSE(ref);
     EXPECT_FALSE(childRef);
     // Updates of the frame still ran, then both were switched off before being destroyed.
-    std::vector<std::string> want = {"a.Update", "b.Update", "a.OnSwitchOff", "b.OnSwitchOff", "a.OnRemove",
-                                      "b.OnRemove"};
+    std::vector<std::string> want = {"a.Update",      "b.Update",   "a.OnSwitchOff",
+                                     "b.OnSwitchOff", "a.OnRemove", "b.OnRemove"};
     EXPECT_EQ(Calls(), want);
 }
 
@@ -113,7 +114,8 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
     Frame();
     EXPECT_EQ(Calls(), (std::vector<std::string>{"p.OnCreate", "p.OnSwitchOn"}));
     Frame();
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"p.OnCreate", "p.OnSwitchOn", "late.Start", "late.Update"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"p.OnCreate", "p.OnSwitchOn", "late.Start",
+                                                 "late.Update"}));
 }
 
 TEST_F(LifecycleTest, TransformHierarchyKeepsWorldPose) {
@@ -155,10 +157,10 @@ TEST_F(LifecycleTest, InstantiateCopiesFieldsAndRemapsInnerReferences) {
     auto* hp = AddProbe(head, "h");
     p->value = 7;
     p->list = {1, 2, 3};
-    p->other = head;       // inside the template: remapped
-    p->peer = hp;          // inside: remapped
-    hp->other = outside;   // outside: kept
-    p->frames = 99;        // run-time state is not copied
+    p->other = head;      // inside the template: remapped
+    p->peer = hp;         // inside: remapped
+    hp->other = outside;  // outside: kept
+    p->frames = 99;       // run-time state is not copied
     p->onPoke.AddCall(hp, "Add", 5);
     SceneObject* copy = world.Spawn(*tpl, Vec3{1, 2, 3}, math::kIdentity);
     auto* cp = copy->Get<Probe>();

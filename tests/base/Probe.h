@@ -16,7 +16,7 @@ inline std::vector<std::string>& Calls() {
 
 class Probe : public Component {
     HC_TYPE(Probe)
-public:
+  public:
     std::string label = "p";
     int value = 0;
     float speed = 1.5f;

@@ -10,7 +10,7 @@ namespace {
 
 // Records the scaled time at which each step of its routine ran.
 class Waiter : public Component {
-public:
+  public:
     std::vector<double> marks;
     Routine Scaled(float s) {
         marks.push_back(world().time().gameTime);
@@ -48,7 +48,7 @@ public:
 };
 
 class RoutineTest : public ::testing::Test {
-protected:
+  protected:
     World world;
     Waiter* w = nullptr;
     void SetUp() override {
@@ -62,7 +62,7 @@ protected:
 TEST_F(RoutineTest, ScaledWaitResumesAtItsTimeAndStandsStillWhilePaused) {
     w->StartRoutine(w->Scaled(1.0f));
     ASSERT_EQ(w->marks.size(), 1u);  // ran at once up to its wait
-    Frames(10);                       // t = 0.45
+    Frames(10);                      // t = 0.45
     world.time().timeScale = 0;
     Frames(100);
     EXPECT_EQ(w->marks.size(), 1u);

@@ -14,13 +14,14 @@ using json = nlohmann::json;
 namespace {
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Calls().clear();
         TypeRegistry::Get().Of<Probe>();
-        dir = std::filesystem::temp_directory_path() /
-              ("hc_scene_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() /
+            ("hc_scene_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "templates");
         std::filesystem::create_directories(dir / "scenes");
         world.scenes().SetAssetsRoot(dir.string());
@@ -78,7 +79,8 @@ TEST_F(SceneTest, EachFaultGivesOneLineNamingFilePathAndExpectation) {
         {R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "onPoke": [ { "target": "/A", "component": "Probe", "method": "Fly" } ] } ] } ] })",
          "bad.json: /objects/0/components/0/onPoke/0: Probe has no operation 'Fly'"},
         {R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "onPoke": [ { "target": "/A", "component": "Probe", "method": "Add", "arg": "x" } ] } ] } ] })",
-         "bad.json: /objects/0/components/0/onPoke/0: expected a whole number argument, got a string"},
+         "bad.json: /objects/0/components/0/onPoke/0: expected a whole number argument, got a "
+         "string"},
         {R"({ "objects": [ { "name": "A", "tag": "Nobody" } ] })",
          "bad.json: /objects/0/tag: unknown tag 'Nobody'"},
         {R"({ "objects": [ { "name": "A", "positon": [0, 0, 0] } ] })",
@@ -126,9 +128,12 @@ TEST_F(SceneTest, TemplatesWithOverridesAndRuntimeCopies) {
 }
 
 TEST_F(SceneTest, AsyncLoadReportsProgressOverFramesAndHoldsActivation) {
-    Write("scenes/one.json", R"({ "objects": [ { "name": "Old", "components": [ { "type": "Probe", "label": "old" } ] } ] })");
+    Write(
+        "scenes/one.json",
+        R"({ "objects": [ { "name": "Old", "components": [ { "type": "Probe", "label": "old" } ] } ] })");
     std::string many = R"({ "objects": [)";
-    for (int i = 0; i < 200; ++i) many += std::string(i ? "," : "") + R"({ "name": "N)" + std::to_string(i) + R"(" })";
+    for (int i = 0; i < 200; ++i)
+        many += std::string(i ? "," : "") + R"({ "name": "N)" + std::to_string(i) + R"(" })";
     many += "] }";
     Write("scenes/two.json", many);
     world.scenes().SetBuildList({{0, "One", "scenes/one.json"}, {1, "Two", "scenes/two.json"}});

@@ -2,6 +2,7 @@
 // A world for game tests: every component of the game registered, the project's tags and layers
 // applied, a scratch assets folder for scene files, and frames stepped at the game's 20 fps.
 #include <gtest/gtest.h>
+#include "core/RegisterGame.h"
 
 #include <filesystem>
 #include <fstream>
@@ -25,27 +26,12 @@ namespace hc::test {
 
 inline const std::filesystem::path kAssets = std::filesystem::path(HC_SOURCE_DIR) / "assets";
 
-inline void RegisterEngineComponents() {
-    auto& r = TypeRegistry::Get();
-    r.Of<SceneObject>();
-    r.Of<Transform>();
-    r.Of<UiRect>();
-    r.Of<AudioSource>();
-    r.Of<BoxCollider>();
-    r.Of<SphereCollider>();
-    r.Of<CapsuleCollider>();
-    r.Of<MeshCollider>();
-    r.Of<MeshRenderer>();
-    RegisterUiComponents();
-    RegisterCoreComponents();
-}
-
 class GameTest : public ::testing::Test {
   protected:
     static constexpr float kFrame = 0.05f;  // the game's 20 fps
 
     void SetUp() override {
-        RegisterEngineComponents();
+        RegisterGameComponents();
         Log::SetConsoleLevel(LogLevel::Off);
         ProjectSettings settings;
         std::vector<std::string> errors;

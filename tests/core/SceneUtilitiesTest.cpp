@@ -143,7 +143,7 @@ class ColliderToolTest : public GameTest {
         tool = model->Add<GenerateColliders>();
     }
     SceneObject *model = nullptr, *boxed = nullptr, *plain = nullptr, *hidden = nullptr,
-               *empty = nullptr;
+                *empty = nullptr;
     GenerateColliders* tool = nullptr;
 };
 

@@ -19,7 +19,7 @@ class GameScenesTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        RegisterAllComponents();
+        RegisterGameComponents();
         world.scenes().SetAssetsRoot(kAssets.string());
     }
     void OpenBuild(int index) {
@@ -39,7 +39,8 @@ class GameScenesTest : public GameTest {
 TEST_F(GameScenesTest, EverySceneLoadsWithoutFaults) {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(kAssets / "scenes"))
-        if (entry.path().extension() == ".json") files.push_back("scenes/" + entry.path().filename().string());
+        if (entry.path().extension() == ".json")
+            files.push_back("scenes/" + entry.path().filename().string());
     std::sort(files.begin(), files.end());
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files) {

@@ -1,3 +1,4 @@
+#include "core/RegisterGame.h"
 #include "engine/scene/SceneLoad.h"
 #include "frontend/InternetChecker.h"
 #include "frontend/Loading.h"
@@ -14,7 +15,7 @@ class SplashScreensTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        RegisterFrontendComponents();
+        RegisterGameComponents();
     }
     Text* MakeText(const std::string& name) { return Make(name)->Add<Text>(); }
 };
@@ -218,9 +219,8 @@ class TimedLoadingTest : public SplashScreensTest, public ::testing::WithParamIn
         bar->SetFillAmount(0);
         text = MakeText("Percent");
         SceneObject* g = Make("Loading");
-        TimedLoadingScreen* s = story
-                                    ? static_cast<TimedLoadingScreen*>(g->Add<loading1>())
-                                    : g->Add<Loading>();
+        TimedLoadingScreen* s =
+            story ? static_cast<TimedLoadingScreen*>(g->Add<loading1>()) : g->Add<Loading>();
         s->LoadingScreen = panel;
         s->slider = bar;
         s->loadingText = text;

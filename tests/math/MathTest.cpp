@@ -15,9 +15,9 @@ TEST(Math, EulerFollowsTheLeftHandedConvention) {
     struct Case {
         Vec3 euler, in, out;
     } cases[] = {
-        {{0, 90, 0}, kForward, kRight},       // positive yaw turns +Z toward +X
-        {{90, 0, 0}, kForward, {0, -1, 0}},   // positive pitch looks down
-        {{0, 0, 90}, kRight, kUp},            // roll
+        {{0, 90, 0}, kForward, kRight},      // positive yaw turns +Z toward +X
+        {{90, 0, 0}, kForward, {0, -1, 0}},  // positive pitch looks down
+        {{0, 0, 90}, kRight, kUp},           // roll
         {{30, 90, 0}, kForward, {std::cos(30 * kDeg2Rad), -0.5f, 0}},  // pitch before yaw
     };
     for (const auto& c : cases) ExpectVec(Euler(c.euler) * c.in, c.out);

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
+#include "core/RegisterGame.h"
 
 #include "core/PlayerPrefsManager.h"
 #include "core/PrefKeys.h"
@@ -25,7 +26,7 @@ class HudTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        RegisterMissionComponents();
+        RegisterGameComponents();
         Make("Prefs")->Add<PlayerPrefsManager>();
         hudObject = Make("HUD");
         group = hudObject->Add<CanvasGroup>();
@@ -240,7 +241,6 @@ TEST_F(HudTest, InstanceFindsTheActiveHudAndRefindsAfterItIsGone) {
 
 // The scenes name every directory entry; a misspelt field would leave it empty.
 TEST_F(HudTest, SceneFileFillsTheControlDirectory) {
-    TypeRegistry::Get().Of<FixedTouchField>();
     const char* objects[] = {"PlayerControls", "JumpButton",    "SprintButton", "LaserButton",
                              "AttackButton",   "GrappleButton", "SwitchButton", "CarControls",
                              "HeliControls",   "CarEnter",      "BikeEnter",    "HeliEnter",
@@ -323,8 +323,7 @@ TEST_F(HudTest, SceneFileFillsTheControlDirectory) {
         {&d->moveXZJoystick, "MoveXZ"},
         {&d->moveYJoystick, "MoveY"},
         {&d->rotateYJoystick, "RotateY"}};
-    for (auto& [field, path] : sticks)
-        EXPECT_EQ(field->get(), at(path)->Get<Joystick>()) << path;
+    for (auto& [field, path] : sticks) EXPECT_EQ(field->get(), at(path)->Get<Joystick>()) << path;
     EXPECT_EQ(d->playerTouchField.get(), at("Touch")->Get<FixedTouchField>());
     EXPECT_EQ(d->weaponNameText.get(), at("WeaponName")->Get<Text>());
     EXPECT_EQ(d->playerHealthBar.get(), at("Health")->Get<Slider>());

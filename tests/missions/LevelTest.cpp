@@ -1,5 +1,6 @@
 #include "Recorder.h"
 #include "core/PrefKeys.h"
+#include "core/RegisterGame.h"
 #include "missions/Level.h"
 #include "missions/LevelManager.h"
 #include "missions/ObjectiveManager.h"
@@ -13,7 +14,7 @@ class LevelTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        RegisterMissionComponents();
+        RegisterGameComponents();
         rec = Make("Recorder")->Add<Recorder>();
     }
     // A level with `n` inactive objectives whose assigned and completion events note

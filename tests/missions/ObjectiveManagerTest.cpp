@@ -1,4 +1,5 @@
 #include "Recorder.h"
+#include "core/RegisterGame.h"
 #include "missions/ObjectiveManager.h"
 #include "missions/Register.h"
 #include "tests/core/GameTestWorld.h"
@@ -10,7 +11,7 @@ class ObjectiveTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        RegisterMissionComponents();
+        RegisterGameComponents();
         rec = Make("Recorder")->Add<Recorder>();
         NewObjective();
     }

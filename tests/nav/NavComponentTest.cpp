@@ -1,5 +1,6 @@
 // Navigation components on small scenes: a 40 x 40 m floor with a wall across x = 0 (z -8..8).
 #include <gtest/gtest.h>
+#include "engine/Register.h"
 
 #include <cmath>
 #include <filesystem>
@@ -50,9 +51,7 @@ json Walker(const json& extra = json::object()) {
 class NavComponentTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegisterNavComponents();
-        TypeRegistry::Get().Of<BoxCollider>();
-        TypeRegistry::Get().Of<MeshCollider>();
+        RegisterEngineComponents();
         TypeRegistry::Get().Of<navtest::FloorMaker>();
         cache_ = std::filesystem::temp_directory_path() /
                  ("hc_navcomp_" +

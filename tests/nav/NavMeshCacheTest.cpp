@@ -68,8 +68,7 @@ TEST_F(NavMeshCacheTest, SavedMeshLoadsBackWithTheSameSurface) {
     ASSERT_TRUE(loaded) << error;
     EXPECT_EQ(loaded->TileCount(), built->TileCount());
     EXPECT_EQ(loaded->PolygonCount(), built->PolygonCount());
-    EXPECT_EQ(loaded->Triangles().indices.size(),
-              built->Triangles().indices.size());
+    EXPECT_EQ(loaded->Triangles().indices.size(), built->Triangles().indices.size());
     for (Vec3 p : {Vec3{-5, 1, -5}, Vec3{12, 1, -12}, Vec3{12, 10.5f, 12}}) {
         auto a = built->NearestPoint(p, 2), b = loaded->NearestPoint(p, 2);
         ASSERT_TRUE(a && b);

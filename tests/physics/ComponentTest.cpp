@@ -10,11 +10,12 @@ using namespace hc;
 namespace {
 
 class Recorder : public Component {
-public:
+  public:
     std::vector<std::string> events;
     void OnTriggerBegin(Collider& o) override { events.push_back("enter " + o.sceneObject().name); }
     void OnTriggerStay(Collider& o) override {
-        if (events.empty() || events.back() != "stay " + o.sceneObject().name) events.push_back("stay " + o.sceneObject().name);
+        if (events.empty() || events.back() != "stay " + o.sceneObject().name)
+            events.push_back("stay " + o.sceneObject().name);
     }
     void OnTriggerEnd(Collider& o) override { events.push_back("exit " + o.sceneObject().name); }
     void OnContactBegin(const Contact& c) override {
@@ -25,7 +26,7 @@ public:
 };
 
 class PhysicsComponentTest : public ::testing::Test {
-protected:
+  protected:
     World world;
     void Steps(int frames) {
         for (int i = 0; i < frames; ++i) world.Frame(0.05f);
@@ -65,7 +66,8 @@ TEST_F(PhysicsComponentTest, DisablingAColliderInsideGivesExit) {
     Steps(2);
     inside->SetActive(false);
     Steps(1);
-    EXPECT_EQ(rec->events, (std::vector<std::string>{"enter Inside", "stay Inside", "exit Inside"}));
+    EXPECT_EQ(rec->events,
+              (std::vector<std::string>{"enter Inside", "stay Inside", "exit Inside"}));
 }
 
 TEST_F(PhysicsComponentTest, DynamicBodyFallsOntoGroundAndReportsImpact) {
@@ -110,10 +112,12 @@ TEST_F(PhysicsComponentTest, QueriesFilterByLayerAndTriggers) {
     RayHit hit;
     ASSERT_TRUE(Physics::CastRay({0, 0, 0}, {0, 0, 1}, hit, 10));
     EXPECT_EQ(hit.collider->sceneObject().name, "Zone");
-    ASSERT_TRUE(Physics::CastRay({0, 0, 0}, {0, 0, 1}, hit, 10, LayerMask::Everything(), TriggerHits::Ignore));
+    ASSERT_TRUE(Physics::CastRay({0, 0, 0}, {0, 0, 1}, hit, 10, LayerMask::Everything(),
+                                 TriggerHits::Ignore));
     EXPECT_EQ(hit.collider->sceneObject().name, "Wall");
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3);
-    EXPECT_FALSE(Physics::CastRay({0, 0, 0}, {0, 0, 1}, hit, 10, LayerMask(1u), TriggerHits::Ignore));
+    EXPECT_FALSE(
+        Physics::CastRay({0, 0, 0}, {0, 0, 1}, hit, 10, LayerMask(1u), TriggerHits::Ignore));
     auto found = Physics::OverlapSphere({0, 0, 5}, 1, LayerMask::FromLayer(8));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0]->sceneObject().name, "Wall");
@@ -141,7 +145,8 @@ TEST_F(PhysicsComponentTest, WheelCarDrivesOnComponentWheels) {
     auto* rb = car->Add<RigidBody>();
     rb->SetMass(1500);
     std::vector<PhysicsWheel*> wheels;
-    for (Vec3 p : {Vec3{-0.8f, -0.2f, 1.4f}, Vec3{0.8f, -0.2f, 1.4f}, Vec3{-0.8f, -0.2f, -1.4f}, Vec3{0.8f, -0.2f, -1.4f}}) {
+    for (Vec3 p : {Vec3{-0.8f, -0.2f, 1.4f}, Vec3{0.8f, -0.2f, 1.4f}, Vec3{-0.8f, -0.2f, -1.4f},
+                   Vec3{0.8f, -0.2f, -1.4f}}) {
         SceneObject* w = world.CreateObject("Wheel", &car->transform());
         w->transform().SetLocalPosition(p);
         auto* wc = w->Add<PhysicsWheel>();

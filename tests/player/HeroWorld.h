@@ -5,11 +5,12 @@
 // capsule rigid body, humanoid animator, the third-person driver and body, the grapple with its
 // rope and the wall crawler.
 #include <gtest/gtest.h>
+#include "core/RegisterGame.h"
 
 #include <string>
 
+#include "content/HumanoidModel.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidModel.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -56,10 +57,7 @@ class HeroWorld : public ::testing::Test {
 
     void SetUp() override {
         Log::SetConsoleLevel(LogLevel::Off);
-        RegisterVehicleComponents();
-        RegisterPlayerComponents();
-        TypeRegistry::Get().Of<HumanoidModel>();
-        TypeRegistry::Get().Of<LineRenderer>();
+        RegisterGameComponents();
         world.layers().SetLayerName(kImpact, "Impact");
         world.layers().SetLayerName(kPlayer, "Player");
         world.layers().SetLayerName(kGround, "Ground");

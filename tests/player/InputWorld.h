@@ -2,6 +2,7 @@
 // A world with the project's input map, the UI and a HUD canvas: the gameplay HUD with its
 // on-foot joystick, and helpers to press fingers and read the powers' routed input.
 #include <gtest/gtest.h>
+#include "core/RegisterGame.h"
 
 #include <filesystem>
 #include <string>
@@ -21,9 +22,7 @@ class InputWorld : public UiScene {
 
     void SetUp() override {
         Log::SetConsoleLevel(LogLevel::Off);
-        RegisterUiComponents();
-        RegisterMissionComponents();
-        RegisterPlayerComponents();
+        RegisterGameComponents();
         const auto path = std::filesystem::path(HC_SOURCE_DIR) / "assets" / "input_map.json";
         std::string err;
         auto map = InputMap::Load(path.string(), &err);

@@ -8,8 +8,8 @@
 
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
-#include "tests/support/GlTestContext.h"
 #include "engine/render/UiRenderer.h"
+#include "tests/support/GlTestContext.h"
 
 namespace hc {
 namespace {

@@ -8,7 +8,7 @@ using namespace hc;
 namespace {
 
 class EffectsTest : public ::testing::Test {
-protected:
+  protected:
     World world;
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Frame(0.05f);

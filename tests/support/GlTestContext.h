@@ -10,7 +10,7 @@
 namespace hc::test {
 
 class GlTestContext {
-public:
+  public:
     // Opens the window and the renderer; returns why they are not there ("" when they are).
     std::string Open(const char* title, int width, int height, int shadowMapSize) {
         device = std::make_unique<RenderDevice>();

@@ -67,6 +67,7 @@ const char* kCutscene = R"({ "duration": 4, "tracks": [
 class TimelinePlayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // A stand-in animator that records what the timeline plays, not the engine's.
         RegisterTimelineComponents();
         TypeRegistry::Get().Of<Animator>();
         TypeRegistry::Get().Of<Recorder>();

@@ -62,7 +62,9 @@ struct FillCase {
     float drawn;
 };
 // Printed in test names: the default byte dump shows padding bytes, which change between runs.
-void PrintTo(const FillCase& c, std::ostream* os) { *os << (c.filled ? "filled " : "plain ") << c.set; }
+void PrintTo(const FillCase& c, std::ostream* os) {
+    *os << (c.filled ? "filled " : "plain ") << c.set;
+}
 
 class FillTest : public DrawListTest, public ::testing::WithParamInterface<FillCase> {};
 

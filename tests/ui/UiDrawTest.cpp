@@ -5,8 +5,8 @@
 #include "UiTestScene.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
-#include "tests/support/GlTestContext.h"
 #include "engine/ui/UiDraw.h"
+#include "tests/support/GlTestContext.h"
 
 using namespace hc;
 using namespace hc::test;

@@ -67,7 +67,7 @@ class UiScene : public ::testing::Test {
     // An element at an absolute canvas rect (its parent must cover the whole canvas or be a
     // canvas).
     SceneObject* MakeElement(SceneObject* parent, const std::string& name, CanvasRect r,
-                            bool image = true) {
+                             bool image = true) {
         SceneObject* g = world.CreateObject(name, &parent->transform());
         auto* rt = g->Add<UiRect>();
         rt->anchorMin = rt->anchorMax = rt->pivot = Vec2(0, 0);

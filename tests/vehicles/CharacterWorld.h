@@ -3,6 +3,7 @@
 // map, flat ground built from tiles, a humanoid body on the humanoid controller, the main camera
 // and the control hub, stepped at the game's 20 frames per second.
 #include <gtest/gtest.h>
+#include "core/RegisterGame.h"
 
 #include <filesystem>
 #include <memory>
@@ -53,13 +54,8 @@ class CharacterWorld : public ::testing::Test {
 
     void SetUp() override {
         Log::SetConsoleLevel(LogLevel::Off);
-        RegisterVehicleComponents();
-        auto& r = TypeRegistry::Get();
-        r.Of<SceneObject>();
-        r.Of<Transform>();
-        r.Of<BoxCollider>();
-        r.Of<MeshRenderer>();
-        r.Of<ScriptedDriver>();
+        RegisterGameComponents();
+        TypeRegistry::Get().Of<ScriptedDriver>();
         ProjectSettings settings;
         std::vector<std::string> errors;
         ASSERT_TRUE(ProjectSettings::Load((kAssets / "project.json").string(), "project.json",

@@ -11,9 +11,7 @@ namespace {
 
 class CharacterTest : public CharacterWorld {
   protected:
-    ThirdPersonCharacter* Character(SceneObject* g) {
-        return g->Get<ThirdPersonCharacter>();
-    }
+    ThirdPersonCharacter* Character(SceneObject* g) { return g->Get<ThirdPersonCharacter>(); }
     Animator* Anim(SceneObject* g) { return g->Get<Animator>(); }
     // A body driven by a ScriptedDriver instead of the player's controls.
     ScriptedDriver* Driven(SceneObject*& body, Vec3 pos = Vec3{0}) {

@@ -13,7 +13,7 @@ namespace hc::test {
 namespace {
 
 class TouchModeTest : public CharacterWorld {
-protected:
+  protected:
     // A HUD with the stick at the bottom left and the touch field over the right half.
     GameplayUIHandler* Hud() {
         UiSystem::Of(world);
@@ -48,8 +48,8 @@ TEST_F(TouchModeTest, TheHudStickWalksTheHeroRelativeToTheCamera) {
     SceneObject* hero = Hero();
     Hud();
     Frames(2);
-    Mouse({100, 440}, true);   // the stick's centre
-    Mouse({160, 440}, true);   // 60 px right: Horizontal 0.6
+    Mouse({100, 440}, true);  // the stick's centre
+    Mouse({160, 440}, true);  // 60 px right: Horizontal 0.6
     Frames(30);
     EXPECT_GT(hero->transform().position().x, 2.0f);
     EXPECT_LT(std::abs(hero->transform().position().z), 1.0f);

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace hc {
+
+// Registers the ad, analytics and ad-timer components for scenes.
+void RegisterAdsComponents();
+
+}  // namespace hc
