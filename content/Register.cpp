@@ -2,6 +2,7 @@
 
 #include "content/CityGenerator.h"
 #include "content/HumanoidModel.h"
+#include "content/HumanoidPoses.h"
 #include "content/VehicleModel.h"
 
 namespace hc {
@@ -11,6 +12,7 @@ void RegisterContentComponents() {
     r.Of<CityGenerator>();
     r.Of<VehicleModel>();
     r.Of<HumanoidModel>();
+    SetBodyPoser(&PoseGameBody);
 }
 
 }  // namespace hc

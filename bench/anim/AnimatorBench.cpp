@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "content/HumanoidModel.h"
+#include "core/RegisterGame.h"
 #include "engine/anim/Animator.h"
 #include "engine/log/Log.h"
 #include "engine/render/MeshRenderer.h"
@@ -12,6 +13,7 @@ using namespace hc;
 
 static void BM_AnimateWalkingCrowd(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Off);
+    RegisterGameComponents();
     World world;
     world.scenes().SetAssetsRoot(std::string(HC_SOURCE_DIR) + "/assets");
     std::string err;

@@ -216,7 +216,8 @@ void Animator::ApplyRootMotion() {
 }
 
 void Animator::PoseBody() {
-    pose_ = EvaluateHumanoidPose(PoseInputFrom(machine_));
+    const BodyPoser poser = CurrentBodyPoser();
+    pose_ = poser ? poser(machine_) : HumanoidPose{};
     Ref<Animator> self(this);
     const int layers = machine_.layerCount();
     for (int layer = 0; layer < layers; ++layer) {

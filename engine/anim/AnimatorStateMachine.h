@@ -4,7 +4,7 @@
 // the Animator component owns one and, in the animator step of the frame (after Update and the
 // routines), calls Update(scaled dt), invokes the returned events on its object's components in
 // order, applies DeltaPosition/deltaYaw (or lets OnRootMotion take them), then poses the body
-// (EvaluateHumanoidPose) and runs OnSolveIK with the look-at weights (ApplyLookAt).
+// (the body poser) and runs OnSolveIK with the look-at weights (ApplyLookAt).
 #include "engine/anim/AnimatorController.h"
 #include "engine/math/Math.h"
 

@@ -1,5 +1,5 @@
+#include "content/HumanoidPoses.h"
 #include "engine/anim/AnimatorStateMachine.h"
-#include "engine/anim/HumanoidPose.h"
 #include "engine/anim/LookAtIK.h"
 
 #include <gtest/gtest.h>
