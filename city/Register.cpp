@@ -1,12 +1,9 @@
 #include "city/Register.h"
 
-#include "city/SandboxMover.h"
+#include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
 
-void RegisterCityComponents() {
-    auto& r = TypeRegistry::Get();
-    r.Of<SandboxMover>();
-}
+void RegisterCityComponents() {}
 
 }  // namespace hc

@@ -2,8 +2,7 @@
 
 namespace hc {
 
-// Registers the city components (generator, road graph, lamp posts, vehicle models, sandbox
-// walker) for scenes.
+// Registers the city-response components (damage, wanted level, police, street agents) for scenes.
 void RegisterCityComponents();
 
 }  // namespace hc

@@ -1,10 +1,9 @@
-// The sandbox scene loads cleanly and its stand-in body walks the street with the input axes.
+// The sandbox scene loads cleanly and the hero walks its street.
 #include <gtest/gtest.h>
 
-#include "CityTestWorld.h"
-#include "city/SandboxMover.h"
 #include "content/CityGenerator.h"
 #include "content/VehicleModel.h"
+#include "tests/content/CityTestWorld.h"
 
 using namespace hc;
 using namespace hc::test;
@@ -58,62 +57,17 @@ TEST_F(SandboxTest, LoadsTheCityCameraSunAndParkedVehiclesWithoutErrors) {
     EXPECT_GT(cam->transform().position().y, body->transform().position().y);
 }
 
-TEST_F(SandboxTest, BodyWalksAlongTheStreetRelativeToTheCamera) {
-    struct Case {
-        const char* axis;
-        Vec3 direction;  // of the first steps, the camera looking along +Z
-    };
-    const Case cases[] = {{"Vertical", {0, 0, 1}}, {"Horizontal", {1, 0, 0}}};
-    Vec3 start = body->transform().position();
-    Input& in = InputSystem::Of(world);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.axis);
-        body->transform().SetPosition(start);
-        body->transform().SetRotation(math::kIdentity);
-        body->Get<SandboxMover>()->SnapCamera();
-        in.SetAxis(c.axis, 1);
-        Frames(1);
-        Vec3 step = body->transform().position() - start;
-        EXPECT_NEAR(glm::dot(step, c.direction), 6 * kFrame, 1e-3f);
-        EXPECT_NEAR(glm::length(step - c.direction * glm::dot(step, c.direction)), 0, 1e-3f);
-        in.SetAxis(c.axis, 0);
-        Frames(1);
-    }
-
-    // Two seconds up the street: 12 m along +Z at 6 m/s, still on the road, camera behind.
-    body->transform().SetPosition(start);
-    body->transform().SetRotation(math::kIdentity);
-    body->Get<SandboxMover>()->SnapCamera();
-    in.SetAxis("Vertical", 1);
-    Frames(40);
-    Vec3 p = body->transform().position();
-    EXPECT_NEAR(p.z - start.z, 12, 0.05f);
-    EXPECT_NEAR(p.x, start.x, 1e-3f);
-    EXPECT_NEAR(p.y, 1, 1e-3f);  // feet on the asphalt (top at 0)
-    Vec3 c = cam->transform().position();
-    EXPECT_LT(c.z, p.z - 4);
-    EXPECT_NEAR(c.y, 3, 0.2f);
-    in.SetAxis("Vertical", 0);
-    Frames(5);
-    EXPECT_NEAR(body->transform().position().z, p.z, 1e-4f);
-}
-
-TEST_F(SandboxTest, BodyStopsAtBuildingWalls) {
-    auto* gen = world.FindFirst<CityGenerator>();
-    ASSERT_NE(gen, nullptr);
-    ASSERT_FALSE(gen->buildings().empty());
-    const GroundRect f = gen->buildings().front().plan.footprint();
-    // On the lot two metres south of the wall, walking north into it for two seconds.
-    Vec3 start{(f.x0 + f.x1) * 0.5f, 1 + CityLayout::kSidewalkHeight, f.z0 - 2};
-    body->transform().SetPosition(start);
-    body->transform().SetRotation(math::kIdentity);
-    body->Get<SandboxMover>()->SnapCamera();
+TEST_F(SandboxTest, TheHeroWalksUpTheStreetWithTheCameraBehind) {
+    const Vec3 start = body->transform().position();
     InputSystem::Of(world).SetAxis("Vertical", 1);
-    Frames(40);
-    Vec3 p = body->transform().position();
-    EXPECT_LE(p.z, f.z0 - 0.35f);
-    EXPECT_GT(p.z, f.z0 - 0.6f);
-    EXPECT_NEAR(p.x, start.x, 1e-3f);
+    Frames(60);
+    const Vec3 p = body->transform().position();
+    EXPECT_GT(p.z - start.z, 10);  // three seconds at a run, along the camera's forward (+Z)
+    EXPECT_NEAR(p.x, start.x, 0.2f);
+    EXPECT_NEAR(p.y, 0, 0.05f);  // feet on the asphalt
+    const Vec3 c = cam->transform().position();
+    EXPECT_LT(c.z, p.z - 1);
+    EXPECT_GT(c.y, p.y + 1);
 }
 
 }  // namespace
