@@ -7,7 +7,7 @@ class SceneObject;
 class Transform;
 
 class IDamageable {
-public:
+  public:
     virtual ~IDamageable() = default;
     // Template spawned where a bullet hits; may be empty.
     virtual SceneObject* damageEffect() const = 0;
