@@ -76,7 +76,7 @@ void ObjectiveManager::OnTriggerBegin(Collider& other) {
     }
 }
 
-void ObjectiveManager::OnTriggerStay(Collider& other) {
+void ObjectiveManager::OnTriggerInside(Collider& other) {
     Ref<ObjectiveManager> self(this);
     const std::string tag = other.sceneObject().tag();
     for (size_t i = 0; self && i < objectiveTriggerEvents.size(); ++i) {

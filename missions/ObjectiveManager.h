@@ -41,7 +41,7 @@ class ObjectiveManager : public Component {
 
     void OnSwitchOn() override;
     void OnTriggerBegin(Collider& other) override;
-    void OnTriggerStay(Collider& other) override;
+    void OnTriggerInside(Collider& other) override;
     void OnTriggerEnd(Collider& other) override;
 
   private:

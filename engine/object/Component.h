@@ -50,7 +50,7 @@ class Component : public Object {
     virtual void OnSwitchOff() {}
     virtual void OnRemove() {}
     virtual void OnTriggerBegin(Collider&) {}
-    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerInside(Collider&) {}
     virtual void OnTriggerEnd(Collider&) {}
     virtual void OnContactBegin(const Contact&) {}
     virtual void OnContactStay(const Contact&) {}

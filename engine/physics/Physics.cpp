@@ -276,7 +276,7 @@ void PhysicsSystem::Deliver(World&, const ContactEvent& e) {
                     c->OnTriggerBegin(other);
                     break;
                 case ContactEventType::TriggerStay:
-                    c->OnTriggerStay(other);
+                    c->OnTriggerInside(other);
                     break;
                 case ContactEventType::TriggerExit:
                     c->OnTriggerEnd(other);

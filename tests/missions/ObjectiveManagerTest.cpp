@@ -67,7 +67,7 @@ TEST_F(ObjectiveTest, TriggerEntriesFilterByTagAndFireInArrayOrder) {
         rec->notes.clear();
         Collider& body = Body(c.tag);
         manager->OnTriggerBegin(body);
-        manager->OnTriggerStay(body);
+        manager->OnTriggerInside(body);
         manager->OnTriggerEnd(body);
         EXPECT_EQ(rec->notes, c.notes);
     }
@@ -84,7 +84,7 @@ TEST_F(ObjectiveTest, DestroyOnEnterWaitsForTheEndOfTheFrame) {
         manager->objectiveTriggerEvents[1].OnEnterEvent.Listen(
             [&] { presentInEvent = static_cast<bool>(self); });
         // Stay and exit never destroy.
-        manager->OnTriggerStay(Body("Player"));
+        manager->OnTriggerInside(Body("Player"));
         manager->OnTriggerEnd(Body("Player"));
         Frames(1);
         ASSERT_TRUE(self);

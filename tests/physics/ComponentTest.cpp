@@ -13,7 +13,7 @@ class Recorder : public Component {
   public:
     std::vector<std::string> events;
     void OnTriggerBegin(Collider& o) override { events.push_back("enter " + o.sceneObject().name); }
-    void OnTriggerStay(Collider& o) override {
+    void OnTriggerInside(Collider& o) override {
         if (events.empty() || events.back() != "stay " + o.sceneObject().name)
             events.push_back("stay " + o.sceneObject().name);
     }
