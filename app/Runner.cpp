@@ -28,18 +28,10 @@ namespace hc {
 
 namespace fs = std::filesystem;
 
-bool ParseScreenshot(const std::string& text, Screenshot& out) {
-    auto colon = text.find(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
-    try {
-        size_t used = 0;
-        out.frame = std::stoi(text.substr(0, colon), &used);
-        if (used != colon || out.frame < 0) return false;
-    } catch (...) {
-        return false;
-    }
-    out.file = text.substr(colon + 1);
-    return true;
+bool DisplayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
 }
 
 std::string FindAssets(const std::string& option, const char* argv0) {
@@ -87,14 +79,14 @@ static int RunWindowed(World& world, const RunOptions& o, float dt) {
     const Resolution& res = world.platform().resolution();
     if (!device.Open("Hero City", res.width, res.height, true)) {
         Log::Error("Cannot open the window: {}", device.Error());
-        return 1;
+        return kExitFailure;
     }
     Log::Info("Window {}x{} on {}", device.Width(), device.Height(), device.GlRenderer());
     RenderSystem& render = world.GetOrAddSystem<RenderSystem>(device);
     std::string err;
     if (!render.Init(&err)) {
         Log::Error("Cannot start the renderer: {}", err);
-        return 1;
+        return kExitFailure;
     }
     render.SetUiHook([&render](World& w, UiRenderer& ui) {
         DrawWorldUi(ui, w, [&render](std::string_view name) { return render.TextureFor(name); });
@@ -126,19 +118,19 @@ static int RunWindowed(World& world, const RunOptions& o, float dt) {
         }
         if (input.KeyPressed("f3")) render.debugView = !render.debugView;
         world.Frame(dt);
-        for (const Screenshot& s : o.screenshots)
+        for (const ScreenshotRequest& s : o.screenshots)
             if (s.frame == frame) {
                 std::string e;
-                if (!device.SavePng(s.file, &e)) {
+                if (!device.SavePng(s.path, &e)) {
                     Log::Error("{}", e);
-                    code = 1;
+                    code = kExitFailure;
                 } else {
-                    Log::Info("Screenshot of frame {} written to {}", frame, s.file);
+                    Log::Info("Screenshot of frame {} written to {}", frame, s.path);
                 }
             }
         device.Present();
         int last = -1;
-        for (const Screenshot& s : o.screenshots) last = std::max(last, s.frame);
+        for (const ScreenshotRequest& s : o.screenshots) last = std::max(last, s.frame);
         if (o.frames < 0 && last >= 0 && frame >= last) break;
     }
     return code;
@@ -158,7 +150,7 @@ int SetUpWorld(World& world, const RunOptions& o) {
     std::string projectFile = (fs::path(o.assets) / "project.json").string();
     if (!ProjectSettings::Load(projectFile, projectFile, settings, errors)) {
         for (auto& e : errors) Log::Error("{}", e);
-        return 1;
+        return kExitContent;
     }
     settings.ApplyTo(world);
     world.platform().SetTargetFrameRate(settings.frameRate);
@@ -169,22 +161,22 @@ int SetUpWorld(World& world, const RunOptions& o) {
         auto map = InputMap::Load((fs::path(o.assets) / settings.inputMap).string(), &err);
         if (!map) {
             Log::Error("{}", err);
-            return 1;
+            return kExitContent;
         }
         input.input().SetMap(std::move(*map));
     }
     if (!o.input.empty()) {
         std::string err;
         auto script = InputScript::Load(o.input, &err);
-        if (!script) {
+        if (!script || !script->CheckNames(input.input().map(), o.input, &err)) {
             Log::Error("{}", err);
-            return 2;
+            return kExitContent;
         }
         input.SetScript(std::move(*script));
     }
     UiSystem::Of(world);  // pointer events for the on-screen controls, also in scripted runs
-    if (!LoadFirstScene(world, o.scene)) return 1;
-    return 0;
+    if (!LoadFirstScene(world, o.scene)) return kExitContent;
+    return kExitOk;
 }
 
 // A machine without a sound card: go straight to SDL's silent driver instead of letting ALSA
@@ -204,6 +196,12 @@ int Run(const RunOptions& o) {
     if (o.quiet) Log::SetConsoleLevel(LogLevel::Warning);
     RegisterGameComponents();
 
+    if (!o.headless && !DisplayAvailable()) {
+        Log::Error(
+            "No display found (DISPLAY and WAYLAND_DISPLAY are not set): run with --headless "
+            "--frames N, under Xvfb (xvfb-run), or with SDL_VIDEODRIVER=offscreen");
+        return kExitFailure;
+    }
     World world;
     if (int code = SetUpWorld(world, o)) return code;
 
@@ -211,7 +209,15 @@ int Run(const RunOptions& o) {
     float dt = 1.0f / static_cast<float>(fps);
     int code = 0;
     if (o.headless) {
-        for (int i = 0; i < o.frames && !world.platform().quitRequested(); ++i) world.Frame(dt);
+        const int failedBefore = world.scenes().failedLoads();
+        for (int i = 0; i < o.frames && !world.platform().quitRequested(); ++i) {
+            world.Frame(dt);
+            if (world.scenes().failedLoads() > failedBefore) {
+                Log::Error("A scene load failed in frame {}; the run stops", i);
+                code = kExitContent;
+                break;
+            }
+        }
     } else {
         code = RunWindowed(world, o, dt);
     }
@@ -222,10 +228,10 @@ int Run(const RunOptions& o) {
         std::string err;
         if (!WriteDump(world, o.dump, err)) {
             Log::Error("{}", err);
-            return 1;
+            return kExitFailure;
         }
     }
-    return 0;
+    return kExitOk;
 }
 
 }  // namespace hc

@@ -11,6 +11,7 @@ void RegisterContentComponents() {
     r.Of<CityGenerator>();
     r.Of<VehicleModel>();
     r.Of<HumanoidModel>();
+    r.Of<CapeSway>();
 }
 
 }  // namespace hc
