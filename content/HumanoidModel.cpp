@@ -163,13 +163,13 @@ Transform* HumanoidModel::Build() {
     if (hero) {
         p.Part(bone(B::Chest), B::Chest, "Emblem", "cube", {0, 0.13f, chestFront},
                {0.13f, 0.11f, 0.02f}, accessoryColor);
-        p.Part(bone(B::Hips), B::Hips, "Belt", "cube", {0, 0.06f, 0},
-               {0.37f * build, 0.05f, 0.23f * build}, shoesColor);
+        p.Part(bone(B::Hips), B::Hips, "Belt", "cylinder", {0, 0.05f, 0},
+               {0.35f * build, 0.025f, 0.245f * build}, shoesColor);
     } else if (police) {
         p.Part(bone(B::Chest), B::Chest, "Badge", "cube", {-0.09f, 0.16f, chestFront},
                {0.05f, 0.06f, 0.015f}, kBadgeGold);
-        p.Part(bone(B::Hips), B::Hips, "Belt", "cube", {0, 0.06f, 0},
-               {0.37f * build, 0.05f, 0.23f * build}, kBeltColor);
+        p.Part(bone(B::Hips), B::Hips, "Belt", "cylinder", {0, 0.05f, 0},
+               {0.35f * build, 0.025f, 0.245f * build}, kBeltColor);
     }
 
     // Accessory
@@ -183,7 +183,7 @@ Transform* HumanoidModel::Build() {
                 &w.CreateObject(PartName(B::Chest, "Cape"), bone(B::Chest), scene)->transform();
             hinge->SetLocalPosition({0, 0.23f, -(chestDepth * 0.5f + 0.01f)});
             auto* sway = hinge->sceneObject().Add<CapeSway>();
-            const float top = chestWidth * build + 0.02f;
+            const float top = chestWidth * build * 0.9f;
             for (int i = 0; i < CapeSway::kPanels; ++i) {
                 if (i > 0) {
                     Transform* next =
@@ -195,7 +195,7 @@ Transform* HumanoidModel::Build() {
                 }
                 hinge->sceneObject().layer = sceneObject().layer;
                 sway->hinges.push_back(hinge);
-                const float width = top + 0.05f * static_cast<float>(i);
+                const float width = top + 0.035f * static_cast<float>(i);
                 p.Part(hinge, B::Chest, "Cape Panel " + std::to_string(i + 1), "cube",
                        {0, -CapeSway::kPanelLength * 0.5f, 0},
                        {width, CapeSway::kPanelLength + 0.01f, 0.025f}, accessoryColor);

@@ -54,7 +54,7 @@ class CapeSway : public Component {
     HC_TYPE(CapeSway)
   public:
     static constexpr int kPanels = 3;
-    static constexpr float kPanelLength = 0.32f;  // metres
+    static constexpr float kPanelLength = 0.27f;  // metres
     static void Reflect(TypeBuilder<CapeSway>& b);
 
     std::vector<Ref<Transform>> hinges;  // top first; each turns the panels below it
