@@ -1,6 +1,8 @@
 #include "app/Runner.h"
 
+#include "app/DebugCommands.h"
 #include "app/DebugView.h"
+#include "app/FrameClock.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include "engine/scene/StateDump.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/SqliteSettingsStore.h"
+#include "engine/ui/DebugConsole.h"
 #include "engine/ui/UiDraw.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/world/World.h"
@@ -71,9 +74,17 @@ static bool LoadFirstScene(World& w, const std::string& scene) {
     return r.ok();
 }
 
-// The window loop: every frame is one 1 / frameRate step of game time (so scripted and
-// screenshot runs repeat exactly), paced to that rate; the game stands still while the window is
-// out of focus.
+// The display's refresh rate, 60 when SDL does not know it.
+static int DisplayRate() {
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+        return std::clamp(mode.refresh_rate, 30, 240);
+    return 60;
+}
+
+// The window loop: the game ticks at 1 / frameRate of game time; the window draws at the
+// display's rate between ticks (scripted and screenshot runs: one picture per tick, so they
+// repeat exactly). The game stands still while the window is out of focus.
 static int RunWindowed(World& world, const RunOptions& o, float dt) {
     RenderDevice device;
     const Resolution& res = world.platform().resolution();
@@ -88,16 +99,29 @@ static int RunWindowed(World& world, const RunOptions& o, float dt) {
         Log::Error("Cannot start the renderer: {}", err);
         return kExitFailure;
     }
-    render.SetUiHook([&render](World& w, UiRenderer& ui) {
+    DebugConsole console;
+    render.SetUiHook([&render, &console](World& w, UiRenderer& ui) {
         DrawWorldUi(ui, w, [&render](std::string_view name) { return render.TextureFor(name); });
+        console.Draw(ui);
     });
     AddGameDebugDrawing(world, render);
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // pads arrive as events once this is up
-    device.SetTargetFrameRate(static_cast<int>(1.0f / dt + 0.5f));
+    // Scripted and screenshot runs draw one picture per tick, so they repeat exactly; play
+    // draws at the display's rate, between the last two ticks.
+    const bool scripted = !o.input.empty() || !o.screenshots.empty();
+    const bool smooth = !scripted;
+    render.SetInterpolation(smooth);
+    device.SetTargetFrameRate(smooth ? DisplayRate() : static_cast<int>(1.0f / dt + 0.5f));
+    FrameClock clock(dt);
+    std::uint64_t lastTime = SDL_GetPerformanceCounter();
     Input& input = InputSystem::Of(world);
+    AddGameDebugCommands(console, world, [&render] { render.debugView = !render.debugView; });
     int code = 0;
-    for (int frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
+    int last = -1;
+    for (const ScreenshotRequest& s : o.screenshots) last = std::max(last, s.frame);
+    for (int frame = 0; o.frames < 0 || frame < o.frames;) {
         device.PollEvents([&](const SDL_Event& e) {
+            if (ConsoleTakesEvent(console, e)) return;
             // Mouse look: the pointer is captured while the right button is held, so turning
             // does not stop at the window's edge; the left button stays free for the UI.
             if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_RIGHT)
@@ -110,28 +134,32 @@ static int RunWindowed(World& world, const RunOptions& o, float dt) {
         });
         input.SetWindowSize(device.Width(), device.Height());
         if (device.QuitRequested() || world.platform().quitRequested()) break;
-        bool scripted = !o.input.empty() || !o.screenshots.empty();
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        const float elapsed =
+            static_cast<float>(now - lastTime) / static_cast<float>(SDL_GetPerformanceFrequency());
+        lastTime = now;
         if (device.Paused() && !scripted) {
             device.Present();
-            --frame;
             continue;
         }
-        if (input.KeyPressed("f3")) render.debugView = !render.debugView;
-        world.Frame(dt);
-        for (const ScreenshotRequest& s : o.screenshots)
-            if (s.frame == frame) {
-                std::string e;
-                if (!device.SavePng(s.path, &e)) {
-                    Log::Error("{}", e);
-                    code = kExitFailure;
-                } else {
-                    Log::Info("Screenshot of frame {} written to {}", frame, s.path);
+        const int ticks = smooth ? clock.Advance(elapsed) : 1;
+        for (int i = 0; i < ticks && (o.frames < 0 || frame < o.frames); ++i, ++frame) {
+            if (input.KeyPressed("f3")) render.debugView = !render.debugView;
+            world.Frame(dt);
+            for (const ScreenshotRequest& s : o.screenshots)
+                if (s.frame == frame) {
+                    std::string e;
+                    if (!device.SavePng(s.path, &e)) {
+                        Log::Error("{}", e);
+                        code = kExitFailure;
+                    } else {
+                        Log::Info("Screenshot of frame {} written to {}", frame, s.path);
+                    }
                 }
-            }
+        }
+        if (smooth) render.Draw(world, clock.Blend());
         device.Present();
-        int last = -1;
-        for (const ScreenshotRequest& s : o.screenshots) last = std::max(last, s.frame);
-        if (o.frames < 0 && last >= 0 && frame >= last) break;
+        if (o.frames < 0 && last >= 0 && frame > last) break;
     }
     return code;
 }
