@@ -86,8 +86,7 @@ TEST_F(GameConsoleTest, TheTestersCommandsChangeTheGame) {
     Frames(1);
     SceneObject* car = world.FindTagged("Vehicle");
     ASSERT_NE(car, nullptr);
-    EXPECT_NEAR(math::Distance(car->transform().position(), hero->transform().position()), 6,
-                0.5f);
+    EXPECT_NEAR(math::Distance(car->transform().position(), hero->transform().position()), 6, 0.5f);
 }
 
 TEST_F(GameConsoleTest, BadArgumentsAnswerWithTheUsage) {

@@ -94,7 +94,8 @@ TEST_F(RunnerTest, ContentFaultsExitWithTheContentCode) {
         { "frame": 0, "axis": "Vertical", "value": 1 },
         { "frame": 3, "button": "Jmup", "down": true } ] })");
     const std::string badAxis =
-        Write("bad_axis.json", R"({ "events": [ { "frame": 0, "virtualAxis": "Sideways", "value": 1 } ] })");
+        Write("bad_axis.json",
+              R"({ "events": [ { "frame": 0, "virtualAxis": "Sideways", "value": 1 } ] })");
     const std::string badKey =
         Write("bad_key.json", R"({ "events": [ { "frame": 0, "key": "hyper", "down": true } ] })");
     const std::string goodScript = Write("good.json", R"({ "events": [
@@ -129,9 +130,10 @@ TEST_F(RunnerTest, ContentFaultsExitWithTheContentCode) {
 
 TEST(InputScriptNamesTest, UnknownNamesListTheKnownOnes) {
     std::string error;
-    auto map = InputMap::FromJson(nlohmann::json::parse(R"({ "axes": { "Horizontal": {}, "Vertical": {} },
+    auto map =
+        InputMap::FromJson(nlohmann::json::parse(R"({ "axes": { "Horizontal": {}, "Vertical": {} },
         "buttons": { "Jump": ["space"], "Fire1": ["mouse 0"] } })"),
-                                  "map.json", &error);
+                           "map.json", &error);
     ASSERT_TRUE(map) << error;
     auto script = InputScript::FromJson(nlohmann::json::parse(R"({ "events": [
         { "frame": 0, "virtualButton": "Jump", "down": true },
