@@ -44,6 +44,15 @@ class GlRenderTest : public testing::Test {
         return e;
     }
     static DrawMaterial Glow(const Color& c) { return {c, c, 0}; }
+    // Straight down from 50 m over the origin, 12 m of ground across the view's height.
+    static CameraView TopDown() {
+        CameraView top;
+        top.orthographic = true;
+        top.orthographicSize = 6;
+        top.position = {0, 50, 0};
+        top.rotation = math::Euler(90, 0, 0);
+        return top;
+    }
     static const std::uint8_t* Pixel(const ImageRgba& image, int x, int y) {
         return &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
     }
@@ -211,11 +220,7 @@ TEST_F(GlRenderTest, BeamStopsAtItsMaximumLength) {
 }
 
 TEST_F(GlRenderTest, SunShadowsFallWhereCastersAreAndOnlyFromCasters) {
-    CameraView top;
-    top.orthographic = true;
-    top.orthographicSize = 6;
-    top.position = {0, 50, 0};
-    top.rotation = math::Euler(90, 0, 0);
+    const CameraView top = TopDown();
     Environment env = Plain();
     env.sunDirection = {1, -1, 0};  // shadows fall toward +X, one metre per metre of height
     env.sunColour = Color::White();
@@ -257,11 +262,7 @@ TEST_F(GlRenderTest, BlendedMeshesShowOverTheSkyFarOnesFirst) {
 }
 
 TEST_F(GlRenderTest, GroundShadowDarkensTheGroundOnlyWithoutTheSunShadowMap) {
-    CameraView top;
-    top.orthographic = true;
-    top.orthographicSize = 6;
-    top.position = {0, 50, 0};
-    top.rotation = math::Euler(90, 0, 0);
+    const CameraView top = TopDown();
     Environment env = Plain();
     env.ambient = {0.8f, 0.8f, 0.8f, 1};
     auto centre = [&](bool sunShadows) {
@@ -329,6 +330,11 @@ class GlUiTest : public GlRenderTest {
         std::string error;
         if (!ui_.LoadFonts(kDefaultFont, kDefaultBoldFont, &error)) GTEST_SKIP() << error;
         ASSERT_TRUE(ui_.InitGpu(&error)) << error;
+        ClearToBlack();
+    }
+    // A black window and an empty UI queue.
+    void ClearToBlack() {
+        renderer_->BeginFrame(kW, kH);
         CameraView black;
         black.clear = ClearMode::SolidColor;
         black.background = Color::Black();
@@ -381,12 +387,7 @@ TEST_F(GlUiTest, FillAmountCutsImages) {
 
 TEST_F(GlUiTest, CanvasTextEffectsDrawAroundTheGlyphs) {
     auto count = [&](const TextEffect& effect) {
-        renderer_->BeginFrame(kW, kH);
-        CameraView black;
-        black.clear = ClearMode::SolidColor;
-        black.background = Color::Black();
-        renderer_->Render(black, Plain());
-        ui_.Begin(kW, kH);
+        ClearToBlack();
         ui_.Text(Vec2{480, 200}, "COINS 370", 60, Color::White(), TextAlign::Top, true, effect);
         ui_.Flush();
         const ImageRgba image = device_->ReadPixels();
@@ -404,12 +405,7 @@ TEST_F(GlUiTest, CanvasTextEffectsDrawAroundTheGlyphs) {
 
 TEST_F(GlUiTest, CharactersBeyondLatin1DrawTheirOwnGlyphs) {
     auto draw = [&](const char* text) {
-        renderer_->BeginFrame(kW, kH);
-        CameraView black;
-        black.clear = ClearMode::SolidColor;
-        black.background = Color::Black();
-        renderer_->Render(black, Plain());
-        ui_.Begin(kW, kH);
+        ClearToBlack();
         ui_.Text(Vec2{480, 200}, text, 80, Color::White(), TextAlign::Top);
         ui_.Flush();
         return device_->ReadPixels().pixels;
