@@ -117,6 +117,8 @@ static int RunWindowed(World& world, const RunOptions& o, float dt) {
     Input& input = InputSystem::Of(world);
     AddGameDebugCommands(console, world, [&render] { render.debugView = !render.debugView; });
     int code = 0;
+    long pictures = 0;
+    int ticksRun = 0;
     int last = -1;
     for (const ScreenshotRequest& s : o.screenshots) last = std::max(last, s.frame);
     for (int frame = 0; o.frames < 0 || frame < o.frames;) {
@@ -158,9 +160,12 @@ static int RunWindowed(World& world, const RunOptions& o, float dt) {
                 }
         }
         if (smooth) render.Draw(world, clock.Blend());
+        ++pictures;
         device.Present();
         if (o.frames < 0 && last >= 0 && frame > last) break;
+        ticksRun = frame;
     }
+    Log::Info("{} pictures for {} game ticks", pictures, ticksRun);
     return code;
 }
 
