@@ -1,6 +1,8 @@
 #include "app/Runner.h"
 
+#include "app/DebugCommands.h"
 #include "app/DebugView.h"
+#include "app/FrameClock.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include "engine/scene/StateDump.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/SqliteSettingsStore.h"
+#include "engine/ui/DebugConsole.h"
 #include "engine/ui/UiDraw.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/world/World.h"
@@ -28,18 +31,10 @@ namespace hc {
 
 namespace fs = std::filesystem;
 
-bool ParseScreenshot(const std::string& text, Screenshot& out) {
-    auto colon = text.find(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
-    try {
-        size_t used = 0;
-        out.frame = std::stoi(text.substr(0, colon), &used);
-        if (used != colon || out.frame < 0) return false;
-    } catch (...) {
-        return false;
-    }
-    out.file = text.substr(colon + 1);
-    return true;
+bool DisplayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
 }
 
 std::string FindAssets(const std::string& option, const char* argv0) {
@@ -79,33 +74,56 @@ static bool LoadFirstScene(World& w, const std::string& scene) {
     return r.ok();
 }
 
-// The window loop: every frame is one 1 / frameRate step of game time (so scripted and
-// screenshot runs repeat exactly), paced to that rate; the game stands still while the window is
-// out of focus.
+// The display's refresh rate, 60 when SDL does not know it.
+static int DisplayRate() {
+    SDL_DisplayMode mode{};
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+        return std::clamp(mode.refresh_rate, 30, 240);
+    return 60;
+}
+
+// The window loop: the game ticks at 1 / frameRate of game time; the window draws at the
+// display's rate between ticks (scripted and screenshot runs: one picture per tick, so they
+// repeat exactly). The game stands still while the window is out of focus.
 static int RunWindowed(World& world, const RunOptions& o, float dt) {
     RenderDevice device;
     const Resolution& res = world.platform().resolution();
     if (!device.Open("Hero City", res.width, res.height, true)) {
         Log::Error("Cannot open the window: {}", device.Error());
-        return 1;
+        return kExitFailure;
     }
     Log::Info("Window {}x{} on {}", device.Width(), device.Height(), device.GlRenderer());
     RenderSystem& render = world.GetOrAddSystem<RenderSystem>(device);
     std::string err;
     if (!render.Init(&err)) {
         Log::Error("Cannot start the renderer: {}", err);
-        return 1;
+        return kExitFailure;
     }
-    render.SetUiHook([&render](World& w, UiRenderer& ui) {
+    DebugConsole console;
+    render.SetUiHook([&render, &console](World& w, UiRenderer& ui) {
         DrawWorldUi(ui, w, [&render](std::string_view name) { return render.TextureFor(name); });
+        console.Draw(ui);
     });
     AddGameDebugDrawing(world, render);
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // pads arrive as events once this is up
-    device.SetTargetFrameRate(static_cast<int>(1.0f / dt + 0.5f));
+    // Scripted and screenshot runs draw one picture per tick, so they repeat exactly; play
+    // draws at the display's rate, between the last two ticks.
+    const bool scripted = !o.input.empty() || !o.screenshots.empty();
+    const bool smooth = !scripted;
+    render.SetInterpolation(smooth);
+    device.SetTargetFrameRate(smooth ? DisplayRate() : static_cast<int>(1.0f / dt + 0.5f));
+    FrameClock clock(dt);
+    std::uint64_t lastTime = SDL_GetPerformanceCounter();
     Input& input = InputSystem::Of(world);
+    AddGameDebugCommands(console, world, [&render] { render.debugView = !render.debugView; });
     int code = 0;
-    for (int frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
+    long pictures = 0;
+    int ticksRun = 0;
+    int last = -1;
+    for (const ScreenshotRequest& s : o.screenshots) last = std::max(last, s.frame);
+    for (int frame = 0; o.frames < 0 || frame < o.frames;) {
         device.PollEvents([&](const SDL_Event& e) {
+            if (ConsoleTakesEvent(console, e)) return;
             // Mouse look: the pointer is captured while the right button is held, so turning
             // does not stop at the window's edge; the left button stays free for the UI.
             if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_RIGHT)
@@ -118,29 +136,36 @@ static int RunWindowed(World& world, const RunOptions& o, float dt) {
         });
         input.SetWindowSize(device.Width(), device.Height());
         if (device.QuitRequested() || world.platform().quitRequested()) break;
-        bool scripted = !o.input.empty() || !o.screenshots.empty();
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        const float elapsed =
+            static_cast<float>(now - lastTime) / static_cast<float>(SDL_GetPerformanceFrequency());
+        lastTime = now;
         if (device.Paused() && !scripted) {
             device.Present();
-            --frame;
             continue;
         }
-        if (input.KeyPressed("f3")) render.debugView = !render.debugView;
-        world.Frame(dt);
-        for (const Screenshot& s : o.screenshots)
-            if (s.frame == frame) {
-                std::string e;
-                if (!device.SavePng(s.file, &e)) {
-                    Log::Error("{}", e);
-                    code = 1;
-                } else {
-                    Log::Info("Screenshot of frame {} written to {}", frame, s.file);
+        const int ticks = smooth ? clock.Advance(elapsed) : 1;
+        for (int i = 0; i < ticks && (o.frames < 0 || frame < o.frames); ++i, ++frame) {
+            if (input.KeyPressed("f3")) render.debugView = !render.debugView;
+            world.Frame(dt);
+            for (const ScreenshotRequest& s : o.screenshots)
+                if (s.frame == frame) {
+                    std::string e;
+                    if (!device.SavePng(s.path, &e)) {
+                        Log::Error("{}", e);
+                        code = kExitFailure;
+                    } else {
+                        Log::Info("Screenshot of frame {} written to {}", frame, s.path);
+                    }
                 }
-            }
+        }
+        if (smooth) render.Draw(world, clock.Blend());
+        ++pictures;
         device.Present();
-        int last = -1;
-        for (const Screenshot& s : o.screenshots) last = std::max(last, s.frame);
-        if (o.frames < 0 && last >= 0 && frame >= last) break;
+        if (o.frames < 0 && last >= 0 && frame > last) break;
+        ticksRun = frame;
     }
+    Log::Info("{} pictures for {} game ticks", pictures, ticksRun);
     return code;
 }
 
@@ -158,7 +183,7 @@ int SetUpWorld(World& world, const RunOptions& o) {
     std::string projectFile = (fs::path(o.assets) / "project.json").string();
     if (!ProjectSettings::Load(projectFile, projectFile, settings, errors)) {
         for (auto& e : errors) Log::Error("{}", e);
-        return 1;
+        return kExitContent;
     }
     settings.ApplyTo(world);
     world.platform().SetTargetFrameRate(settings.frameRate);
@@ -169,22 +194,22 @@ int SetUpWorld(World& world, const RunOptions& o) {
         auto map = InputMap::Load((fs::path(o.assets) / settings.inputMap).string(), &err);
         if (!map) {
             Log::Error("{}", err);
-            return 1;
+            return kExitContent;
         }
         input.input().SetMap(std::move(*map));
     }
     if (!o.input.empty()) {
         std::string err;
         auto script = InputScript::Load(o.input, &err);
-        if (!script) {
+        if (!script || !script->CheckNames(input.input().map(), o.input, &err)) {
             Log::Error("{}", err);
-            return 2;
+            return kExitContent;
         }
         input.SetScript(std::move(*script));
     }
     UiSystem::Of(world);  // pointer events for the on-screen controls, also in scripted runs
-    if (!LoadFirstScene(world, o.scene)) return 1;
-    return 0;
+    if (!LoadFirstScene(world, o.scene)) return kExitContent;
+    return kExitOk;
 }
 
 // A machine without a sound card: go straight to SDL's silent driver instead of letting ALSA
@@ -204,6 +229,12 @@ int Run(const RunOptions& o) {
     if (o.quiet) Log::SetConsoleLevel(LogLevel::Warning);
     RegisterGameComponents();
 
+    if (!o.headless && !DisplayAvailable()) {
+        Log::Error(
+            "No display found (DISPLAY and WAYLAND_DISPLAY are not set): run with --headless "
+            "--frames N, under Xvfb (xvfb-run), or with SDL_VIDEODRIVER=offscreen");
+        return kExitFailure;
+    }
     World world;
     if (int code = SetUpWorld(world, o)) return code;
 
@@ -211,7 +242,15 @@ int Run(const RunOptions& o) {
     float dt = 1.0f / static_cast<float>(fps);
     int code = 0;
     if (o.headless) {
-        for (int i = 0; i < o.frames && !world.platform().quitRequested(); ++i) world.Frame(dt);
+        const int failedBefore = world.scenes().failedLoads();
+        for (int i = 0; i < o.frames && !world.platform().quitRequested(); ++i) {
+            world.Frame(dt);
+            if (world.scenes().failedLoads() > failedBefore) {
+                Log::Error("A scene load failed in frame {}; the run stops", i);
+                code = kExitContent;
+                break;
+            }
+        }
     } else {
         code = RunWindowed(world, o, dt);
     }
@@ -222,10 +261,10 @@ int Run(const RunOptions& o) {
         std::string err;
         if (!WriteDump(world, o.dump, err)) {
             Log::Error("{}", err);
-            return 1;
+            return kExitFailure;
         }
     }
-    return 0;
+    return kExitOk;
 }
 
 }  // namespace hc

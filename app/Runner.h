@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/ScreenshotRequest.h"
+
 namespace hc {
 
-struct Screenshot {
-    int frame = 0;
-    std::string file;
-};
+// Exit codes of the program (listed in --help).
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;  // no display, window or renderer; a file not written
+inline constexpr int kExitUsage = 2;    // the command line is wrong
+inline constexpr int kExitContent = 3;  // a broken scene, template, input script or settings
+                                        // file, or a scene load that failed during the run
 
 struct RunOptions {
     bool headless = false;
@@ -24,12 +28,13 @@ struct RunOptions {
     std::string dataDir;  // settings store and log folder
     std::string dump;     // state dump written after the last frame
     std::string assets;   // assets folder; empty = found next to the program
-    std::vector<Screenshot> screenshots;
+    std::vector<ScreenshotRequest> screenshots;
     bool quiet = false;  // no console log lines below warnings
 };
 
-// Parses "FRAME:FILE"; false on a malformed value.
-bool ParseScreenshot(const std::string& text, Screenshot& out);
+// Whether a window can be opened: a display is named (DISPLAY, WAYLAND_DISPLAY) or a video
+// driver is chosen (SDL_VIDEODRIVER, e.g. "offscreen").
+bool DisplayAvailable();
 // Finds the assets folder: the option, $HEROCITY_ASSETS, next to the program, or ./assets.
 std::string FindAssets(const std::string& option, const char* argv0);
 

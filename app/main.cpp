@@ -22,35 +22,41 @@ int main(int argc, char** argv) {
     app.add_option("--dump", o.dump, "Write a JSON dump of the state after the last frame");
     app.add_option("--assets", o.assets, "Assets folder (default: next to the program)");
     app.add_option("--screenshot", shots,
-                   "FRAME:FILE, write a PNG of that frame (windowed; repeatable)");
+                   "FRAME:FILE (or FILE for the last frame of --frames), write a PNG of that "
+                   "frame (windowed; repeatable)");
     app.add_flag("--quiet", o.quiet, "Only warnings and errors on the console");
     app.footer(
         "Scenes: 0 Boot, 1 Splash, 2 MainMenu, 3 LevelSelection, 4 Environment, 5 City, 6 "
         "CityStory,\n"
         "7 Loading, 8 LoadingStory, 9 SampleLevel, 10 Sandbox (assets/project.json).\n"
         "Input script: { \"events\": [ { \"frame\": 0, \"axis\": \"Vertical\", \"value\": 1 }, ... "
-        "] }");
+        "] }\n"
+        "Exit codes: 0 fine; 1 no display, window or renderer, or a file not written; 2 a wrong\n"
+        "command line; 3 a broken scene, template, input script or settings file, or a scene\n"
+        "load that failed during the run.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // --help is not an error; every other parse failure is a usage error.
+        return app.exit(e) == 0 ? hc::kExitOk : hc::kExitUsage;
     }
     for (const auto& s : shots) {
-        hc::Screenshot shot;
-        if (!hc::ParseScreenshot(s, shot)) {
-            std::cerr << "--screenshot: expected FRAME:FILE, got '" << s << "'\n";
-            return 2;
+        std::string error;
+        auto shot = hc::ParseScreenshotRequest(s, o.frames > 0 ? o.frames - 1 : 0, &error);
+        if (!shot) {
+            std::cerr << error << "\n";
+            return hc::kExitUsage;
         }
-        o.screenshots.push_back(shot);
+        o.screenshots.push_back(*shot);
     }
     if (o.headless && !o.screenshots.empty()) {
         std::cerr << "--screenshot needs the window (run without --headless; Xvfb or "
                      "SDL_VIDEODRIVER=offscreen work)\n";
-        return 2;
+        return hc::kExitUsage;
     }
     if (o.headless && o.frames < 0) {
         std::cerr << "--headless needs --frames N\n";
-        return 2;
+        return hc::kExitUsage;
     }
     o.assets = hc::FindAssets(o.assets, argv[0]);
     return hc::Run(o);

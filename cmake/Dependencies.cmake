@@ -26,5 +26,4 @@ foreach(lib DetourTileCache DetourCrowd Detour Recast DebugUtils)
   target_link_libraries(hc_recast INTERFACE ${RECAST_${lib}_LIB})
 endforeach()
 
-pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)

@@ -5,6 +5,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/world/Time.h"
 #include "engine/world/World.h"
 
 namespace hc {
@@ -111,14 +112,21 @@ Transform* HumanoidModel::Build() {
     const Color& shins = hero ? shoesColor : pantsColor;
 
     PartBuilder p(w, scene, sceneObject().layer);
-    // Torso
-    p.Part(bone(B::Hips), B::Hips, "Mesh", "cube", {0, -0.02f, 0},
-           {0.36f * build, 0.18f, 0.22f * build}, pantsColor);
-    p.Part(bone(B::Spine), B::Spine, "Mesh", "cube", {0, 0.09f, 0},
-           {0.32f * build, 0.2f, 0.2f * build}, shirtColor);
+    // Torso: rounded pieces (ellipsoids and capsules), so the body reads as a person from behind
+    // and the side as well as from the front.
     const float chestWidth = 2 * (std::fabs(rest[Index(B::LeftUpperArm)].offset.x)) + 0.04f;
-    p.Part(bone(B::Chest), B::Chest, "Mesh", "cube", {0, 0.12f, 0},
-           {chestWidth * build, 0.26f, 2 * radius(B::Chest) * 0.7f * build}, shirtColor);
+    const float chestDepth = 2 * radius(B::Chest) * 0.75f * build;
+    p.Part(bone(B::Hips), B::Hips, "Mesh", "sphere", {0, -0.01f, 0},
+           {0.36f * build, 0.24f, 0.24f * build}, pantsColor);
+    p.Part(bone(B::Spine), B::Spine, "Mesh", "capsule", {0, 0.09f, 0},
+           {0.31f * build, 0.14f, 0.21f * build}, shirtColor);
+    p.Part(bone(B::Chest), B::Chest, "Mesh", "sphere", {0, 0.11f, 0},
+           {chestWidth * build * 0.95f, 0.36f, chestDepth}, shirtColor);
+    for (auto [arm, side] : {std::pair{B::LeftUpperArm, "Left Shoulder"},
+                             std::pair{B::RightUpperArm, "Right Shoulder"}})
+        p.Part(bone(B::Chest), B::Chest, side, "sphere",
+               rest[Index(arm)].offset - Vec3{0, 0.01f, 0}, Vec3{2 * radius(arm) * 1.55f * build},
+               shirtColor);
     p.Part(bone(B::Neck), B::Neck, "Mesh", "cylinder", {0, 0.05f, 0},
            {2 * radius(B::Neck), 0.06f, 2 * radius(B::Neck)}, skinColor);
     // Head: eyes show which way it faces.
@@ -146,33 +154,54 @@ Transform* HumanoidModel::Build() {
         p.Limb(bone(upper), upper, lower, radius(upper), pantsColor);
         p.Limb(bone(lower), lower, foot, radius(lower), shins);
         const Vec3 t = rest[Index(toes)].offset;
-        p.Part(bone(foot), foot, "Mesh", "cube", {0, t.y * 0.7f, t.z * 0.4f},
-               {2 * radius(foot), 0.07f, t.z + 0.1f}, shoesColor);
+        p.Part(bone(foot), foot, "Mesh", "sphere", {0, t.y * 0.75f, t.z * 0.4f},
+               {2.2f * radius(foot), 0.09f, t.z + 0.15f}, shoesColor);
     }
 
     // Style details
-    const float chestFront = radius(B::Chest) * 0.7f * build + 0.005f;
+    const float chestFront = chestDepth * 0.5f - 0.01f;
     if (hero) {
         p.Part(bone(B::Chest), B::Chest, "Emblem", "cube", {0, 0.13f, chestFront},
                {0.13f, 0.11f, 0.02f}, accessoryColor);
-        p.Part(bone(B::Hips), B::Hips, "Belt", "cube", {0, 0.06f, 0},
-               {0.37f * build, 0.05f, 0.23f * build}, shoesColor);
+        p.Part(bone(B::Hips), B::Hips, "Belt", "cylinder", {0, 0.05f, 0},
+               {0.35f * build, 0.025f, 0.245f * build}, shoesColor);
     } else if (police) {
         p.Part(bone(B::Chest), B::Chest, "Badge", "cube", {-0.09f, 0.16f, chestFront},
                {0.05f, 0.06f, 0.015f}, kBadgeGold);
-        p.Part(bone(B::Hips), B::Hips, "Belt", "cube", {0, 0.06f, 0},
-               {0.37f * build, 0.05f, 0.23f * build}, kBeltColor);
+        p.Part(bone(B::Hips), B::Hips, "Belt", "cylinder", {0, 0.05f, 0},
+               {0.35f * build, 0.025f, 0.245f * build}, kBeltColor);
     }
 
     // Accessory
     switch (accessory) {
         case HumanoidAccessory::None:
             break;
-        case HumanoidAccessory::Cape:
-            p.Part(bone(B::Chest), B::Chest, "Cape", "cube", {0, -0.24f, -(chestFront + 0.02f)},
-                   {chestWidth * build + 0.04f, 0.95f, 0.02f}, accessoryColor,
-                   math::Euler(6, 0, 0));
+        case HumanoidAccessory::Cape: {
+            // Three panels on hinges, hung from the shoulders behind the back; CapeSway swings
+            // them with the body's motion.
+            Transform* hinge =
+                &w.CreateObject(PartName(B::Chest, "Cape"), bone(B::Chest), scene)->transform();
+            hinge->SetLocalPosition({0, 0.23f, -(chestDepth * 0.5f + 0.01f)});
+            auto* sway = hinge->sceneObject().Add<CapeSway>();
+            const float top = chestWidth * build * 0.9f;
+            for (int i = 0; i < CapeSway::kPanels; ++i) {
+                if (i > 0) {
+                    Transform* next =
+                        &w.CreateObject(PartName(B::Chest, "Cape Hinge " + std::to_string(i)),
+                                        hinge, scene)
+                             ->transform();
+                    next->SetLocalPosition({0, -CapeSway::kPanelLength, 0});
+                    hinge = next;
+                }
+                hinge->sceneObject().layer = sceneObject().layer;
+                sway->hinges.push_back(hinge);
+                const float width = top + 0.035f * static_cast<float>(i);
+                p.Part(hinge, B::Chest, "Cape Panel " + std::to_string(i + 1), "cube",
+                       {0, -CapeSway::kPanelLength * 0.5f, 0},
+                       {width, CapeSway::kPanelLength + 0.01f, 0.025f}, accessoryColor);
+            }
             break;
+        }
         case HumanoidAccessory::Mask:
             p.Part(bone(B::Head), B::Head, "Mask", "cube", {0, 0.11f, hr * 0.45f},
                    {2 * hr * 0.95f, 0.06f, hr * 1.2f}, accessoryColor);
@@ -188,7 +217,51 @@ Transform* HumanoidModel::Build() {
                    {0.28f, 0.34f, 0.15f}, accessoryColor);
             break;
     }
+    if (!Get<BlobShadow>()) {
+        auto* shadow = sceneObject().Add<BlobShadow>();
+        shadow->size = Vec2{0.75f, 0.6f} * scale * build;
+    }
     return bone(B::Hips);
+}
+
+void CapeSway::Reflect(TypeBuilder<CapeSway>& b) {
+    b.Base<Component>()
+        .Field("hinges", &CapeSway::hinges)
+        .Field("rest", &CapeSway::rest)
+        .Field("lift", &CapeSway::lift)
+        .Field("maxLift", &CapeSway::maxLift)
+        .Field("flutter", &CapeSway::flutter);
+}
+
+void CapeSway::AfterUpdate() {
+    const float dt = Time::frameTime();
+    if (hinges.empty() || !(dt > 0)) return;
+    // The body's motion: the hinge's travel since the last frame, in the body's own frame.
+    Transform& top = *hinges.front();
+    Transform* body = top.parent() ? top.parent() : &top;
+    const Vec3 at = top.position();
+    const Vec3 velocity = seen_ ? (at - last_) / dt : Vec3{0};
+    last_ = at;
+    seen_ = true;
+    const Vec3 local = body->WorldToLocalDir(velocity);
+    // Moving forward or falling lifts the cape back and up; sideways motion swings it aside.
+    const float targetLift = math::Clamp(
+        std::max(local.z, 0.0f) * lift + std::max(-velocity.y, 0.0f) * lift * 0.6f, 0.0f, maxLift);
+    const float targetSide = math::Clamp(-local.x * lift * 0.5f, -25.0f, 25.0f);
+    const float k = math::Saturate(dt * 6);
+    lift_ += (targetLift - lift_) * k;
+    side_ += (targetSide - side_) * k;
+    phase_ += dt * (2.0f + math::Magnitude(velocity) * 0.6f);
+    const float wave = flutter * (0.3f + math::Saturate(math::Magnitude(velocity) / 8.0f));
+    for (size_t i = 0; i < hinges.size(); ++i) {
+        Transform* h = hinges[i].get();
+        if (!h) continue;
+        const float share = i == 0 ? 0.55f : 0.45f / static_cast<float>(hinges.size() - 1);
+        const float ripple = wave * std::sin(phase_ * 2.3f - static_cast<float>(i) * 0.9f);
+        // Positive pitch turns a panel's lower end toward -z, away from the back.
+        h->SetLocalEuler(
+            {(rest + lift_) * share + ripple * (i == 0 ? 0.3f : 1.0f), 0, side_ * share});
+    }
 }
 
 }  // namespace hc

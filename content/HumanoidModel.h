@@ -4,6 +4,7 @@
 // (MeshRenderer boxes, spheres and capsules) on the bones. The build style adds the details that
 // tell heroes, police and pedestrians apart at a glance.
 #include <string>
+#include <vector>
 
 #include "engine/anim/HumanBone.h"
 #include "engine/math/Math.h"
@@ -45,6 +46,29 @@ class HumanoidModel : public Component {
 
     // Name of the body-part child of a bone, e.g. "Head Mesh" (never a bone name).
     static std::string PartName(HumanBone bone, std::string_view what = "Mesh");
+};
+
+// Swings a cape's hinged panels with the body's motion: it hangs a little off the back at rest,
+// lifts back and up as the body runs or falls, swings aside when it moves sideways, and ripples.
+class CapeSway : public Component {
+    HC_TYPE(CapeSway)
+  public:
+    static constexpr int kPanels = 3;
+    static constexpr float kPanelLength = 0.27f;  // metres
+    static void Reflect(TypeBuilder<CapeSway>& b);
+
+    std::vector<Ref<Transform>> hinges;  // top first; each turns the panels below it
+    float rest = 8;                      // degrees off the back when standing
+    float lift = 9;                      // degrees per m/s of forward (or falling) speed
+    float maxLift = 75;                  // degrees
+    float flutter = 6;                   // degrees of ripple
+
+    void AfterUpdate() override;
+
+  private:
+    Vec3 last_{0};
+    bool seen_ = false;
+    float lift_ = 0, side_ = 0, phase_ = 0;
 };
 
 }  // namespace hc

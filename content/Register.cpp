@@ -12,6 +12,7 @@ void RegisterContentComponents() {
     r.Of<CityGenerator>();
     r.Of<VehicleModel>();
     r.Of<HumanoidModel>();
+    r.Of<CapeSway>();
     SetBodyPoser(&PoseGameBody);
 }
 

@@ -27,6 +27,7 @@ void RegisterEngineComponents() {
     r.Of<CapsuleCollider>();
     r.Of<MeshCollider>();
     r.Of<MeshRenderer>();
+    r.Of<BlobShadow>();
     r.Of<Camera>();
     r.Of<Light>();
     r.Of<SceneLighting>();

@@ -81,6 +81,18 @@ std::string Name(InputControl control) {
     return "?";
 }
 
+std::string KnownKeyNames() {
+    std::string out;
+    for (InputControl c = 0; c < kKeyCount; ++c) {
+        const std::string name = Name(c);
+        if (name.empty() || FromName(name) != c) continue;
+        out += out.empty() ? "" : ", ";
+        out += "\"" + name + "\"";
+    }
+    return out + ", \"mouse 0\" .. \"mouse " + std::to_string(kMouseButtonCount - 1) +
+           "\", \"gamepad a\", \"gamepad start\", ...";
+}
+
 int MouseIndexFromSdl(int sdlButton) {
     switch (sdlButton) {
         case SDL_BUTTON_LEFT:

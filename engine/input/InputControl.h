@@ -38,6 +38,9 @@ std::optional<InputControl> FromName(std::string_view name);
 // Canonical lower-case name of a control (the form FromName accepts), for messages.
 std::string Name(InputControl control);
 
+// The key names FromName accepts, comma separated (for messages that list them).
+std::string KnownKeyNames();
+
 // Maps an SDL mouse button number (SDL_BUTTON_LEFT = 1, ...) to our index ("mouse 0" = left,
 // "mouse 1" = right, "mouse 2" = middle, then the extra buttons); -1 when out of range.
 int MouseIndexFromSdl(int sdlButton);

@@ -1,6 +1,7 @@
 #include "engine/input/InputScript.h"
 
 #include "engine/input/InputJson.h"
+#include "engine/input/InputMap.h"
 
 #include <nlohmann/json.hpp>
 
@@ -105,8 +106,8 @@ bool ReadEvent(const json& j, std::string_view file, const std::string& path, Sc
             if (!readName() || !readDown()) return false;
             if (!input_control::FromName(ev.name))
                 return Fail(error, file, kindPath,
-                            "a known key name (e.g. \"c\", \"left shift\", \"mouse 0\"), got \"" +
-                                ev.name + "\"");
+                            "a known key name, got \"" + ev.name +
+                                "\"; known keys: " + input_control::KnownKeyNames());
             break;
         case ScriptEvent::Kind::Pointer: {
             const std::string action = kindValue.is_string() ? kindValue.get<std::string>() : "";
@@ -180,12 +181,38 @@ std::optional<InputScript> InputScript::FromJson(const json& j, std::string_view
     script.events_.reserve(events.size());
     for (size_t i = 0; i < events.size(); ++i) {
         ScriptEvent ev;
+        ev.index = static_cast<int>(i);
         if (!ReadEvent(events[i], file, Child("/events", i), ev, error)) return std::nullopt;
         script.events_.push_back(std::move(ev));
     }
     std::stable_sort(script.events_.begin(), script.events_.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
     return script;
+}
+
+bool InputScript::CheckNames(const InputMap& map, std::string_view file, std::string* error) const {
+    auto list = [](const auto& table) {
+        std::string out;
+        for (const auto& [name, binding] : table)
+            out += (out.empty() ? "\"" : ", \"") + name + "\"";
+        return out.empty() ? std::string("none") : out;
+    };
+    for (const ScriptEvent& e : events_) {
+        const bool button =
+            e.kind == ScriptEvent::Kind::Button || e.kind == ScriptEvent::Kind::VirtualButton;
+        const bool axis =
+            e.kind == ScriptEvent::Kind::Axis || e.kind == ScriptEvent::Kind::VirtualAxis;
+        if (!button && !axis) continue;
+        if (button ? map.FindButton(e.name) != nullptr : map.FindAxis(e.name) != nullptr) continue;
+        static constexpr const char* kMember[] = {"axis", "button", "virtualButton", "virtualAxis"};
+        const std::string path = Child(Child("/events", static_cast<size_t>(e.index)),
+                                       kMember[static_cast<int>(e.kind)]);
+        return Fail(error, file, path,
+                    std::string(button ? "a button" : "an axis") + " of the input map, got \"" +
+                        e.name + "\"; known " + (button ? "buttons: " : "axes: ") +
+                        (button ? list(map.buttons) : list(map.axes)));
+    }
+    return true;
 }
 
 void InputScript::ApplyFrame(int frame, Input& input) const {

@@ -37,7 +37,10 @@ struct ScriptEvent {
     int id = 0;                    // pointer id
     std::optional<Vec2> position;  // pointer position, reference-canvas pixels
     Vec2 delta{0, 0};              // mouse motion, pixels
+    int index = 0;                 // position in the file's "events" array
 };
+
+class InputMap;
 
 class InputScript {
   public:
@@ -49,6 +52,11 @@ class InputScript {
     static std::optional<InputScript> Load(const std::string& path, std::string* error);
     static std::optional<InputScript> FromJson(const nlohmann::json& json,
                                                std::string_view fileName, std::string* error);
+
+    // Checks that every button, axis, virtual button and virtual axis the script names is one of
+    // `map` (virtual controls share the map's names). On the first unknown name returns false and
+    // sets `error` to one line naming `fileName`, the event and the known names.
+    bool CheckNames(const InputMap& map, std::string_view fileName, std::string* error) const;
 
     // Queues the events stamped `frame` into `input`, in file order. Call it before that frame's
     // Input::BeginFrame so they apply at the start of the frame.

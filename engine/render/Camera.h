@@ -5,6 +5,7 @@
 #include "engine/math/Math.h"
 #include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/TickPose.h"
 
 namespace hc {
 
@@ -36,6 +37,7 @@ class Camera : public Component {
     }
     // The enabled camera on the object tagged "MainCamera", or null.
     static Camera* Main();
+    TickPose pose;  // run-time state of the renderer
 };
 
 inline Camera* Camera::Main() {

@@ -1,7 +1,8 @@
 #pragma once
 // A TrueType font read with stb_truetype: measuring on the CPU, and glyph atlases (8-bit alpha
-// bitmaps) baked per pixel size for drawing. Covers Latin-1 (U+0020..U+00FF); other characters
-// draw and measure as '?'.
+// bitmaps) baked per pixel size for drawing. Any character the font file has a glyph for is drawn;
+// the rest (and malformed UTF-8) draw and measure as '?'. Latin-1 is baked up front, other
+// characters join an atlas the first time a text needs them.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -22,7 +23,9 @@ struct GlyphAtlas {
     int pixelSize = 0;  // line height (ascent - descent) the glyphs were baked at
     int width = 0, height = 0;
     std::vector<std::uint8_t> alpha;  // width * height coverage bytes
-    std::vector<BakedGlyph> glyphs;   // indexed by codepoint - 32, for U+0020..U+00FF
+    std::map<char32_t, BakedGlyph> glyphs;
+    int version = 0;  // grows each time glyphs are added (a GPU copy must be uploaded again)
+    // The glyph of `c`; characters not baked (see Font::Atlas) give the '?' glyph.
     const BakedGlyph& Glyph(char32_t c) const;
 };
 
@@ -42,10 +45,16 @@ class Font {
     // Horizontal advance of one character at `size` (after `previous`, for kerning; 0 for none).
     float Advance(char32_t c, char32_t previous, float size) const;
 
-    // The atlas for a pixel size (baked on first use and kept). Sizes are clamped to 4..200.
-    const GlyphAtlas& Atlas(int pixelSize) const;
+    // The atlas for a pixel size (baked on first use and kept), holding Latin-1 and every
+    // character of `extra` the font covers. Sizes are clamped to 4..200.
+    const GlyphAtlas& Atlas(int pixelSize, std::u32string_view extra = {}) const;
 
-    // Decodes UTF-8 into codepoints; malformed bytes and characters outside the font's range
+    // True when the font has a glyph for `c`.
+    bool Covers(char32_t c) const;
+    // `text` decoded with every character the font lacks replaced by '?' ('\n' is kept).
+    std::u32string Characters(std::string_view utf8) const;
+
+    // Decodes UTF-8 into codepoints; malformed bytes and control characters other than '\n'
     // become '?'.
     static std::u32string Decode(std::string_view utf8);
 

@@ -1,10 +1,12 @@
 #pragma once
-// Draws a mesh (a built-in shape or a generated one) with a material at the object's transform.
+// Draws a mesh (a built-in shape or a generated one) with a material at the object's transform;
+// a soft blob shadow under people and vehicles.
 #include <string>
 
 #include "engine/math/Math.h"
 #include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/TickPose.h"
 
 namespace hc {
 
@@ -32,6 +34,28 @@ class MeshRenderer : public Component {
             .Field("material", &MeshRenderer::material)
             .Field("castShadows", &MeshRenderer::castShadows);
     }
+    TickPose pose;
+};
+
+// A soft dark patch on the ground under the object (people, vehicles), so that they sit on the
+// ground when the sun shadow map is off. It fades as the object rises and is gone `maxHeight`
+// metres above the ground.
+class BlobShadow : public Component {
+    HC_TYPE(BlobShadow)
+  public:
+    Vec2 size{0.9f, 0.9f};  // metres across (x) and along the object's forward (z)
+    float opacity = 0.45f;  // 0..1 at ground contact
+    float maxHeight = 6;    // metres above the ground where it has faded out
+    static void Reflect(TypeBuilder<BlobShadow>& b) {
+        b.Base<Component>()
+            .Field("size", &BlobShadow::size)
+            .Field("opacity", &BlobShadow::opacity)
+            .Field("maxHeight", &BlobShadow::maxHeight);
+    }
+    // Run-time state of the renderer: the ground under the object at the last tick.
+    TickPose pose;
+    bool overGround = false;
+    float groundHeight = 0;
 };
 
 }  // namespace hc

@@ -4,6 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Effects.h"
 #include "engine/render/MeshRenderer.h"
@@ -69,8 +70,82 @@ static BillboardKind KindOf(ParticleKind k) {
     return BillboardKind::Smoke;
 }
 
+Mat4 BlendPoses(const Mat4& a, const Mat4& b, float t, float maxStep) {
+    if (a == b || t >= 1) return b;
+    const Vec3 pa{a[3]}, pb{b[3]};
+    if (math::SqrMagnitude(pb - pa) > maxStep * maxStep) return b;
+    t = math::Saturate(t);
+    auto split = [](const Mat4& m, Vec3& scale, Quat& rotation) {
+        glm::mat3 r{m};
+        scale = {glm::length(r[0]), glm::length(r[1]), glm::length(r[2])};
+        for (int i = 0; i < 3; ++i)
+            if (scale[i] > 1e-12f) r[i] /= scale[i];
+        rotation = glm::normalize(glm::quat_cast(r));
+    };
+    Vec3 sa, sb;
+    Quat ra, rb;
+    split(a, sa, ra);
+    split(b, sb, rb);
+    const glm::mat3 r = glm::mat3_cast(glm::slerp(ra, rb, t));
+    const Vec3 s = sa + (sb - sa) * t;
+    Mat4 out{r};
+    out[0] *= s.x;
+    out[1] *= s.y;
+    out[2] *= s.z;
+    out[3] = Vec4(pa + (pb - pa) * t, 1);
+    return out;
+}
+
 void RenderSystem::Render(World& w) {
+    Record(w);
+    if (!interpolate_) Draw(w, 1);
+}
+
+void RenderSystem::Record(World& w) {
+    ++tick_;
+    TypeRegistry& types = TypeRegistry::Get();
+    const TypeInfo* tMesh = types.Of<MeshRenderer>();
+    const TypeInfo* tCamera = types.Of<Camera>();
+    const TypeInfo* tBlob = types.Of<BlobShadow>();
+    for (Component* c : w.liveComponents()) {
+        if (!c) continue;
+        const TypeInfo* t = c->type();
+        if (t == tMesh) {
+            if (interpolate_)
+                static_cast<MeshRenderer*>(c)->pose.Record(c->transform().localToWorld(), tick_);
+        } else if (t == tCamera) {
+            if (interpolate_)
+                static_cast<Camera*>(c)->pose.Record(c->transform().localToWorld(), tick_);
+        } else if (t == tBlob) {
+            auto* b = static_cast<BlobShadow*>(c);
+            b->pose.Record(c->transform().localToWorld(), tick_);
+            // The ground below, skipping the object's own colliders (a body stands in its capsule).
+            const Vec3 top = c->transform().position() + Vec3{0, 0.5f, 0};
+            b->overGround = false;
+            float nearest = math::kInfinity;
+            for (const RayHit& hit :
+                 Physics::CastRayAll(top, Vec3{0, -1, 0}, b->maxHeight + 0.5f,
+                                     LayerMask::Everything(), TriggerHits::Ignore)) {
+                if (!hit.collider || hit.distance >= nearest) continue;
+                const Transform* own = &c->transform();
+                bool mine = false;
+                for (const Transform* p = &hit.collider->transform(); p && !mine; p = p->parent())
+                    mine = p == own;
+                if (mine) continue;
+                nearest = hit.distance;
+                b->groundHeight = hit.point.y;
+                b->overGround = true;
+            }
+        }
+    }
+}
+
+void RenderSystem::Draw(World& w, float blend) {
     const int width = device_.Width(), height = device_.Height();
+    auto poseOf = [&](const TickPose& pose, const Transform& t) {
+        return interpolate_ && pose.tick == tick_ ? BlendPoses(pose.previous, pose.current, blend)
+                                                  : t.localToWorld();
+    };
     renderer_.BeginFrame(width, height);
     TypeRegistry& types = TypeRegistry::Get();
     const TypeInfo* tMesh = types.Of<MeshRenderer>();
@@ -80,6 +155,7 @@ void RenderSystem::Render(World& w) {
     const TypeInfo* tCamera = types.Of<Camera>();
     const TypeInfo* tLight = types.Of<Light>();
     const TypeInfo* tSettings = types.Of<SceneLighting>();
+    const TypeInfo* tBlob = types.Of<BlobShadow>();
 
     std::vector<Camera*> cameras;
     Light* sun = nullptr;
@@ -93,7 +169,18 @@ void RenderSystem::Render(World& w) {
             m.colour = mr->material.color;
             m.emissive = mr->material.emissive;
             m.windows = mr->material.windows;
-            renderer_.Submit(MeshFor(mr->mesh), mr->transform().localToWorld(), m);
+            m.castShadows = mr->castShadows;
+            renderer_.Submit(MeshFor(mr->mesh), poseOf(mr->pose, mr->transform()), m);
+        } else if (t == tBlob) {
+            auto* b = static_cast<BlobShadow*>(c);
+            if (!b->overGround) continue;
+            const Mat4 m = poseOf(b->pose, b->transform());
+            const Vec3 at{m[3]};
+            const float height = std::max(at.y - b->groundHeight, 0.0f);
+            const float fade = 1.0f - math::Saturate(height / std::max(b->maxHeight, 0.01f));
+            // A higher body casts a smaller, fainter patch.
+            renderer_.SubmitGroundShadow({at.x, b->groundHeight, at.z}, Vec3{m[2]},
+                                         b->size * (0.6f + 0.4f * fade), b->opacity * fade);
         } else if (t == tLine) {
             auto* lr = static_cast<LineRenderer*>(c);
             if (lr->positionCount() >= 2)
@@ -155,10 +242,18 @@ void RenderSystem::Render(World& w) {
 
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    auto viewOf = [](const Camera* cam) {
+    auto viewOf = [&](const Camera* cam) {
         CameraView v;
-        v.position = cam->transform().position();
-        v.rotation = cam->transform().rotation();
+        if (interpolate_ && cam->pose.tick == tick_) {
+            const Mat4 m = BlendPoses(cam->pose.previous, cam->pose.current, blend);
+            glm::mat3 r{m};
+            for (int i = 0; i < 3; ++i) r[i] = glm::normalize(r[i]);
+            v.position = Vec3{m[3]};
+            v.rotation = glm::normalize(glm::quat_cast(r));
+        } else {
+            v.position = cam->transform().position();
+            v.rotation = cam->transform().rotation();
+        }
         v.orthographic = cam->orthographic;
         v.fieldOfView = cam->fieldOfView;
         v.orthographicSize = cam->orthographicSize;

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the world each frame (step 8): every live mesh renderer, line, beam and particle through
 // the cameras in depth order, lit by the scene's sun and sky, then the UI on top.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,13 +14,29 @@
 
 namespace hc {
 
+// Blends two poses (mesh to world matrices): position and scale linearly, rotation along the
+// shorter arc; `t` 0..1 from `a` to `b`. Jumps longer than `maxStep` metres (teleports, respawns)
+// are not blended: `b` is drawn at once.
+Mat4 BlendPoses(const Mat4& a, const Mat4& b, float t, float maxStep = 4.0f);
+
 class RenderSystem : public WorldSystem {
   public:
     explicit RenderSystem(RenderDevice& device);
     ~RenderSystem() override;
     // Compiles shaders and loads fonts; false with `error` set.
     bool Init(std::string* error);
+    // Each game tick: records where things are (and the ground under blob shadows); draws the
+    // frame too unless interpolation is on.
     void Render(World& w) override;
+
+    // Interpolation off (the default): every tick draws one picture of the tick's state. On:
+    // the caller draws with Draw() as often as the display refreshes, between the last two
+    // ticks, so motion and the camera stay smooth above the tick rate.
+    void SetInterpolation(bool on) { interpolate_ = on; }
+    bool interpolation() const { return interpolate_; }
+    // Draws the world and the UI. With interpolation on, `blend` 0..1 goes from the tick
+    // before the last one to the last one; otherwise it is ignored and the state is drawn as is.
+    void Draw(World& w, float blend);
 
     Renderer& renderer() { return renderer_; }
     UiRenderer& ui() { return ui_; }
@@ -38,6 +55,9 @@ class RenderSystem : public WorldSystem {
 
   private:
     MeshId MeshFor(const std::string& name);
+    void Record(World& w);
+    bool interpolate_ = false;
+    std::int64_t tick_ = 0;
     RenderDevice& device_;
     Renderer renderer_;
     UiRenderer ui_;

@@ -85,7 +85,14 @@ struct EffectPrimitive {
     std::array<EffectVertex, 6> quad;  // two triangles
 };
 
-enum EffectKind { kLineEffect = 0, kBeamEffect = 1, kBillboardBase = 2 };
+enum EffectKind { kLineEffect = 0, kBeamEffect = 1, kBillboardBase = 2, kGroundShadowEffect = 8 };
+
+struct GroundShadowRequest {
+    Vec3 centre;
+    Vec3 forward;  // unit, on the ground plane
+    Vec2 size;     // across, along
+    float opacity;
+};
 
 struct LineRequest {
     std::vector<Vec3> points;
@@ -119,8 +126,14 @@ struct Renderer::Impl {
     std::vector<std::pair<MeshId, InstanceGpu>> transparent;
     std::vector<LineRequest> lines;
     std::vector<BillboardRequest> billboards;
+    std::vector<GroundShadowRequest> groundShadows;
     std::vector<DebugVertex> debugLines;
-    bool transparentDirty = true;
+    struct BlendedDraw {
+        float distance2;  // squared distance of the bounding sphere's centre from the eye
+        MeshId mesh;
+        const InstanceGpu* instance;
+    };
+    std::vector<BlendedDraw> blended;
     std::vector<InstanceGpu> staging;
     std::vector<std::vector<InstanceGpu>> lowDetailLists;  // per coarse mesh, this pass
     std::vector<Batch> batches;
@@ -146,7 +159,7 @@ struct Renderer::Impl {
                          bool shadowPass);
     void DrawBatches(bool transparentPass, ShaderProgram& program, RenderStats& stats);
     Mat4 LightMatrix(const CameraView& camera, const Environment& env) const;
-    void BuildEffects(const CameraView& camera);
+    void BuildEffects(const CameraView& camera, bool groundShadows);
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -319,8 +332,8 @@ void Renderer::BeginFrame(int width, int height) {
     r.transparent.clear();
     r.lines.clear();
     r.billboards.clear();
+    r.groundShadows.clear();
     r.debugLines.clear();
-    r.transparentDirty = true;
     frame_ = {};
     last_ = {};
 }
@@ -331,7 +344,6 @@ void Renderer::Submit(MeshId mesh, const Mat4& model, const DrawMaterial& m) {
     InstanceGpu instance{model, Rgba(m.colour), Vec4(Rgb(m.emissive), std::max(m.windows, 0.0f))};
     if (m.colour.a < 0.999f) {
         r.transparent.emplace_back(mesh, instance);
-        r.transparentDirty = true;
     } else {
         (m.castShadows ? r.opaque : r.shadowless)[mesh].push_back(instance);
     }
@@ -358,6 +370,15 @@ void Renderer::SubmitBillboard(const Vec3& position, float size, const Color& co
                                BillboardKind kind, float rotation) {
     if (!(size > 0)) return;
     impl_->billboards.push_back({position, size, colour, kind, rotation});
+}
+
+void Renderer::SubmitGroundShadow(const Vec3& centre, const Vec3& forward, Vec2 size,
+                                  float opacity) {
+    Vec3 f{forward.x, 0, forward.z};
+    f = math::Normalize(f);
+    if (f == Vec3{0}) f = Vec3{0, 0, 1};
+    if (!(size.x > 0) || !(size.y > 0) || !(opacity > 0)) return;
+    impl_->groundShadows.push_back({centre, f, size, std::min(opacity, 1.0f)});
 }
 
 void Renderer::SubmitWireBox(const Vec3& centre, const Vec3& size, const Quat& rotation,
@@ -437,17 +458,21 @@ void Renderer::Impl::UploadInstances(const Mat4& viewProjection, const Vec3& eye
         if (!shadowPass) sortNearFirst(first);
         batches.push_back({m, first, static_cast<int>(list.size()), false});
     }
-    if (transparentDirty) {
-        std::stable_sort(transparent.begin(), transparent.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        transparentDirty = false;
-    }
-    for (const auto& [m, instance] : transparent) {
-        if (shadowPass || !visible(m, instance)) continue;
-        if (batches.empty() || !batches.back().transparent || batches.back().mesh != m)
-            batches.push_back({m, static_cast<int>(staging.size()), 0, true});
-        ++batches.back().count;
-        staging.push_back(instance);
+    // Blended surfaces far to near, so nearer ones blend over farther ones; runs of the same
+    // mesh still share a draw call.
+    if (!shadowPass) {
+        blended.clear();
+        for (const auto& [m, instance] : transparent)
+            if (visible(m, instance)) blended.push_back({lodDistance2, m, &instance});
+        std::stable_sort(
+            blended.begin(), blended.end(),
+            [](const BlendedDraw& a, const BlendedDraw& b) { return a.distance2 > b.distance2; });
+        for (const BlendedDraw& d : blended) {
+            if (batches.empty() || !batches.back().transparent || batches.back().mesh != d.mesh)
+                batches.push_back({d.mesh, static_cast<int>(staging.size()), 0, true});
+            ++batches.back().count;
+            staging.push_back(*d.instance);
+        }
     }
     glBindBuffer(GL_TEXTURE_BUFFER, instanceBuffer);
     glBufferData(GL_TEXTURE_BUFFER, std::max<std::size_t>(staging.size(), 1) * sizeof(InstanceGpu),
@@ -501,7 +526,7 @@ Mat4 Renderer::Impl::LightMatrix(const CameraView& camera, const Environment& en
     return glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, depth * 2) * view;
 }
 
-void Renderer::Impl::BuildEffects(const CameraView& camera) {
+void Renderer::Impl::BuildEffects(const CameraView& camera, bool withGroundShadows) {
     primitives.clear();
     const Vec3 eye = camera.position;
     const Vec3 viewForward = camera.Forward();
@@ -554,6 +579,25 @@ void Renderer::Impl::BuildEffects(const CameraView& camera) {
         prim.quad = {a, b, c, a, c, d};
         primitives.push_back(prim);
     }
+    if (withGroundShadows)
+        for (const GroundShadowRequest& gs : groundShadows) {
+            const float distance = distanceTo(gs.centre);
+            // Lifted off the ground a little more with distance, so depth precision never lets
+            // the ground show through.
+            const Vec3 c = gs.centre + Vec3{0, 0.03f + distance * 0.0015f, 0};
+            const Vec3 along = gs.forward * (gs.size.y * 0.5f);
+            const Vec3 across = Vec3{gs.forward.z, 0, -gs.forward.x} * (gs.size.x * 0.5f);
+            const Vec4 colour{0, 0, 0, gs.opacity};
+            const Vec2 params{static_cast<float>(kGroundShadowEffect), 0};
+            EffectPrimitive prim;
+            prim.distance = distance;
+            const EffectVertex a{c - across - along, {-1, -1}, colour, params},
+                b{c + across - along, {1, -1}, colour, params},
+                cc{c + across + along, {1, 1}, colour, params},
+                d{c - across + along, {-1, 1}, colour, params};
+            prim.quad = {a, b, cc, a, cc, d};
+            primitives.push_back(prim);
+        }
     // Back to front, so blended puffs and strips layer correctly.
     std::sort(
         primitives.begin(), primitives.end(),
@@ -670,10 +714,15 @@ void Renderer::Render(const CameraView& camera, const Environment& env,
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    // The sky pass left its own program bound; blended meshes need the mesh program again.
+    r.mesh.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, r.shadowMap);
     r.DrawBatches(true, r.mesh, last_);
 
-    if (!r.lines.empty() || !r.billboards.empty()) {
-        r.BuildEffects(camera);
+    const bool groundShadows = !shadows && !r.groundShadows.empty();
+    if (!r.lines.empty() || !r.billboards.empty() || groundShadows) {
+        r.BuildEffects(camera, groundShadows);
         glDisable(GL_CULL_FACE);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         r.effect.Use();

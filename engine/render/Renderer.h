@@ -78,6 +78,10 @@ class Renderer {
     // A camera-facing particle `size` metres across, turned by `rotation` degrees.
     void SubmitBillboard(const Vec3& position, float size, const Color& colour, BillboardKind kind,
                          float rotation = 0);
+    // A soft dark patch on the ground under a person or vehicle: `centre` on the ground, its
+    // length along `forward` (flattened onto the ground) and width across, metres; `opacity`
+    // 0..1. Drawn only while the sun shadow map is off, which shows the real shadow instead.
+    void SubmitGroundShadow(const Vec3& centre, const Vec3& forward, Vec2 size, float opacity);
     // Debug view: a box outline (centre, full size, rotation) and a line, 1 pixel wide.
     void SubmitWireBox(const Vec3& centre, const Vec3& size, const Quat& rotation,
                        const Color& colour);

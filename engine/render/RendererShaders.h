@@ -205,6 +205,14 @@ void main() {
     vec3 rgb = vColour.rgb;
     float a = vColour.a;
     bool additive = true;
+    if (kind == 8) {          // ground shadow: darkens what lies under it, soft to the rim
+        a *= 1.0 - smoothstep(0.25, 1.0, r);
+        float fd = vDistance * uFogDensity;
+        a *= exp(-fd * fd);
+        if (a <= 0.003) discard;
+        oColour = vec4(0.0, 0.0, 0.0, a);
+        return;
+    }
     if (kind == 0) {          // line: solid strip with soft edges
         a *= 1.0 - smoothstep(0.75, 1.0, abs(vUv.y));
         additive = false;

@@ -87,13 +87,17 @@ struct UiRenderer::Impl {
         int first, count;
     };
     std::vector<Batch> batches;
-    std::map<std::pair<int, int>, GLuint> atlases;
+    struct AtlasCopy {
+        GLuint id = 0;
+        int version = -1;
+    };
+    std::map<std::pair<int, int>, AtlasCopy> atlases;
     std::vector<GLuint> textures;
     ~Impl() {
         if (vao) glDeleteVertexArrays(1, &vao);
         if (buffer) glDeleteBuffers(1, &buffer);
         if (white) glDeleteTextures(1, &white);
-        for (auto& [key, id] : atlases) glDeleteTextures(1, &id);
+        for (auto& [key, copy] : atlases) glDeleteTextures(1, &copy.id);
         if (!textures.empty())
             glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
     }
@@ -217,14 +221,12 @@ float UiRenderer::MeasureText(std::string_view text, float size, bool bold) cons
     return font ? font->MeasureWidth(text, size) : 0.0f;
 }
 
-unsigned UiRenderer::AtlasTexture(int font, int pixelSize) {
-    const GlyphAtlas& atlas = fonts_[font]->Atlas(pixelSize);
-    auto key = std::make_pair(font, atlas.pixelSize);
-    auto found = impl_->atlases.find(key);
-    if (found != impl_->atlases.end()) return found->second;
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
+unsigned UiRenderer::AtlasTexture(int font, const GlyphAtlas& atlas) {
+    Impl::AtlasCopy& copy = impl_->atlases[std::make_pair(font, atlas.pixelSize)];
+    if (copy.id && copy.version == atlas.version) return copy.id;
+    if (!copy.id) glGenTextures(1, &copy.id);
+    copy.version = atlas.version;
+    glBindTexture(GL_TEXTURE_2D, copy.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
                  atlas.alpha.data());
@@ -232,16 +234,15 @@ unsigned UiRenderer::AtlasTexture(int font, int pixelSize) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    impl_->atlases.emplace(key, id);
-    return id;
+    return copy.id;
 }
 
 void UiRenderer::Text(const PixelRect& box, std::string_view text, float size, const Color& colour,
-                      TextAlign align, bool bold) {
+                      TextAlign align, bool bold, const TextEffect& effect) {
     const int fontIndex = bold ? 1 : 0;
     const Font* font = fonts_[fontIndex].get();
     if (!font || size <= 0 || text.empty() || colour.a <= 0) return;
-    const std::u32string chars = Font::Decode(text);
+    const std::u32string chars = font->Characters(text);
     std::vector<std::u32string> lines(1);
     for (char32_t c : chars) {
         if (c == '\n')
@@ -261,9 +262,24 @@ void UiRenderer::Text(const PixelRect& box, std::string_view text, float size, c
     const float scale = canvas_.Scale();
     const float pixelSize = size * scale;
     const int atlasSize = std::clamp(static_cast<int>(std::lround(pixelSize)), 4, 200);
-    const unsigned texture = AtlasTexture(fontIndex, atlasSize);
-    const GlyphAtlas& atlas = font->Atlas(atlasSize);
+    const GlyphAtlas& atlas = font->Atlas(atlasSize, chars);
+    const unsigned texture = AtlasTexture(fontIndex, atlas);
     const float k = pixelSize / static_cast<float>(atlas.pixelSize);
+    // Offsets (window pixels) of the effect's copies, drawn before the text itself.
+    std::vector<Vec2> copies;
+    const float d = std::max(effect.distance, 0.0f) * scale;
+    if (effect.kind == TextEffect::Kind::Shadow && d > 0) copies = {{d, d}};
+    if (effect.kind == TextEffect::Kind::Outline && d > 0) {
+        const float e = d * 0.7071f;
+        copies = {{-d, 0}, {d, 0}, {0, -d}, {0, d}, {-e, -e}, {e, -e}, {-e, e}, {e, e}};
+    }
+    Color effectColour = effect.colour;
+    effectColour.a *= colour.a;
+    struct Placed {
+        PixelRect quad;
+        const BakedGlyph* glyph;
+    };
+    std::vector<Placed> placed;
     for (std::size_t li = 0; li < lines.size(); ++li) {
         const std::u32string& line = lines[li];
         float width = 0;
@@ -285,13 +301,24 @@ void UiRenderer::Text(const PixelRect& box, std::string_view text, float size, c
             if (g.x1 > g.x0) {
                 // Snap the baseline to a pixel row so glyphs keep crisp horizontal edges.
                 const float baseline = std::round(origin.y);
-                const PixelRect quad{pen + g.x0 * k, baseline + g.y0 * k, (g.x1 - g.x0) * k,
-                                     (g.y1 - g.y0) * k};
-                Quad(quad, g.u0, g.v0, g.u1, g.v1, colour, {kGlyph, 0, 0, 0}, texture);
+                placed.push_back({PixelRect{pen + g.x0 * k, baseline + g.y0 * k, (g.x1 - g.x0) * k,
+                                            (g.y1 - g.y0) * k},
+                                  &g});
             }
             pen += font->Advance(c, 0, pixelSize);
             previous = c;
         }
+    }
+    if (effectColour.a > 0)
+        for (const Vec2& o : copies)
+            for (const Placed& p : placed) {
+                const BakedGlyph& g = *p.glyph;
+                const PixelRect q{p.quad.x + o.x, p.quad.y + o.y, p.quad.width, p.quad.height};
+                Quad(q, g.u0, g.v0, g.u1, g.v1, effectColour, {kGlyph, 0, 0, 0}, texture);
+            }
+    for (const Placed& p : placed) {
+        const BakedGlyph& g = *p.glyph;
+        Quad(p.quad, g.u0, g.v0, g.u1, g.v1, colour, {kGlyph, 0, 0, 0}, texture);
     }
 }
 

@@ -35,6 +35,15 @@ enum class TextAlign {
     BottomRight,
 };
 
+// A dark (or any colour) copy of the glyphs behind a text, so it stays readable over bright
+// or busy backgrounds.
+struct TextEffect {
+    enum class Kind { None, Shadow, Outline };
+    Kind kind = Kind::None;
+    Color colour{0, 0, 0, 0.8f};  // its alpha is multiplied by the text's own
+    float distance = 1.5f;        // canvas units: shadow offset (right and down), outline width
+};
+
 inline constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 inline constexpr const char* kDefaultBoldFont =
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -68,11 +77,14 @@ class UiRenderer {
                FillMethod method = FillMethod::Horizontal, const TextureRef& texture = {});
     // Text of `size` units line height placed in `box` by `align`. A zero-size box makes the
     // point (box.x, box.y) the anchor. Lines break at '\n'.
+    // Characters the font lacks show as '?'. `effect` draws a shadow or outline behind it.
     void Text(const PixelRect& box, std::string_view text, float size, const Color& colour,
-              TextAlign align = TextAlign::TopLeft, bool bold = false);
+              TextAlign align = TextAlign::TopLeft, bool bold = false,
+              const TextEffect& effect = {});
     void Text(Vec2 anchor, std::string_view text, float size, const Color& colour,
-              TextAlign align = TextAlign::TopLeft, bool bold = false) {
-        Text(PixelRect{anchor.x, anchor.y, 0, 0}, text, size, colour, align, bold);
+              TextAlign align = TextAlign::TopLeft, bool bold = false,
+              const TextEffect& effect = {}) {
+        Text(PixelRect{anchor.x, anchor.y, 0, 0}, text, size, colour, align, bold, effect);
     }
     // Width in canvas units of `text` at `size` (widest line); 0 without fonts.
     float MeasureText(std::string_view text, float size, bool bold = false) const;
@@ -92,7 +104,7 @@ class UiRenderer {
     void Quad(const PixelRect& windowRect, float u0, float v0, float u1, float v1,
               const Color& colour, Vec4 shape, unsigned texture, Vec2 local0 = {0, 0},
               Vec2 local1 = {1, 1});
-    unsigned AtlasTexture(int font, int pixelSize);
+    unsigned AtlasTexture(int font, const GlyphAtlas& atlas);
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<Font> fonts_[2];
     UiCanvas canvas_;

@@ -78,6 +78,7 @@ void SceneManager::LoadScene(int buildNumber) {
     const BuildEntry* e = FindBuildEntry(buildNumber);
     if (!e) {
         Log::Error("Scene with build index {} is not in the build list", buildNumber);
+        ++failedLoads_;
         return;
     }
     queue_.push_back(MakePending(e, false));
@@ -87,6 +88,7 @@ void SceneManager::LoadScene(std::string_view name) {
     const BuildEntry* e = FindBuildEntry(name);
     if (!e) {
         Log::Error("Scene '{}' is not in the build list", name);
+        ++failedLoads_;
         return;
     }
     queue_.push_back(MakePending(e, false));
@@ -167,6 +169,7 @@ void SceneManager::EndFrame() {
         StepAsync(p);
         if (p.stage == Pending::Stage::Failed) {
             // A failed load never completes; the current scene stays.
+            ++failedLoads_;
             queue_.pop_front();
             continue;
         }
@@ -215,6 +218,7 @@ LoadResult SceneManager::BuildAndActivate(const json& j, const std::string& file
     if (!ok) {
         result.errors = reader.errors();
         for (auto& e : result.errors) Log::Error("{}", e);
+        ++failedLoads_;
         return result;
     }
     scene->name = !name.empty() ? name : reader.sceneName;
@@ -229,6 +233,7 @@ LoadResult SceneManager::LoadSceneNow(const std::string& path, int buildNumber, 
     std::string err;
     if (!ReadJsonFile(ResolveAssetPath(path), path, j, err)) {
         Log::Error("{}", err);
+        ++failedLoads_;
         LoadResult result;
         result.errors.push_back(err);
         return result;

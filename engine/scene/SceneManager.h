@@ -77,6 +77,9 @@ class SceneManager {
     // End of frame: advances asynchronous loads and performs pending ones.
     void EndFrame();
     bool loading() const { return !queue_.empty(); }
+    // Scene loads that failed since start: unknown build numbers or names and broken files
+    // (the runner ends a headless run on one).
+    int failedLoads() const { return failedLoads_; }
 
   private:
     struct Pending;
@@ -95,6 +98,7 @@ class SceneManager {
     std::unique_ptr<Scene> templates_;
     std::map<std::string, SceneObject*> templateRoots_;
     std::deque<std::unique_ptr<Pending>> queue_;
+    int failedLoads_ = 0;
 };
 
 }  // namespace hc

@@ -21,6 +21,10 @@ struct CanvasFit {
     Vec2 WindowToCanvas(Vec2 windowPoint) const { return (windowPoint - offset) / scale; }
 };
 
+// What a canvas draws behind its texts so they read over bright or busy backgrounds.
+enum class CanvasTextEffect { None, Shadow, Outline };
+HC_ENUM_NAMES(CanvasTextEffect, {"None", 0}, {"Shadow", 1}, {"Outline", 2})
+
 // Marks a root of UI elements. Active canvases are drawn in ascending sortOrder (creation order
 // among equals); later ones are on top and get pointers first. A Canvas under another Canvas is
 // part of that tree.
@@ -28,8 +32,17 @@ class Canvas : public Component {
     HC_TYPE(Canvas)
   public:
     int sortOrder = 0;
+    // Behind every text of this canvas: a shadow offset by textEffectDistance canvas units
+    // (right and down) or an outline that wide, in textEffectColor (alpha times the text's).
+    CanvasTextEffect textEffect = CanvasTextEffect::None;
+    Color textEffectColor{0, 0, 0, 0.8f};
+    float textEffectDistance = 1.5f;
     static void Reflect(TypeBuilder<Canvas>& b) {
-        b.Base<Component>().Field("sortOrder", &Canvas::sortOrder);
+        b.Base<Component>()
+            .Field("sortOrder", &Canvas::sortOrder)
+            .Field("textEffect", &Canvas::textEffect)
+            .Field("textEffectColor", &Canvas::textEffectColor)
+            .Field("textEffectDistance", &Canvas::textEffectDistance);
     }
 
     // Canvas point to window pixel and back for a window of `windowSize` pixels.

@@ -57,8 +57,22 @@ void AddElement(const UiElement& e, std::vector<UiDrawCommand>& out) {
             c.fontSize = txt->fontSize;
             c.alignment = txt->alignment;
             c.bold = txt->bold;
+            if (e.canvas) {
+                c.textEffect = e.canvas->textEffect;
+                c.textEffectColor = e.canvas->textEffectColor;
+                c.textEffectDistance = e.canvas->textEffectDistance;
+            }
         }
         Push(out, std::move(c));
+    }
+    if (auto* s = g.Get<Slider>(); s && s->isLive() && !s->fill) {
+        // Track, then the filled part from the left up to the value.
+        const CanvasRect& r = e.rect;
+        Push(out, Make(UiDrawKind::Rect, r, WithAlpha(s->trackColor, e.alpha), &g));
+        const float f = math::Saturate(s->normalizedValue());
+        if (f > 0)
+            Push(out, Make(UiDrawKind::Rect, {r.x, r.y, r.w * f, r.h},
+                           WithAlpha(s->fillColor, e.alpha), &g));
     }
     if (auto* j = g.Get<Joystick>(); j && j->isLive()) {
         const CanvasRect& r = e.rect;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/Widgets.h"
 #include "engine/world/World.h"
@@ -33,6 +34,9 @@ struct UiDrawCommand {
     int fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool bold = false;
+    CanvasTextEffect textEffect = CanvasTextEffect::None;  // from the text's canvas
+    Color textEffectColor{0, 0, 0, 0.8f};
+    float textEffectDistance = 1.5f;
     const SceneObject* source = nullptr;  // the element drawn; null for overlay items
 };
 

@@ -7,6 +7,16 @@ PixelRect ToRect(const CanvasRect& r) {
     return PixelRect{r.x, r.y, r.w, r.h};
 }
 
+TextEffect ToTextEffect(const UiDrawCommand& c) {
+    TextEffect e;
+    e.kind = c.textEffect == CanvasTextEffect::Shadow    ? TextEffect::Kind::Shadow
+             : c.textEffect == CanvasTextEffect::Outline ? TextEffect::Kind::Outline
+                                                         : TextEffect::Kind::None;
+    e.colour = c.textEffectColor;
+    e.distance = c.textEffectDistance;
+    return e;
+}
+
 }  // namespace
 
 TextAlign ToTextAlign(TextAnchor a) {
@@ -58,7 +68,7 @@ void DrawUiCommands(UiRenderer& renderer, const std::vector<UiDrawCommand>& comm
                 break;
             case UiDrawKind::Text:
                 renderer.Text(ToRect(c.rect), c.text, static_cast<float>(c.fontSize), c.color,
-                              ToTextAlign(c.alignment), c.bold);
+                              ToTextAlign(c.alignment), c.bold, ToTextEffect(c));
                 break;
             case UiDrawKind::Circle:
                 renderer.Circle(c.rect.center(), std::min(c.rect.w, c.rect.h) * 0.5f, c.color);

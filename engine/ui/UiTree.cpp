@@ -19,7 +19,8 @@ struct GroupState {
     bool blocks = true, interactable = true;
 };
 
-void Walk(SceneObject& g, GroupState state, int canvasIndex, std::vector<UiElement>& out) {
+void Walk(SceneObject& g, GroupState state, int canvasIndex, const Canvas* canvas,
+          std::vector<UiElement>& out) {
     if (!g.activeInScene()) return;
     for (auto* group : g.GetAll<CanvasGroup>()) {
         if (!group->isLive()) continue;
@@ -28,10 +29,10 @@ void Walk(SceneObject& g, GroupState state, int canvasIndex, std::vector<UiEleme
         state.interactable = state.interactable && group->interactable;
     }
     if (auto* rt = g.Get<UiRect>())
-        out.push_back(
-            {&g, rt, rt->Rect(), state.alpha, state.blocks, state.interactable, canvasIndex});
+        out.push_back({&g, rt, rt->Rect(), state.alpha, state.blocks, state.interactable,
+                       canvasIndex, canvas});
     for (Transform* child : g.transform().children())
-        Walk(child->sceneObject(), state, canvasIndex, out);
+        Walk(child->sceneObject(), state, canvasIndex, canvas, out);
 }
 
 }  // namespace
@@ -44,7 +45,7 @@ std::vector<UiElement> CollectUiElements(const World& world) {
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     std::vector<UiElement> out;
     for (size_t i = 0; i < roots.size(); ++i)
-        Walk(roots[i]->sceneObject(), {}, static_cast<int>(i), out);
+        Walk(roots[i]->sceneObject(), {}, static_cast<int>(i), roots[i], out);
     return out;
 }
 

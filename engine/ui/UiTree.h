@@ -9,15 +9,18 @@
 
 namespace hc {
 
+class Canvas;
+
 // One active object with a UiRect under an active canvas.
 struct UiElement {
     SceneObject* object = nullptr;
     UiRect* rectTransform = nullptr;
-    CanvasRect rect;             // reference-canvas pixels
-    float alpha = 1;             // product of the enabled CanvasGroup alphas on the path, 0..1
-    bool blocksRaycasts = true;  // no enabled group on the path lets raycasts through
-    bool interactable = true;    // no enabled group on the path is non-interactable
-    int canvasIndex = 0;         // position of its canvas in draw order
+    CanvasRect rect;                 // reference-canvas pixels
+    float alpha = 1;                 // product of the enabled CanvasGroup alphas on the path, 0..1
+    bool blocksRaycasts = true;      // no enabled group on the path lets raycasts through
+    bool interactable = true;        // no enabled group on the path is non-interactable
+    int canvasIndex = 0;             // position of its canvas in draw order
+    const Canvas* canvas = nullptr;  // the root canvas it is drawn on
 };
 
 // Every active element of the world's active root canvases, in draw order.

@@ -3,6 +3,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/UiRect.h"
+#include "engine/world/Time.h"
 
 namespace hc {
 
@@ -16,6 +17,24 @@ void Slider::SetValueFromPoint(Vec2 canvasPoint) {
     SetValue(minValue + t * (maxValue - minValue));
 }
 
+void CanvasFade::Start() {
+    elapsed_ = 0;
+    Apply();
+}
+
+void CanvasFade::Update() {
+    elapsed_ += Time::frameTime();
+    Apply();
+}
+
+void CanvasFade::Apply() {
+    auto* group = Get<CanvasGroup>();
+    if (!group) return;
+    const float t = duration > 0 ? math::Saturate((elapsed_ - delay) / duration)
+                                 : (elapsed_ >= delay ? 1.0f : 0.0f);
+    group->alpha = math::Saturate(math::LerpUnclamped(from, to, t));
+}
+
 void RegisterUiComponents() {
     auto& r = TypeRegistry::Get();
     r.Of<UiRect>();
@@ -24,6 +43,7 @@ void RegisterUiComponents() {
     r.Of<Button>();
     r.Of<Slider>();
     r.Of<CanvasGroup>();
+    r.Of<CanvasFade>();
     r.Of<Canvas>();
     r.Of<Joystick>();
 }

@@ -121,7 +121,8 @@ class Button : public Component, public PointerHandler {
 };
 
 // A value between minValue and maxValue set by dragging across the slider's rect, left (min) to
-// right (max).
+// right (max). With a `fill` image, that image's fill amount shows the value (kept in step after
+// every update); without one the slider draws its own bar: the track and the filled part.
 class Slider : public Component, public PointerHandler {
     HC_TYPE(Slider)
   public:
@@ -129,6 +130,9 @@ class Slider : public Component, public PointerHandler {
     float maxValue = 1;
     bool wholeNumbers = false;
     bool interactable = true;
+    Color trackColor{1, 1, 1, 0.2f};  // the whole bar
+    Color fillColor{1, 1, 1, 1};      // its part from the left up to the value
+    Ref<Image> fill;                  // optional: an image that shows the value instead
     Event onValueChanged;
     float value() const { return value_; }
     // Clamped to [minValue, maxValue] (rounded when wholeNumbers); calls onValueChanged on change.
@@ -142,6 +146,9 @@ class Slider : public Component, public PointerHandler {
             .Field("maxValue", &Slider::maxValue)
             .Field("wholeNumbers", &Slider::wholeNumbers)
             .Field("interactable", &Slider::interactable)
+            .Field("trackColor", &Slider::trackColor)
+            .Field("fillColor", &Slider::fillColor)
+            .Field("fill", &Slider::fill)
             .Property("value", &Slider::value, &Slider::SetValue)
             .Field("onValueChanged", &Slider::onValueChanged);
     }
@@ -150,6 +157,9 @@ class Slider : public Component, public PointerHandler {
     void SetValueFromPoint(Vec2 canvasPoint);
     void OnPointerDown(const PointerEventData& e) override { SetValueFromPoint(e.position); }
     void OnDrag(const PointerEventData& e) override { SetValueFromPoint(e.position); }
+    void AfterUpdate() override {
+        if (Image* image = fill.get()) image->SetFillAmount(normalizedValue());
+    }
 
   private:
     float value_ = 0;
@@ -179,6 +189,30 @@ class CanvasGroup : public Component {
             .Field("interactable", &CanvasGroup::interactable)
             .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
     }
+};
+
+// Fades the CanvasGroup on the same object from `from` to `to` alpha over `duration` seconds of
+// scaled time, starting `delay` seconds after Start (a title card that comes up, a hint that goes).
+class CanvasFade : public Component {
+    HC_TYPE(CanvasFade)
+  public:
+    float delay = 0;
+    float duration = 1;
+    float from = 0;
+    float to = 1;
+    static void Reflect(TypeBuilder<CanvasFade>& b) {
+        b.Base<Component>()
+            .Field("delay", &CanvasFade::delay)
+            .Field("duration", &CanvasFade::duration)
+            .Field("from", &CanvasFade::from)
+            .Field("to", &CanvasFade::to);
+    }
+    void Start() override;
+    void Update() override;
+
+  private:
+    void Apply();
+    float elapsed_ = 0;
 };
 
 // Registers the widget types (UiRect, the widgets, Canvas, Joystick) for scenes.

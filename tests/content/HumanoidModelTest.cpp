@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/HumanoidModel.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/anim/AnimWorld.h"
 
@@ -118,6 +120,59 @@ TEST_F(HumanoidBody, StylesAndAccessoriesShowTheirOwnParts) {
                   Color(0.1f, 0.2f, 0.3f));
         world.DestroyNow(g);
     }
+}
+
+TEST_F(HumanoidBody, RoundBodyABlobShadowAndACapeThatSwingsWithTheRun) {
+    SceneObject* g = world.CreateObject("Hero");
+    g->SetActive(false);
+    auto* m = g->Add<HumanoidModel>();
+    m->style = HumanoidStyle::Hero;
+    m->accessory = HumanoidAccessory::Cape;
+    g->SetActive(true);
+    // No flat boards: the torso is made of round shapes.
+    for (const char* part :
+         {"Hips/Hips Mesh", "Hips/Spine/Spine Mesh", "Hips/Spine/Chest/Chest Mesh"}) {
+        const Transform* t = g->transform().Find(part);
+        ASSERT_NE(t, nullptr) << part;
+        EXPECT_NE(t->sceneObject().Get<MeshRenderer>()->mesh, "cube") << part;
+    }
+    ASSERT_NE(g->Get<BlobShadow>(), nullptr) << "people sit on the ground without sun shadows";
+    Transform* capeTop = g->transform().Find("Hips/Spine/Chest/Chest Cape");
+    ASSERT_NE(capeTop, nullptr);
+    auto* cape = capeTop->sceneObject().Get<CapeSway>();
+    ASSERT_NE(cape, nullptr);
+    ASSERT_EQ(cape->hinges.size(), static_cast<size_t>(CapeSway::kPanels));
+
+    // Where the cape's lower edge hangs, in the body's frame (+Z forward).
+    auto hem = [&] {
+        Transform* last = cape->hinges.back().get();
+        return g->transform().WorldToLocalPoint(
+            last->LocalToWorldPoint({0, -CapeSway::kPanelLength, 0}));
+    };
+    auto run = [&](float speed, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            g->transform().SetPosition(g->transform().position() +
+                                       g->transform().forward() * speed * 0.05f);
+            world.Frame(0.05f);
+        }
+    };
+    run(0, 20);
+    const Vec3 standing = hem();
+    EXPECT_LT(standing.y, 0.9f) << "it hangs down the back";
+    EXPECT_LT(standing.z, -0.1f) << "behind the body, not through it";
+    run(7, 40);
+    const Vec3 running = hem();
+    EXPECT_LT(running.z, standing.z - 0.25f) << "running lifts it back";
+    EXPECT_GT(running.y, standing.y + 0.15f);
+    run(0, 60);
+    EXPECT_NEAR(hem().z, standing.z, 0.05f) << "standing again, it falls back";
+
+    SceneObject* copy = world.Spawn(*g);
+    auto* copied =
+        copy->transform().Find("Hips/Spine/Chest/Chest Cape")->sceneObject().Get<CapeSway>();
+    ASSERT_EQ(copied->hinges.size(), cape->hinges.size());
+    EXPECT_TRUE(copied->hinges.back()->IsChildOf(copy->transform()))
+        << "a copy swings its own cape";
 }
 
 TEST_F(HumanoidBody, ACopyOfABuiltBodyKeepsOneSkeleton) {

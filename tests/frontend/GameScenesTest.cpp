@@ -4,6 +4,7 @@
 #include "app/Runner.h"
 #include "core/GameManager.h"
 #include "core/PrefKeys.h"
+#include "engine/ui/DrawList.h"
 #include "frontend/Register.h"
 #include "frontend/Splash.h"
 #include "missions/Level.h"
@@ -51,6 +52,48 @@ TEST_F(GameScenesTest, EverySceneLoadsWithoutFaults) {
         for (const auto& e : r.errors) ADD_FAILURE() << e;
         EXPECT_EQ(cap.Count(LogLevel::Warning), 0);
     }
+}
+
+TEST_F(GameScenesTest, BootIsNeverABlankScreen) {
+    OpenBuild(0);
+    // Something covers the screen and a text shows at every moment until the tips splash.
+    for (double t : {0.1, 1.0, 1.6, 2.5, 3.5, 4.5, 5.4}) {
+        SCOPED_TRACE(t);
+        RunUntil(t);
+        ASSERT_EQ(world.scenes().GetActiveScene()->name, "Boot");
+        bool covered = false, text = false;
+        for (const UiDrawCommand& c : BuildDrawList(world)) {
+            covered = covered || (c.kind == UiDrawKind::Image && c.rect.w >= 960 &&
+                                  c.rect.h >= 540 && c.color.a > 0.9f);
+            text = text || (c.kind == UiDrawKind::Text && c.color.a > 0.5f);
+        }
+        EXPECT_TRUE(covered);
+        if (t > 0.5) {
+            EXPECT_TRUE(text) << "a title, not just a backdrop";
+        }
+    }
+}
+
+TEST_F(GameScenesTest, TheTipsSplashBarFillsWithTheProgress) {
+    OpenBuild(1);
+    Frames(1);
+    SceneObject& bar = Find("/Canvas/Slider");
+    auto fillWidth = [&] {
+        float widest = 0;
+        for (const UiDrawCommand& c : BuildDrawList(world))
+            if (c.source == &bar && c.kind == UiDrawKind::Rect && c.rect.w < 600)
+                widest = std::max(widest, c.rect.w);
+        return widest;
+    };
+    bool track = false;
+    for (const UiDrawCommand& c : BuildDrawList(world))
+        track = track || (c.source == &bar && c.rect.w == 600);
+    EXPECT_TRUE(track) << "the empty bar shows where it will fill";
+    Frames(10);
+    const float early = fillWidth();
+    EXPECT_GT(early, 0);
+    Frames(20);
+    EXPECT_GT(fillWidth(), early) << "it grows as the next scene loads";
 }
 
 TEST_F(GameScenesTest, BootShowsTheSplashPictureThenOpensTheTipsSplash) {

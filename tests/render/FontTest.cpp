@@ -62,17 +62,48 @@ TEST_F(FontTest, MalformedAndUnsupportedCharactersMeasureAsQuestionMarks) {
         std::string text;
     } cases[] = {
         {"lone continuation byte", "\x80"}, {"truncated two-byte sequence", "\xC3"},
-        {"bad continuation", "\xC3\xC3"},   {"outside Latin-1 (U+2605 star)", "\xE2\x98\x85"},
+        {"bad continuation", "\xC3\xC3"},   {"not in the font (U+4E2D)", "\xE4\xB8\xAD"},
         {"control character", "\x01"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::u32string decoded = Font::Decode(c.text);
+        const std::u32string decoded = font_->Characters(c.text);
         ASSERT_FALSE(decoded.empty());
         for (char32_t ch : decoded) EXPECT_EQ(ch, U'?');
         EXPECT_NEAR(font_->MeasureWidth(c.text, 20), question * decoded.size(), 1e-3f);
     }
     EXPECT_EQ(Font::Decode("\xC3\xA9t\xC3\xA9"), U"\u00E9t\u00E9");  // Latin-1 survives
+}
+
+TEST_F(FontTest, EveryCharacterTheFontCoversIsKeptMeasuredAndBaked) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::u32string chars;
+    } cases[] = {
+        {"Cyrillic", "\xD0\x9F\xD1\x80\xD0\xB8", U"\u041F\u0440\u0438"},
+        {"Greek", "\xCE\xA9", U"\u03A9"},
+        {"euro sign", "\xE2\x82\xAC", U"\u20AC"},
+        {"star", "\xE2\x98\x85", U"\u2605"},
+    };
+    const GlyphAtlas& latin = font_->Atlas(30);
+    const int version = latin.version;
+    const BakedGlyph question = latin.Glyph(U'?');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(font_->Characters(c.text), c.chars);
+        EXPECT_EQ(Font::Decode(c.text), c.chars);
+        const GlyphAtlas& atlas = font_->Atlas(30, c.chars);
+        EXPECT_EQ(&atlas, &latin) << "the atlas grows in place";
+        const BakedGlyph& g = atlas.Glyph(c.chars[0]);
+        EXPECT_GT(g.x1 - g.x0, 3);
+        EXPECT_NE(g.u0, question.u0) << "its own glyph, not the question mark";
+    }
+    EXPECT_GT(latin.version, version) << "a GPU copy must be refreshed";
+    const int grown = latin.version;
+    font_->Atlas(30, U"\u041F\u03A9");
+    EXPECT_EQ(latin.version, grown) << "known characters bake nothing";
+    EXPECT_EQ(latin.Glyph(U'A').x1 - latin.Glyph(U'A').x0 > 3, true) << "Latin kept";
 }
 
 TEST_F(FontTest, AtlasHasVisibleGlyphsAndEmptySpace) {

@@ -44,6 +44,15 @@ class GlRenderTest : public testing::Test {
         return e;
     }
     static DrawMaterial Glow(const Color& c) { return {c, c, 0}; }
+    // Straight down from 50 m over the origin, 12 m of ground across the view's height.
+    static CameraView TopDown() {
+        CameraView top;
+        top.orthographic = true;
+        top.orthographicSize = 6;
+        top.position = {0, 50, 0};
+        top.rotation = math::Euler(90, 0, 0);
+        return top;
+    }
     static const std::uint8_t* Pixel(const ImageRgba& image, int x, int y) {
         return &image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4];
     }
@@ -211,11 +220,7 @@ TEST_F(GlRenderTest, BeamStopsAtItsMaximumLength) {
 }
 
 TEST_F(GlRenderTest, SunShadowsFallWhereCastersAreAndOnlyFromCasters) {
-    CameraView top;
-    top.orthographic = true;
-    top.orthographicSize = 6;
-    top.position = {0, 50, 0};
-    top.rotation = math::Euler(90, 0, 0);
+    const CameraView top = TopDown();
     Environment env = Plain();
     env.sunDirection = {1, -1, 0};  // shadows fall toward +X, one metre per metre of height
     env.sunColour = Color::White();
@@ -239,6 +244,45 @@ TEST_F(GlRenderTest, SunShadowsFallWhereCastersAreAndOnlyFromCasters) {
     const int shaded = brightness(true, shadowSpot);
     EXPECT_LT(shaded + 60, brightness(true, litSpot)) << "ground under the caster's shadow";
     EXPECT_GT(brightness(false, shadowSpot), shaded + 60) << "a non-caster leaves no shadow";
+}
+
+TEST_F(GlRenderTest, BlendedMeshesShowOverTheSkyFarOnesFirst) {
+    // Submitted near first: the renderer, not the caller, puts them far to near.
+    const CameraView camera = LookAtCamera({0, 0, -6}, {0, 0, 0});
+    const Mat4 near = glm::scale(glm::translate(Mat4(1), Vec3{0, 0, 0}), Vec3{2});
+    const Mat4 far = glm::scale(glm::translate(Mat4(1), Vec3{0, 0, 4}), Vec3{3});
+    renderer_->Submit(renderer_->Builtin(BuiltinMesh::Cube), near, Glow({0, 1, 0, 0.6f}));
+    renderer_->Submit(renderer_->Builtin(BuiltinMesh::Cube), far, Glow({1, 0, 0, 0.6f}));
+    ASSERT_EQ(CameraView{}.clear, ClearMode::Sky);
+    renderer_->Render(camera, Plain());
+    const std::uint8_t* p = Pixel(device_->ReadPixels(), kW / 2, kH / 2);
+    EXPECT_LT(p[2], 80) << "the sky shows through: the blended cubes were not drawn";
+    EXPECT_GT(p[1], p[0] + 60) << "the near green cube is on top";
+    EXPECT_GT(p[0], 40) << "the far red cube shows through it";
+}
+
+TEST_F(GlRenderTest, GroundShadowDarkensTheGroundOnlyWithoutTheSunShadowMap) {
+    const CameraView top = TopDown();
+    Environment env = Plain();
+    env.ambient = {0.8f, 0.8f, 0.8f, 1};
+    auto centre = [&](bool sunShadows) {
+        renderer_->BeginFrame(kW, kH);
+        renderer_->Submit(renderer_->Builtin(BuiltinMesh::Plane), glm::scale(Mat4(1), Vec3{3}),
+                          {Color::White(), Color::Black(), 0, true});
+        renderer_->SubmitGroundShadow({0, 0, 0}, {0, 0, 1}, {2, 3}, 0.6f);
+        env.shadows = sunShadows;
+        env.sunColour = sunShadows ? Color::White() : Color::Black();
+        env.sunIntensity = sunShadows ? 0.01f : 0;
+        env.sunDirection = {0, -1, 0};
+        renderer_->Render(top, env);
+        const ImageRgba image = device_->ReadPixels();
+        return std::pair{static_cast<int>(Pixel(image, kW / 2, kH / 2)[0]),
+                         static_cast<int>(Pixel(image, kW / 2 + kH / 4, kH / 2)[0])};
+    };
+    const auto [under, beside] = centre(false);
+    EXPECT_LT(under + 60, beside) << "the patch under the body is darker";
+    const auto [underSun, besideSun] = centre(true);
+    EXPECT_NEAR(underSun, besideSun, 8) << "the sun's shadow map draws the real shadow instead";
 }
 
 TEST_F(GlRenderTest, MalformedMeshesAreRefusedWithAReason) {
@@ -286,6 +330,11 @@ class GlUiTest : public GlRenderTest {
         std::string error;
         if (!ui_.LoadFonts(kDefaultFont, kDefaultBoldFont, &error)) GTEST_SKIP() << error;
         ASSERT_TRUE(ui_.InitGpu(&error)) << error;
+        ClearToBlack();
+    }
+    // A black window and an empty UI queue.
+    void ClearToBlack() {
+        renderer_->BeginFrame(kW, kH);
         CameraView black;
         black.clear = ClearMode::SolidColor;
         black.background = Color::Black();
@@ -334,6 +383,37 @@ TEST_F(GlUiTest, FillAmountCutsImages) {
     EXPECT_FALSE(IsRed(Pixel(image, cx + 30, cy + 30)));
     EXPECT_TRUE(IsRed(Pixel(image, 30, kH - 10))) << "vertical fill keeps the bottom";
     EXPECT_FALSE(IsRed(Pixel(image, 30, 10)));
+}
+
+TEST_F(GlUiTest, CanvasTextEffectsDrawAroundTheGlyphs) {
+    auto count = [&](const TextEffect& effect) {
+        ClearToBlack();
+        ui_.Text(Vec2{480, 200}, "COINS 370", 60, Color::White(), TextAlign::Top, true, effect);
+        ui_.Flush();
+        const ImageRgba image = device_->ReadPixels();
+        int effectPixels = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) effectPixels += IsRed(Pixel(image, x, y));
+        return effectPixels;
+    };
+    EXPECT_EQ(count({}), 0);
+    const int shadow = count({TextEffect::Kind::Shadow, {1, 0, 0, 1}, 9});
+    const int outline = count({TextEffect::Kind::Outline, {1, 0, 0, 1}, 9});
+    EXPECT_GT(shadow, 100);
+    EXPECT_GT(outline, shadow) << "an outline surrounds every side";
+}
+
+TEST_F(GlUiTest, CharactersBeyondLatin1DrawTheirOwnGlyphs) {
+    auto draw = [&](const char* text) {
+        ClearToBlack();
+        ui_.Text(Vec2{480, 200}, text, 80, Color::White(), TextAlign::Top);
+        ui_.Flush();
+        return device_->ReadPixels().pixels;
+    };
+    const auto question = draw("?");
+    EXPECT_NE(draw("\xD0\x96"), question) << "Cyrillic capital zhe";
+    EXPECT_NE(draw("\xE2\x82\xAC"), question) << "euro sign";
+    EXPECT_EQ(draw("\xE4\xB8\xAD"), question) << "a character the font lacks";
 }
 
 }  // namespace

@@ -167,3 +167,65 @@ TEST_F(DrawListTest, OverlayShowsTheLastCompleteFrameOnTopOfTheCanvases) {
 }
 
 }  // namespace
+
+namespace {
+
+// A slider shows its value: either its own bar (track and filled part) or, when it names a fill
+// image, that image's fill amount, without a second bar on top.
+TEST_F(DrawListTest, SlidersShowTheirValue) {
+    SceneObject* canvas = MakeCanvas();
+    SceneObject* bar = MakeElement(canvas, "Bar", {100, 50, 200, 20}, false);
+    auto* slider = bar->Add<Slider>();
+    slider->fillColor = Color(1, 0.8f, 0.2f, 1);
+    slider->SetValue(0.25f);
+    auto list = BuildDrawList(world);
+    std::vector<const UiDrawCommand*> rects;
+    for (auto& c : list)
+        if (c.source == bar && c.kind == UiDrawKind::Rect) rects.push_back(&c);
+    ASSERT_EQ(rects.size(), 2u) << "track and filled part";
+    EXPECT_EQ(rects[0]->rect, (CanvasRect{100, 50, 200, 20}));
+    EXPECT_EQ(rects[1]->rect, (CanvasRect{100, 50, 50, 20}));
+    EXPECT_EQ(rects[1]->color.g, 0.8f);
+
+    slider->SetValue(0);  // an empty bar still shows its track
+    list = BuildDrawList(world);
+    int drawn = 0;
+    for (auto& c : list) drawn += c.source == bar;
+    EXPECT_EQ(drawn, 1);
+
+    SceneObject* fill = MakeElement(bar, "Fill", {100, 50, 200, 20});
+    fill->Get<Image>()->filled = true;
+    slider->fill = fill->Get<Image>();
+    slider->SetValue(0.6f);
+    Frame();
+    list = BuildDrawList(world);
+    drawn = 0;
+    for (auto& c : list) drawn += c.source == bar;
+    EXPECT_EQ(drawn, 0) << "the fill image shows the value instead";
+    ASSERT_TRUE(Find(list, fill));
+    EXPECT_FLOAT_EQ(Find(list, fill)->fillAmount, 0.6f);
+}
+
+TEST_F(DrawListTest, TextsCarryTheTextEffectTheirCanvasAsksFor) {
+    SceneObject* hud = MakeCanvas(0, "Hud");
+    auto* canvas = hud->Get<Canvas>();
+    canvas->textEffect = CanvasTextEffect::Outline;
+    canvas->textEffectColor = Color(0, 0, 0.2f, 0.7f);
+    canvas->textEffectDistance = 2;
+    SceneObject* label = MakeElement(hud, "Label", {0, 0, 100, 20}, false);
+    label->Add<Text>()->text = "Coins 370";
+    SceneObject* plain = MakeCanvas(1, "Menu");
+    SceneObject* other = MakeElement(plain, "Other", {0, 0, 100, 20}, false);
+    other->Add<Text>()->text = "Play";
+
+    const auto list = BuildDrawList(world);
+    const UiDrawCommand* a = Find(list, label, UiDrawKind::Text);
+    const UiDrawCommand* b = Find(list, other, UiDrawKind::Text);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->textEffect, CanvasTextEffect::Outline);
+    EXPECT_FLOAT_EQ(a->textEffectColor.b, 0.2f);
+    EXPECT_FLOAT_EQ(a->textEffectDistance, 2);
+    EXPECT_EQ(b->textEffect, CanvasTextEffect::None);
+}
+
+}  // namespace
