@@ -55,10 +55,13 @@ TEST(InputMapFile, TheShippedMapDrivesTheKeyboardControls) {
         {"space", nullptr, 0, "Jump"},
         {"left shift", nullptr, 0, "Sprint"},
         {"right shift", nullptr, 0, "Sprint"},
-        {"mouse 0", nullptr, 0, "Fire1"},
-        {"mouse 1", nullptr, 0, "Fire2"},
-        {"mouse 2", nullptr, 0, "Fire3"},
+        {"mouse 2", nullptr, 0, "Fire1"},
+        {"g", nullptr, 0, "Fire1"},
+        {"r", nullptr, 0, "Fire2"},
+        {"mouse 0", nullptr, 0, "Fire3"},
         {"f", nullptr, 0, "Fire3"},
+        {"e", "Mouse ScrollWheel", 1, nullptr},
+        {"q", "Mouse ScrollWheel", -1, nullptr},
         {"e", nullptr, 0, "VehicleInteraction"},
     };
     for (const Case& c : cases) {

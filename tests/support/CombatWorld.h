@@ -12,6 +12,8 @@
 #include "content/HumanoidModel.h"
 #include "core/RegisterGame.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/RagdollController.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
