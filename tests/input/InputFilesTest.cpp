@@ -198,7 +198,7 @@ TEST_F(InputScriptReplay, PointersFeedTouchesAndPointerZeroTheMouse) {
     EXPECT_EQ(input.touches()[1].fingerId, 3);
     EXPECT_EQ(input.mousePosition(), Vec2(960, 540));
     EXPECT_TRUE(input.MousePressed(0));
-    EXPECT_TRUE(input.ButtonPressed("Fire1"));
+    EXPECT_TRUE(input.ButtonPressed("Fire3"));
     Run(s, 2, 2);
     EXPECT_EQ(input.touches()[0].phase, TouchPhase::Moved);
     EXPECT_EQ(input.touches()[0].deltaPosition, Vec2(30, 0));
