@@ -131,8 +131,8 @@ void Gun::Fire() {
     for (const Ref<Transform>& ref : shootPoints) {
         Transform* point = ref.get();
         if (!point) continue;
-        SceneObject* shot = world().Spawn(*bulletPrefab, point->position(), point->rotation());
-        shot->SetActive(true);
+        SceneObject* shot = SpawnFor(world(), *bulletPrefab, point->position(), point->rotation(),
+                                     bulletDestroyTime);
         shot->transform().Rotate(bulletRotationCorrector);
         if (auto* body = shot->Get<RigidBody>())
             body->AddForce(point->forward() * bulletSpeed, ForceKind::Impulse);
@@ -143,7 +143,6 @@ void Gun::Fire() {
         if (auto* rocket = shot->Get<WarheadRPG>()) rocket->damage = damage;
         InstantiateMuzzleFlash(*point);
         InstantiateBulletShell();
-        world().Destroy(shot, bulletDestroyTime);
         --bulletsInCurrentMag;
     }
     PlayFireAudio();
@@ -167,11 +166,10 @@ void Gun::CorrectAiming() {
 
 void Gun::InstantiateMuzzleFlash(Transform& point) {
     if (!muzzleFlash) return;
-    SceneObject* flash = world().Spawn(*muzzleFlash, point.position(), point.rotation(), &point);
-    flash->SetActive(true);
+    SceneObject* flash = SpawnFor(world(), *muzzleFlash, point.position(), point.rotation(),
+                                  flashDestroyTime, &point);
     flash->transform().SetLocalPosition(flashPositionCorrector);
     flash->transform().Rotate(flashRotationCorrector);
-    world().Destroy(flash, flashDestroyTime);
 }
 
 void Gun::InstantiateBulletShell() {
@@ -179,12 +177,11 @@ void Gun::InstantiateBulletShell() {
     for (const Ref<Transform>& ref : shellExitPoints) {
         Transform* p = ref.get();
         if (!p) continue;
-        SceneObject* shell = world().Spawn(*shellPrefab, p->position(), p->rotation());
-        shell->SetActive(true);
+        SceneObject* shell =
+            SpawnFor(world(), *shellPrefab, p->position(), p->rotation(), shellDestroyTime);
         shell->transform().Rotate(shellRotationCorrector);
         if (auto* body = shell->Get<RigidBody>())
             body->AddForce(p->up() * 2.5f + p->right() * 3.0f, ForceKind::Impulse);
-        world().Destroy(shell, shellDestroyTime);
     }
 }
 

@@ -17,6 +17,14 @@ bool IsPartOf(const Collider& c, const SceneObject& self) {
 
 }  // namespace
 
+SceneObject* SpawnFor(World& world, const SceneObject& tmpl, const Vec3& position,
+                      const Quat& rotation, float lifetime, Transform* parent) {
+    SceneObject* copy = world.Spawn(tmpl, position, rotation, parent);
+    copy->SetActive(true);
+    world.Destroy(copy, lifetime);
+    return copy;
+}
+
 bool ProjectileSweep::Step(const SceneObject& self, const Vec3& now, ProjectileHit& hit) {
     const Vec3 from = last_;
     last_ = now;
@@ -74,19 +82,13 @@ void Bullet::Hit(const ProjectileHit& hit) {
     if (auto* d = target.FindInParents<IDamageable>()) {
         d->GetDamage(static_cast<float>(damage), &transform());
         if (SceneObject* effect = d->damageEffect()) {
-            SceneObject* copy = world().Spawn(*effect, hit.point, facing);
-            copy->SetActive(true);
-            world().Destroy(copy, 2);
+            SpawnFor(world(), *effect, hit.point, facing, 2);
             impact = nullptr;
         }
         if (auto* body = target.Get<RigidBody>())
             body->AddForceAtPosition(flightDirection * force, hit.point, ForceKind::Impulse);
     }
-    if (impact) {
-        SceneObject* copy = world().Spawn(*impact, hit.point, facing);
-        copy->SetActive(true);
-        world().Destroy(copy, 2);
-    }
+    if (impact) SpawnFor(world(), *impact, hit.point, facing, 2);
     world().Destroy(&sceneObject());
 }
 
@@ -126,10 +128,8 @@ void WarheadRPG::Explode() {
     exploded = true;
     const Vec3 at = transform().position();
     if (SceneObject* effect = explosionEffect.get()) {
-        SceneObject* copy = world().Spawn(*effect, at, effect->transform().rotation());
-        copy->SetActive(true);
-        const ParticleSystem* ps = copy->FindInChildren<ParticleSystem>();
-        world().Destroy(copy, (ps ? ps->duration : 0) + 5);
+        const ParticleSystem* ps = effect->FindInChildren<ParticleSystem>(true);
+        SpawnFor(world(), *effect, at, effect->transform().rotation(), (ps ? ps->duration : 0) + 5);
     }
     for (Collider* c : Physics::OverlapSphere(at, explosionRadius)) {
         if (!c || IsPartOf(*c, sceneObject())) continue;

@@ -14,6 +14,12 @@ namespace hc {
 
 class Collider;
 class RigidBody;
+class World;
+
+// A switched-on copy of a template (an effect, a projectile, a shell) at a pose, removed
+// `lifetime` seconds later.
+SceneObject* SpawnFor(World& world, const SceneObject& tmpl, const Vec3& position,
+                      const Quat& rotation, float lifetime, Transform* parent = nullptr);
 
 // What a projectile struck: the collider, the point and the surface normal there.
 struct ProjectileHit {

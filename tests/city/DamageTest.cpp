@@ -4,6 +4,7 @@
 #include "core/KillReport.h"
 #include "core/VehicleStatus.h"
 #include "tests/support/CombatWorld.h"
+#include "tests/support/DrivingParts.h"
 
 namespace hc::test {
 namespace {
@@ -19,32 +20,6 @@ class KillCounter : public Component, public IKillReport {
     void VehicleDestroyed(SceneObject&) override { ++vehicles; }
 };
 
-// Stand-ins with the registered names and fields of the driving code: a car's controller, its
-// seat and driving flag, and its traffic status.
-class VehicleControl : public Component {
-    HC_TYPE(VehicleControl)
-  public:
-    static void Reflect(TypeBuilder<VehicleControl>& b) { b.Base<Component>(); }
-};
-class CarComponents : public Component {
-    HC_TYPE(CarComponents)
-  public:
-    bool driving = true;
-    Ref<Transform> sitPoint;
-    static void Reflect(TypeBuilder<CarComponents>& b) {
-        b.Base<Component>()
-            .Field("driving", &CarComponents::driving)
-            .Field("sitPoint", &CarComponents::sitPoint);
-    }
-};
-class AIVehicle : public Component {
-    HC_TYPE(AIVehicle)
-  public:
-    VehicleStatus vehicleStatus = VehicleStatus::AI;
-    static void Reflect(TypeBuilder<AIVehicle>& b) {
-        b.Base<Component>().Field("vehicleStatus", &AIVehicle::vehicleStatus);
-    }
-};
 // Whoever sits in the seat.
 class Occupant : public Component, public IDamageable {
     HC_TYPE(Occupant)
@@ -63,9 +38,6 @@ class DamageTest : public CombatWorld {
         CombatWorld::SetUp();
         auto& r = TypeRegistry::Get();
         r.Of<KillCounter>();
-        r.Of<VehicleControl>();
-        r.Of<CarComponents>();
-        r.Of<AIVehicle>();
         r.Of<Occupant>();
         kills = world.CreateObject("WantedLevel")->Add<KillCounter>();
     }
@@ -172,21 +144,17 @@ TEST_F(DamageTest, AFastVehicleKillsAPersonItRunsInto) {
 
 TEST_F(DamageTest, AHitTakesACarOutOfDriving) {
     VehicleHealthManager* car = MakeCar({0, 0, 0});
-    car->sceneObject().Add<VehicleControl>();
-    auto* parts = car->sceneObject().Add<CarComponents>();
-    auto* traffic = car->sceneObject().Add<AIVehicle>();
+    const DrivingParts d = AddDrivingParts(car->sceneObject());
     Frames(1);
     car->GetDamage(1, nullptr);
-    EXPECT_FALSE(parts->driving);
-    EXPECT_EQ(traffic->vehicleStatus, VehicleStatus::EmptyOn);
+    EXPECT_FALSE(Field<bool>(*d.parts, "driving"));
+    EXPECT_EQ(FieldOf(*d.traffic, "vehicleStatus"), "EmptyOn");
 }
 
 TEST_F(DamageTest, ACarBelowAQuarterBurnsDownExplodesAndKillsItsOccupant) {
     VehicleHealthManager* car = MakeCar({0, 0, 0}, 100);
-    car->sceneObject().Add<VehicleControl>();
-    auto* parts = car->sceneObject().Add<CarComponents>();
+    AddDrivingParts(car->sceneObject());
     SceneObject* seat = world.CreateObject("SitPoint", &car->transform());
-    parts->sitPoint = &seat->transform();
     auto* occupant = world.CreateObject("Driver", &seat->transform())->Add<Occupant>();
     SceneObject* blast = Template("Blast");
     car->explosionEffect = blast;

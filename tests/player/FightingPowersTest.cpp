@@ -10,6 +10,7 @@
 #include "player/MeleeCombatSystem.h"
 #include "player/PlayerHealthManager.h"
 #include "tests/support/CombatWorld.h"
+#include "tests/support/DrivingParts.h"
 #include "weapons/WeaponManager.h"
 
 namespace hc::test {
@@ -355,41 +356,12 @@ TEST_F(MeleeTest, AnImpactDamagesEveryTargetInReachAndSoundsItsOutcome) {
     EXPECT_EQ(Voice()->clip, hit);
 }
 
-// Stand-ins with the registered names and fields of a car's driving code.
-class VehicleControl : public Component {
-    HC_TYPE(VehicleControl)
-  public:
-    static void Reflect(TypeBuilder<VehicleControl>& b) { b.Base<Component>(); }
-};
-class CarComponents : public Component {
-    HC_TYPE(CarComponents)
-  public:
-    bool driving = true;
-    static void Reflect(TypeBuilder<CarComponents>& b) {
-        b.Base<Component>().Field("driving", &CarComponents::driving);
-    }
-};
-class AIVehicle : public Component {
-    HC_TYPE(AIVehicle)
-  public:
-    VehicleStatus vehicleStatus = VehicleStatus::AI;
-    static void Reflect(TypeBuilder<AIVehicle>& b) {
-        b.Base<Component>().Field("vehicleStatus", &AIVehicle::vehicleStatus);
-    }
-};
-
 class LaserTest : public CombatWorld {
   protected:
     SceneObject* hero = nullptr;
     LaserAttack* laser = nullptr;
     PlayerHealthManager* health = nullptr;
     SceneObject* beam = nullptr;
-    void SetUp() override {
-        CombatWorld::SetUp();
-        TypeRegistry::Get().Of<VehicleControl>();
-        TypeRegistry::Get().Of<CarComponents>();
-        TypeRegistry::Get().Of<AIVehicle>();
-    }
     void MakeLaser() {
         Aim({0, 1.6f, -2}, {0, 1, 10});
         hero = MakeHero({0, 0, 0});
@@ -438,14 +410,12 @@ TEST_F(LaserTest, ABeamOnACarsChildColliderPushesStopsAndDamagesTheCar) {
     door->layer = kVehicle;
     door->transform().SetLocalPosition({0, 1.2f, -2.3f});  // in front of the body's own box
     door->Add<BoxCollider>()->size = {1.8f, 2.2f, 0.2f};
-    car->sceneObject().Add<VehicleControl>();
-    auto* parts = car->sceneObject().Add<CarComponents>();
-    auto* traffic = car->sceneObject().Add<AIVehicle>();
+    const DrivingParts d = AddDrivingParts(car->sceneObject());
     Frames(1);
     Fire(10);
     EXPECT_LT(car->GetCurrentHealth(), 100 - 30 * 0.5f + 1e-3f);
-    EXPECT_FALSE(parts->driving);
-    EXPECT_EQ(traffic->vehicleStatus, VehicleStatus::EmptyOn);
+    EXPECT_FALSE(Field<bool>(*d.parts, "driving"));
+    EXPECT_EQ(FieldOf(*d.traffic, "vehicleStatus"), "EmptyOn");
     EXPECT_GT(car->Get<RigidBody>()->velocity().z, 0.1f);  // pushed away from the hero
 }
 
