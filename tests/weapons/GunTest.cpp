@@ -1,5 +1,6 @@
 // Firing guns: the fire interval, ammunition and reloads, projectiles, hits and rockets.
 #include "core/AnimatorParams.h"
+#include "player/GlidingSystem.h"
 #include "tests/support/CombatWorld.h"
 #include "weapons/Gun.h"
 #include "weapons/Projectiles.h"
@@ -163,6 +164,27 @@ TEST_F(GunTest, AGunWithoutProjectileOrMuzzleSaysSoAndNeverFires) {
     EXPECT_EQ(broken->bulletsInCurrentMag, 5);
 }
 
+// A street agent's gun fires by itself and keeps its muzzle, its aim IK and its body on the hero.
+TEST_F(GunTest, AnAgentsGunAimsAtTheHeroAndFiresByItself) {
+    SceneObject* target = MakeHero({6, 0, 8});
+    MakeGun(Gun::ShootingMode::Semi, 0.2f);
+    // The gun found the first hero tagged "Player" at start: the target, made first.
+    hero->Get<ThirdPersonCharacter>()->SetEnabled(false);
+    hero->Get<ThirdPersonUserControl>()->SetEnabled(false);
+    auto* ik = hero->Add<IK>();
+    SceneObject* aim = world.CreateObject("Aim");
+    gun->aimCorrector = &aim->transform();
+    gun->aimTowardsPlayer = true;
+    gun->autoFire = true;
+    Frames(10);
+    EXPECT_GE(Shots(), 1);
+    const Vec3 chest = target->transform().position() + Vec3{0, 1.5f, 0};
+    EXPECT_NEAR(math::Distance(aim->transform().position(), chest), 0, 1e-3f);
+    EXPECT_EQ(ik->lookAtTransform.get(), &aim->transform());
+    EXPECT_NEAR(math::AngleDiff(hero->transform().euler().y, YawToward({0, 0, 0}, {6, 0, 8})), 0,
+                0.5f);
+}
+
 class RocketTest : public CombatWorld {
   protected:
     WarheadRPG* Rocket(Vec3 at, Vec3 velocity, float lifetime) {
@@ -206,6 +228,53 @@ TEST_F(RocketTest, ARocketThatHitsNothingExplodesAtTheEndOfItsLifetime) {
     EXPECT_FALSE(rocket);
     EXPECT_EQ(Count("Blast"), 1);
     EXPECT_LE(near->GetCurrentHealth(), 0);
+}
+
+}  // namespace
+}  // namespace hc::test
+
+namespace hc::test {
+namespace {
+
+class BadWeaponDataTest : public CombatWorld {};
+
+// A scene naming a template that does not exist fails its load with one line naming the file,
+// the place and the expectation.
+TEST_F(BadWeaponDataTest, AMissingEffectTemplateFailsTheLoadWithOneClearLine) {
+    const json scene = json::parse(R"({ "name": "Range", "objects": [
+        { "name": "Gun", "components": [
+            { "type": "Gun", "muzzleFlash": { "template": "templates/no_such_flash.json" } } ] } ] })");
+    const LoadResult r = world.scenes().LoadSceneFromJson(scene, "range.json");
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_NE(r.errors[0].find("range.json: /objects/0/components/0/muzzleFlash"),
+              std::string::npos)
+        << r.errors[0];
+    EXPECT_NE(r.errors[0].find("no_such_flash.json"), std::string::npos) << r.errors[0];
+}
+
+TEST_F(BadWeaponDataTest, NegativeDamageWarnsAndHealsNobody) {
+    Log::Capture log;
+    NPCHealthManager* person = MakePerson({0, 0, 3}, 100);
+    SceneObject* range = world.CreateObject("Range");
+    SceneObject* muzzle = world.CreateObject("Muzzle", &range->transform());
+    muzzle->transform().SetPosition({0, 1, 0});
+    SceneObject* shot = Template("Shot");
+    shot->Add<RigidBody>()->SetUseGravity(false);
+    shot->Add<SphereCollider>()->radius = 0.05f;
+    shot->Add<Bullet>();
+    auto* gun = range->Add<Gun>();
+    gun->autoFire = true;
+    gun->damage = -40;
+    gun->fireRate = 0.5f;
+    gun->bulletsInCurrentMag = 1;
+    gun->bulletPrefab = shot;
+    gun->shootPoints = {&muzzle->transform()};
+    gun->bulletSpeed = 1;
+    gun->bulletDestroyTime = 2;
+    Frames(30);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "/Range: Gun.damage is negative (-40)"), 1);
+    EXPECT_FLOAT_EQ(person->GetCurrentHealth(), 100);
+    EXPECT_EQ(gun->bulletsInCurrentMag, 0);  // it did fire
 }
 
 }  // namespace
