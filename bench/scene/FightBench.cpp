@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Runner.h"
+#include "bench/scene/FrameTimes.h"
 #include "city/NPCHealthManager.h"
 #include "city/VehicleHealthManager.h"
 #include "engine/log/Log.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
     for (NPCHealthManager* p : people) p->GetDamage(1000, nullptr);  // OnDie starts the ragdoll
     for (VehicleHealthManager* c : cars) c->GetDamage(80, nullptr);  // burning from here on
 
-    std::vector<double> ms;
+    bench::FrameTimes times;
     int shots = 0;
     for (int i = 0; i < frames; ++i) {
         if (has('x') && i % 10 == 0 && i < 50) {
@@ -88,21 +89,14 @@ int main(int argc, char** argv) {
             if (auto* body = b->Get<RigidBody>()) body->SetVelocity(dir * 60.0f);
             world.Destroy(b, 2);
         }
-        auto a = std::chrono::steady_clock::now();
-        world.Frame(0.05f);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a)
-                         .count());
+        times.Frame(world, 0.05f);
     }
-    std::vector<double> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    double sum = 0;
-    for (double m : ms) sum += m;
     int exploded = 0;
     for (const auto& obj : world.objects())
         if (obj && obj->name == "Explosion" && obj->activeInScene()) ++exploded;
     std::printf(
         "fight in the play scene (20 ragdolls, 10 burning cars, 5 rockets, %d bullets fired, %d "
         "blasts still showing): frame %.3f ms mean, %.3f ms median, %.3f ms worst over %d frames\n",
-        shots, exploded, sum / frames, sorted[sorted.size() / 2], sorted.back(), frames);
+        shots, exploded, times.mean(), times.median(), times.worst(), frames);
     return 0;
 }
