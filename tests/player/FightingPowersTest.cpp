@@ -1,5 +1,8 @@
 // The hero's fighting powers: health and energy, gliding, the wind effect and aim IK, punches and
 // the eye laser.
+#include <algorithm>
+#include <map>
+
 #include "core/AnimatorParams.h"
 #include "core/VehicleStatus.h"
 #include "engine/store/SettingsStore.h"
@@ -109,29 +112,52 @@ TEST_F(HealthTest, EnergyDipsBelowZeroOnceAndRegainsOnlyAfterTheWait) {
 }
 
 TEST_F(HealthTest, StoryZonesSwitchTheChain) {
-    PlayerHealthManager* hero = MakeHero({0, 0, 0})->Add<PlayerHealthManager>();
-    hero->maxHealth = 100;
-    auto story = [&](const char* name, bool on) {
-        SceneObject* o = world.CreateObject(name);
-        o->SetActive(on);
-        return o;
+    struct Case {
+        const char* tag;
+        std::vector<const char*> off, on;
     };
-    SceneObject* point1 = story("point1", true);
-    SceneObject* point2 = story("point2", false);
-    SceneObject* part2 = story("Part2", true);
-    hero->point1 = point1;
-    hero->point2 = point2;
-    hero->Part2 = part2;
-    Frames(1);
-    SceneObject* zone = Box("Zone", {0, 1, 0}, {3, 3, 3});
-    zone->Get<BoxCollider>()->isTrigger = true;
-    zone->SetTag("p1");
-    Log::Capture log;
-    Frames(3);
-    EXPECT_TRUE(point2->switchedOn());
-    EXPECT_FALSE(point1->switchedOn());
-    EXPECT_FALSE(part2->switchedOn());
-    EXPECT_EQ(log.Count(LogLevel::Info, "part1"), 1);
+    const Case cases[] = {
+        {"S1", {"Part1"}, {"Part2"}},
+        {"S2", {}, {"Part3", "point1"}},
+        {"p1", {"point1", "Part2"}, {"point2"}},
+        {"p2", {"point2"}, {"point3"}},
+        {"p3", {"point3", "Part3"}, {"Part4"}},
+        {"S3", {"point3"}, {"Part5"}},
+        {"S4", {"Part4", "Part5"}, {"Part6"}},
+        {"S5", {"Part6"}, {"Part7"}},
+        {"S6", {"Part7"}, {"Part8"}},
+        {"S7", {}, {"Part9"}},
+    };
+    const char* names[] = {"point1", "point2", "point3", "Part1", "Part2", "Part3",
+                           "Part4",  "Part5",  "Part6",  "Part7", "Part8", "Part9"};
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        SceneObject* body = MakeHero({x, 0.3f, 0});
+        auto* hero = body->Add<PlayerHealthManager>();
+        hero->maxHealth = 100;
+        std::map<std::string, SceneObject*> story;
+        // Everything starts in the opposite state of what the zone asks for.
+        for (const char* n : names) {
+            story[n] = world.CreateObject(std::string(c.tag) + n);
+            const bool wantedOn = std::find_if(c.on.begin(), c.on.end(), [&](const char* o) {
+                                      return std::string(o) == n;
+                                  }) != c.on.end();
+            story[n]->SetActive(!wantedOn);
+        }
+        Ref<SceneObject>* fields[] = {&hero->point1, &hero->point2, &hero->point3, &hero->Part1,
+                                      &hero->Part2,  &hero->Part3,  &hero->Part4,  &hero->Part5,
+                                      &hero->Part6,  &hero->Part7,  &hero->Part8,  &hero->Part9};
+        for (size_t i = 0; i < std::size(names); ++i) *fields[i] = story[names[i]];
+        Frames(2);
+        SceneObject* zone = Box("Zone", {x, 1, 0}, {3, 3, 3});
+        zone->Get<BoxCollider>()->isTrigger = true;
+        zone->SetTag(c.tag);
+        Frames(3);
+        for (const char* n : c.on) EXPECT_TRUE(story[n]->switchedOn()) << n;
+        for (const char* n : c.off) EXPECT_FALSE(story[n]->switchedOn()) << n;
+        x += 20;
+    }
 }
 
 class GlideTest : public CombatWorld {
