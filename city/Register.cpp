@@ -1,9 +1,14 @@
 #include "city/Register.h"
 
-#include "engine/reflect/TypeRegistry.h"
+#include "city/NPCHealthManager.h"
+#include "city/VehicleHealthManager.h"
 
 namespace hc {
 
-void RegisterCityComponents() {}
+void RegisterCityComponents() {
+    auto& r = TypeRegistry::Get();
+    r.Of<NPCHealthManager>();
+    r.Of<VehicleHealthManager>();
+}
 
 }  // namespace hc

@@ -3,8 +3,12 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Joystick.h"
 #include "missions/GameplayUIHandler.h"
+#include "player/GlidingSystem.h"
 #include "player/GrappleSystem.h"
+#include "player/LaserAttack.h"
+#include "player/MeleeCombatSystem.h"
 #include "player/WallCrawlingSystem.h"
+#include "weapons/WeaponManager.h"
 
 namespace hc {
 
@@ -18,16 +22,20 @@ void OtherInputs::Reflect(TypeBuilder<OtherInputs>& b) {
         .State("startLaser", &OtherInputs::startLaser)
         .State("meleeAttack", &OtherInputs::meleeAttack)
         .State("grappleSystem", &OtherInputs::grappleSystem)
-        .State("wallCrawling", &OtherInputs::wallCrawling);
+        .State("wallCrawling", &OtherInputs::wallCrawling)
+        .State("glidingSystem", &OtherInputs::glidingSystem)
+        .State("laserAttack", &OtherInputs::laserAttack)
+        .State("meleeCombatSystem", &OtherInputs::meleeCombatSystem)
+        .State("weaponManager", &OtherInputs::weaponManager);
 }
 
 void OtherInputs::Start() {
-    // GlidingSystem: looked up here once it exists (receives the glide request).
+    glidingSystem = Get<GlidingSystem>();
     grappleSystem = Get<GrappleSystem>();
     wallCrawling = Get<WallCrawlingSystem>();
-    // LaserAttack: looked up here once it exists (receives the held laser button).
-    // MeleeCombatSystem: looked up here once it exists (receives the held punch button).
-    // WeaponManager: looked up here once it exists (receives the weapon-switch axis).
+    laserAttack = Get<LaserAttack>();
+    meleeCombatSystem = Get<MeleeCombatSystem>();
+    weaponManager = Get<WeaponManager>();
 }
 
 void OtherInputs::Update() {
@@ -58,10 +66,10 @@ void OtherInputs::Route(const Input& in) {
     // A hero without one of these powers simply does not have it.
     if (GrappleSystem* g = grappleSystem.get()) g->SetGrappleInput(grapple, jump);
     if (WallCrawlingSystem* w = wallCrawling.get()) w->SetCrawlInput(wallCrawlMove, jump);
-    // GlidingSystem.SetGlideInput(glide) once the glider exists.
-    // LaserAttack.SetLaserInput(startLaser) once the laser exists.
-    // MeleeCombatSystem.SetMeleeAttackInput(meleeAttack) once the puncher exists.
-    // WeaponManager.SetSwitchInput(switchWeapon) once the weapon manager exists.
+    if (GlidingSystem* g = glidingSystem.get()) g->SetGlideInput(glide);
+    if (LaserAttack* l = laserAttack.get()) l->SetLaserInput(startLaser);
+    if (MeleeCombatSystem* m = meleeCombatSystem.get()) m->SetMeleeAttackInput(meleeAttack);
+    if (WeaponManager* w = weaponManager.get()) w->SetSwitchInput(switchWeapon);
 }
 
 }  // namespace hc

@@ -10,7 +10,11 @@
 
 namespace hc {
 
+class GlidingSystem;
 class GrappleSystem;
+class LaserAttack;
+class MeleeCombatSystem;
+class WeaponManager;
 class Input;
 class WallCrawlingSystem;
 
@@ -35,8 +39,12 @@ class OtherInputs : public Component {
 
   private:
     // The powers on the same hero, looked up once at start.
+    Ref<GlidingSystem> glidingSystem;
     Ref<GrappleSystem> grappleSystem;
     Ref<WallCrawlingSystem> wallCrawling;
+    Ref<LaserAttack> laserAttack;
+    Ref<MeleeCombatSystem> meleeCombatSystem;
+    Ref<WeaponManager> weaponManager;
 };
 
 }  // namespace hc

@@ -2,9 +2,13 @@
 
 #include "player/ButtonEventsAssign.h"
 #include "player/FixedTouchField.h"
+#include "player/GlidingSystem.h"
 #include "player/GrappleSystem.h"
 #include "player/GrapplingRope.h"
+#include "player/LaserAttack.h"
+#include "player/MeleeCombatSystem.h"
 #include "player/OtherInputs.h"
+#include "player/PlayerHealthManager.h"
 #include "player/VirtualInputButton.h"
 #include "player/WallCrawlingSystem.h"
 
@@ -19,6 +23,12 @@ void RegisterPlayerComponents() {
     r.Of<FixedTouchField>();
     r.Of<ButtonEventsAssign>();
     r.Of<VirtualInputButton>();
+    r.Of<GlidingSystem>();
+    r.Of<PlayerEffects>();
+    r.Of<IK>();
+    r.Of<PlayerHealthManager>();
+    r.Of<MeleeCombatSystem>();
+    r.Of<LaserAttack>();
 }
 
 }  // namespace hc

@@ -55,10 +55,13 @@ TEST(InputMapFile, TheShippedMapDrivesTheKeyboardControls) {
         {"space", nullptr, 0, "Jump"},
         {"left shift", nullptr, 0, "Sprint"},
         {"right shift", nullptr, 0, "Sprint"},
-        {"mouse 0", nullptr, 0, "Fire1"},
-        {"mouse 1", nullptr, 0, "Fire2"},
-        {"mouse 2", nullptr, 0, "Fire3"},
+        {"mouse 2", nullptr, 0, "Fire1"},
+        {"g", nullptr, 0, "Fire1"},
+        {"r", nullptr, 0, "Fire2"},
+        {"mouse 0", nullptr, 0, "Fire3"},
         {"f", nullptr, 0, "Fire3"},
+        {"e", "Mouse ScrollWheel", 1, nullptr},
+        {"q", "Mouse ScrollWheel", -1, nullptr},
         {"e", nullptr, 0, "VehicleInteraction"},
     };
     for (const Case& c : cases) {
@@ -195,7 +198,7 @@ TEST_F(InputScriptReplay, PointersFeedTouchesAndPointerZeroTheMouse) {
     EXPECT_EQ(input.touches()[1].fingerId, 3);
     EXPECT_EQ(input.mousePosition(), Vec2(960, 540));
     EXPECT_TRUE(input.MousePressed(0));
-    EXPECT_TRUE(input.ButtonPressed("Fire1"));
+    EXPECT_TRUE(input.ButtonPressed("Fire3"));
     Run(s, 2, 2);
     EXPECT_EQ(input.touches()[0].phase, TouchPhase::Moved);
     EXPECT_EQ(input.touches()[0].deltaPosition, Vec2(30, 0));

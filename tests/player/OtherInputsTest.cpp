@@ -3,10 +3,14 @@
 #include <vector>
 
 #include "InputWorld.h"
+#include "player/GlidingSystem.h"
 #include "player/GrappleSystem.h"
+#include "player/LaserAttack.h"
+#include "player/MeleeCombatSystem.h"
 #include "player/OtherInputs.h"
 #include "player/VirtualInputButton.h"
 #include "player/WallCrawlingSystem.h"
+#include "weapons/WeaponManager.h"
 
 namespace hc::test {
 namespace {
@@ -115,6 +119,36 @@ TEST_F(RouterTest, ScrollAxisIsTheWeaponSwitch) {
         Frame();
         EXPECT_FLOAT_EQ(router->switchWeapon, value);
     }
+}
+
+// The fighting powers get their input from the router too: the glide request, the held laser
+// and punch buttons and the weapon-switch axis.
+TEST_F(RouterTest, FightingPowersReceiveTheirInput) {
+    SceneObject* hero = world.CreateObject("Fighter");
+    auto* fighter = hero->Add<OtherInputs>();
+    Component* powers[] = {hero->Add<GlidingSystem>(), hero->Add<LaserAttack>(),
+                           hero->Add<MeleeCombatSystem>(), hero->Add<WeaponManager>()};
+    for (Component* p : powers) p->SetEnabled(false);
+    Frame();
+    input.SetAxis("Vertical", 1);
+    input.SetVirtualButton("Fire2", true);
+    input.SetVirtualButton("Fire3", true);
+    input.SetVirtualAxis("Mouse ScrollWheel", -1);
+    Frame();
+    EXPECT_TRUE(fighter->glide);
+    EXPECT_TRUE(StateOf<bool>(*powers[0], "isGliding"));
+    EXPECT_TRUE(StateOf<bool>(*powers[1], "startLaser"));
+    EXPECT_TRUE(StateOf<bool>(*powers[2], "attack"));
+    EXPECT_FLOAT_EQ(StateOf<float>(*powers[3], "switchWeap"), -1);
+    input.SetAxis("Vertical", 0);
+    input.SetVirtualButton("Fire2", false);
+    input.SetVirtualButton("Fire3", false);
+    input.SetVirtualAxis("Mouse ScrollWheel", 0);
+    Frame();
+    EXPECT_FALSE(StateOf<bool>(*powers[0], "isGliding"));
+    EXPECT_FALSE(StateOf<bool>(*powers[1], "startLaser"));
+    EXPECT_FALSE(StateOf<bool>(*powers[2], "attack"));
+    EXPECT_FLOAT_EQ(StateOf<float>(*powers[3], "switchWeap"), 0);
 }
 
 TEST_F(RouterTest, RoutesThePlatformAxesWithoutAHud) {

@@ -249,6 +249,61 @@ std::vector<float> Rocket() {
     return s;
 }
 
+std::vector<float> RifleShot() {
+    // Shorter and brighter than the pistol: a sharp crack over a small thump.
+    std::vector<float> s(Frames(0.25));
+    Noise noise(83);
+    LowPass lp;
+    double phase = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = i * kDt;
+        const double crack = lp.Step(noise.Next(), 9000) * Hit(t, 0.0003, 0.02);
+        phase += kTwoPi * (70 + 120 * std::exp(-t / 0.02)) * kDt;
+        const double boom = std::sin(phase) * Hit(t, 0.001, 0.05);
+        s[i] = float(crack + 0.6 * boom);
+    }
+    Finish(s, 0.85f, true);
+    return s;
+}
+
+std::vector<float> Reload() {
+    // Magazine out, magazine in, slide: three metallic clicks of falling pitch.
+    std::vector<float> s(Frames(0.7));
+    Noise noise(89);
+    const double at[] = {0.0, 0.3, 0.5};
+    const double pitch[] = {3200, 2400, 1600};
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = i * kDt;
+        double v = 0;
+        for (int k = 0; k < 3; ++k)
+            if (t >= at[k]) {
+                const double u = t - at[k];
+                v += (std::sin(kTwoPi * pitch[k] * u) + 0.5 * noise.Next()) * Hit(u, 0.0005, 0.012);
+            }
+        s[i] = float(v);
+    }
+    Finish(s, 0.6f, true);
+    return s;
+}
+
+std::vector<float> FireLoop() {
+    // Crackling flames: low roar plus sparse pops. Both fade in and out over the 2 s so that the
+    // loop joins without a click.
+    const double length = 2.0;
+    std::vector<float> s(Frames(length));
+    Noise noise(97), pops(101);
+    LowPass lp, lp2;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = i * kDt;
+        const double roar = lp2.Step(lp.Step(noise.Next(), 500), 300);
+        const double pop = pops.Next() > 0.9985 ? noise.Next() : 0.0;
+        const double edge = std::min(1.0, std::min(t, length - t) / 0.05);
+        s[i] = float((3.0 * roar + 0.6 * pop) * edge);
+    }
+    Finish(s, 0.5f, false);
+    return s;
+}
+
 void Put16(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
 }
@@ -257,12 +312,21 @@ void Put16(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
 
 std::vector<GeneratedClip> GenerateAll() {
     return {
-        {"engine_hum.wav", true, EngineHum()}, {"footstep.wav", false, Footstep()},
-        {"punch.wav", false, Punch()},         {"swoosh.wav", false, Swoosh()},
-        {"shot.wav", false, Shot()},           {"explosion.wav", false, Explosion()},
-        {"siren.wav", true, Siren()},          {"click.wav", false, Click()},
-        {"rope.wav", false, Rope()},           {"laser.wav", true, Laser()},
-        {"coin.wav", false, Coin()},           {"rocket.wav", false, Rocket()},
+        {"engine_hum.wav", true, EngineHum()},
+        {"footstep.wav", false, Footstep()},
+        {"punch.wav", false, Punch()},
+        {"swoosh.wav", false, Swoosh()},
+        {"shot.wav", false, Shot()},
+        {"explosion.wav", false, Explosion()},
+        {"siren.wav", true, Siren()},
+        {"click.wav", false, Click()},
+        {"rope.wav", false, Rope()},
+        {"laser.wav", true, Laser()},
+        {"coin.wav", false, Coin()},
+        {"rocket.wav", false, Rocket()},
+        {"rifle_shot.wav", false, RifleShot()},
+        {"reload.wav", false, Reload()},
+        {"fire_loop.wav", true, FireLoop()},
     };
 }
 
