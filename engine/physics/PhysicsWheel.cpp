@@ -69,6 +69,17 @@ WheelDesc PhysicsWheel::Desc(const RigidBody& body) const {
 void PhysicsWheel::PushInputs(PhysicsWorld& w) {
     WheelModel* m = w.Wheel(wheel_);
     if (!m) return;
+    // Settings may change while driving (tyres loosen after a crash), so all but the mount
+    // point are refreshed every step.
+    WheelDesc& d = m->Desc();
+    d.radius = radius;
+    d.mass = mass;
+    d.suspensionDistance = suspensionDistance;
+    d.spring = suspensionSpring.spring;
+    d.damper = suspensionSpring.damper;
+    d.targetPosition = suspensionSpring.targetPosition;
+    d.forwardFriction = forwardFriction;
+    d.sidewaysFriction = sidewaysFriction;
     m->motorTorque = motorTorque;
     m->brakeTorque = std::max(0.0f, brakeTorque);
     m->steerAngle = steerAngle;
