@@ -62,7 +62,7 @@ void VehicleModel::Reflect(TypeBuilder<VehicleModel>& b) {
 }
 
 void VehicleModel::OnCreate() {
-    if (transform().Find("Body") || transform().Find("Frame")) return;
+    if (transform().Find("Body") || transform().Find("Frame") || transform().Find("Lean")) return;
     switch (kind) {
         case VehicleKind::Car:
         case VehicleKind::SportCar:
@@ -150,7 +150,9 @@ void VehicleModel::BuildCar() {
 }
 
 void VehicleModel::BuildBike() {
-    Transform& t = transform();
+    // Everything hangs under one pivot so that the rider's lean and wheelie turn the whole body
+    // while the physics body stays upright.
+    Transform& t = Pivot(transform(), "Lean", {0, 0, 0});
     const float radius = 0.33f;
     Shape(t, "Frame", "cube", {0, 0.62f, 0.02f}, {0.16f, 0.3f, 1.1f}, bodyColor, kNone, {-8, 0, 0});
     Shape(t, "Tank", "cube", {0, 0.86f, 0.25f}, {0.32f, 0.22f, 0.5f}, bodyColor);

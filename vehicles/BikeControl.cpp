@@ -101,7 +101,7 @@ void BikeControl::Start() {
     if (bikeSetting.automaticGear) NeutralGear = false;
 
     BikeConnectWheel& c = bikeWheels.wheels;
-    if (const VehicleModel* model = sceneObject().FindInChildren<VehicleModel>()) {
+    if (const VehicleModel* model = Get<VehicleModel>()) {
         auto fill = [&](Ref<Transform>& r, const char* part) {
             if (!r) r = model->Part(part);
         };
@@ -110,8 +110,7 @@ void BikeControl::Start() {
         fill(c.AxleFront, "WheelFront");
         fill(c.AxleBack, "WheelRear");
         fill(bikeSetting.bikeSteer, "Handlebar");
-        if (!bikeSetting.MainBody && &model->transform() != &transform())
-            bikeSetting.MainBody = &model->transform();
+        fill(bikeSetting.MainBody, "Lean");
     }
     wheels.clear();
     BuildWheel(c.wheelFront.get(), c.AxleFront.get(), "wheelFront", true);
@@ -132,7 +131,7 @@ void BikeControl::BuildWheel(Transform* visible, Transform* axle, const char* fi
         Log::Warning("{}: bikeWheels.wheels.{} is not set", name(), field);
         return;
     }
-    SceneObject* g = world().CreateObject(visible->sceneObject().name, &transform());
+    SceneObject* g = world().CreateObject(visible->sceneObject().name + "Physics", &transform());
     g->layer = sceneObject().layer;
     g->transform().SetPositionAndRotation(visible->position(), transform().rotation());
     Vec3 local = g->transform().localPosition();

@@ -88,6 +88,7 @@ void GameUI::Update() {
     AIContoller* m = AIContoller::manager();
     if (!player && m)
         if (PlayerCamera* orbit = m->playerCamera.get()) player = orbit->target;
+    if (InputSystem::Current().ButtonPressed("Map")) ShowBigMap(!Shown(panels.bigMap));
     if (Shown(panels.bigMap)) {
         if (Camera* big = mapUI.bigMapView.get())
             big->orthographicSize = math::Clamp(big->orthographicSize, -1200.0f, -200.0f);

@@ -207,7 +207,7 @@ void VehicleControl::BuildWheel(const Ref<Transform>& visible, const char* field
         Log::Warning("{}: carWheels.wheels.{} is not set", name(), field);
         return;
     }
-    SceneObject* g = world().CreateObject(v->sceneObject().name, &transform());
+    SceneObject* g = world().CreateObject(v->sceneObject().name + "Physics", &transform());
     g->layer = sceneObject().layer;
     g->transform().SetPositionAndRotation(v->position(), transform().rotation());
     const WheelSetting& s = carWheels.setting;
