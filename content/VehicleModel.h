@@ -6,7 +6,8 @@
 //     edge, swings about local Y), "SteeringWheel" (turns about local Z), emissive "HeadLightL/R"
 //     and "TailLightL/R" (each tail light carries a point Light for brake lights); the police car
 //     adds "Siren" with "SirenRed" and "SirenBlue"; the sport car a "Spoiler".
-//   bike: all parts under the pivot "Lean" (the leaning body): "Frame", "Tank", "Seat", wheel pivots "WheelFront" "WheelRear", "Handlebar" (turns
+//   bike: all parts under the pivot "Lean" (the leaning body): "Frame", "Tank", "Seat", wheel
+//   pivots "WheelFront" "WheelRear", "Handlebar" (turns
 //     about local Y), "HeadLight", "TailLight".
 //   helicopter: "Body", "Cockpit", "Tail", "Fin", "SkidL", "SkidR", "DoorL", "Rotor" (blades,
 //     spins about local Y) and "TailRotor" (spins about local X).
