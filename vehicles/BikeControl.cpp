@@ -4,6 +4,7 @@
 
 #include "content/VehicleModel.h"
 #include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/world/Time.h"
 #include "engine/world/World.h"
 #include "vehicles/AIVehicle.h"
@@ -270,6 +271,8 @@ void BikeControl::PhysicsStep() {
         const bool counts = !front || Wheelie == 0;
         if (counts && col->GetGroundHit(hit)) {
             ++touching;
+            // Wheels stand on water as on any collider; reaching it is driving into it.
+            if (hit.collider && hit.collider->sceneObject().HasTag("Water")) RestartScene();
             const HitGround* surface = FindSurface(s.hitGround, hit.collider);
             SceneObject* effect = Particle[i].get();
             if (surface && !effect && bikeParticles.brakeParticlePrefab) {

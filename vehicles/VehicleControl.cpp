@@ -316,6 +316,8 @@ void VehicleControl::PhysicsStep() {
         Vec3 local = visible->localPosition();
         WheelGroundHit hit;
         if (col->GetGroundHit(hit)) {
+            // Wheels stand on water as on any collider; reaching it is driving into it.
+            if (hit.collider && hit.collider->sceneObject().HasTag("Water")) RestartScene();
             const HitGround* surface = FindSurface(s.hitGround, hit.collider);
             SceneObject* effect = Particle[i].get();
             if (surface && !effect && carParticles.brakeParticlePerfab) {

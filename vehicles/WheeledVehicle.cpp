@@ -4,6 +4,7 @@
 
 #include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Effects.h"
 #include "engine/scene/SceneManager.h"
@@ -252,18 +253,16 @@ void WheeledVehicle::OnContactBegin(const Contact& c) {
     if (c.collider && c.collider->sceneObject().HasTag("Water")) RestartScene();
 }
 
+void WheeledVehicle::OnTriggerBegin(Collider& other) {
+    if (other.sceneObject().HasTag("Water")) RestartScene();
+}
+
 void WheeledVehicle::RestartScene() {
     SceneManager& scenes = world().scenes();
     if (scenes.loading()) return;
-    const Scene* active = scenes.GetActiveScene();
-    if (active && active->buildNumber >= 0) {
-        scenes.LoadScene(active->buildNumber);
-    } else if (active && !active->name.empty()) {
-        scenes.LoadScene(active->name);
-    } else {
-        Log::Warning("{}: drove into water, but the running scene has no build number to reload",
+    if (!scenes.ReloadActiveScene())
+        Log::Warning("{}: drove into water, but there is no scene file to reload",
                      sceneObject().name);
-    }
 }
 
 }  // namespace hc

@@ -69,6 +69,7 @@ class WheeledVehicle : public Component {
     void ShiftDown();
 
     void OnContactBegin(const Contact& c) override;
+    void OnTriggerBegin(Collider& other) override;
 
   protected:
     // Designer values each kind keeps in its own records.
