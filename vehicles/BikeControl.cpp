@@ -8,6 +8,7 @@
 #include "engine/world/Time.h"
 #include "engine/world/World.h"
 #include "vehicles/AIVehicle.h"
+#include "vehicles/CarComponents.h"
 
 namespace hc {
 
@@ -124,6 +125,9 @@ void BikeControl::Start() {
         Log::Warning("{}: bikeSetting.gears needs a reverse and at least one forward gear (has {})",
                      name(), bikeSetting.gears.size());
     if (Transform* bar = bikeSetting.bikeSteer.get()) SteerRotation = bar->localRotation();
+    // The rider leans and lifts with the visible body.
+    if (auto* seat = Get<BikeComponents>(); seat && seat->sitPoint && bikeSetting.MainBody)
+        seat->sitPoint->SetParent(bikeSetting.MainBody.get(), true);
     Particle.assign(wheels.size(), Ref<SceneObject>());
 }
 

@@ -185,7 +185,9 @@ void HeliControls::Update() {
         vertical = in.VirtualAxis("Vertical") + (hud ? stick(hud->moveXZJoystick, true) : 0);
         horizontal = in.VirtualAxis("Horizontal") + (hud ? stick(hud->moveXZJoystick, false) : 0);
         upDown = in.VirtualAxis("UpDown") + (hud ? stick(hud->moveYJoystick, true) : 0);
-        rotate = hud ? stick(hud->rotateYJoystick, false) : 0;
+        // The turn stick of the HUD; with a mouse or a gamepad the mouse and the right stick turn.
+        rotate = (hud ? stick(hud->rotateYJoystick, false) : 0) + in.Axis("Mouse X") +
+                 in.Axis("Camera X");
     }
     if (Movement* m = move.get()) m->SetInputs(vertical, horizontal, upDown, engineEnabled, rotate);
 }
