@@ -284,6 +284,38 @@ void DriveVehicle::LeaveUpright() {
     t.SetEuler({0, t.euler().y, 0});
 }
 
+// The body rides with the seat from the first step and walks to the handle; true on arrival.
+bool DriveVehicle::ApproachHandle(Transform& handle, Transform& seat, float delta) {
+    if (transform().parent() != &seat) transform().SetParent(&seat, true);
+    ComponentsStatus(false);
+    return WalkTo(handle, delta);
+}
+
+void DriveVehicle::ClaimSeat(SeatPoints* seat) {
+    if (!seat) return;
+    if (IsHero()) {
+        seat->driving = false;
+    } else {
+        seat->driving = true;
+        seat->driver = &sceneObject();
+    }
+}
+
+// Seated: the camera and the traffic status follow; true once an exit has begun.
+bool DriveVehicle::SeatedStep(float t, const char* statusParameter, float exitStatus) {
+    HandCameraToVehicle();
+    SetSeatedStatus();
+    if (t < 1 || !ExitRequested()) return false;
+    TriggerExitUI(false);
+    TriggerControls(-1);
+    TriggerControls(0);
+    drive = false;
+    if (Animator* anim = m_Animator.get()) anim->SetFloat(statusParameter, exitStatus);
+    Restart();
+    if (AIVehicle* ai = m_AIVehicle.get()) ai->vehicleStatus = VehicleStatus::EmptyOn;
+    return true;
+}
+
 void DriveVehicle::CarSequence(float delta) {
     Animator* anim = m_Animator.get();
     Transform* handle = handleTrigger.get();
@@ -296,9 +328,7 @@ void DriveVehicle::CarSequence(float delta) {
     const float t = StateTime();
     switch (playerCarStatus) {
         case PlayerCarStatus::Idle:
-            if (transform().parent() != seat) transform().SetParent(seat, true);
-            ComponentsStatus(false);
-            if (WalkTo(*handle, delta)) {
+            if (ApproachHandle(*handle, *seat, delta)) {
                 Restart();
                 anim->SetFloat(anim_param::kCarStatus, 1);
                 anim->SetBool(anim_param::kDriveCar, true);
@@ -316,14 +346,7 @@ void DriveVehicle::CarSequence(float delta) {
             }
             break;
         case PlayerCarStatus::inCar:
-            if (car) {
-                if (IsHero()) {
-                    car->driving = false;
-                } else {
-                    car->driving = true;
-                    car->driver = &sceneObject();
-                }
-            }
+            ClaimSeat(car);
             if (t > 0.3f)
                 WalkTo(*seat, delta);
             else
@@ -345,16 +368,7 @@ void DriveVehicle::CarSequence(float delta) {
             }
             break;
         case PlayerCarStatus::Sit:
-            HandCameraToVehicle();
-            SetSeatedStatus();
-            if (t >= 1 && ExitRequested()) {
-                TriggerExitUI(false);
-                TriggerControls(-1);
-                TriggerControls(0);
-                drive = false;
-                anim->SetFloat(anim_param::kCarStatus, 5);
-                Restart();
-                if (AIVehicle* ai = m_AIVehicle.get()) ai->vehicleStatus = VehicleStatus::EmptyOn;
+            if (SeatedStep(t, anim_param::kCarStatus, 5)) {
                 PlayDoorSound(true);
                 playerCarStatus = PlayerCarStatus::OutCar;
             }
@@ -405,9 +419,7 @@ void DriveVehicle::BikeSequence(float delta) {
     const float t = StateTime();
     switch (playerBikeStatus) {
         case PlayerBikeStatus::Idle:
-            if (transform().parent() != seat) transform().SetParent(seat, true);
-            ComponentsStatus(false);
-            if (WalkTo(*handle, delta)) {
+            if (ApproachHandle(*handle, *seat, delta)) {
                 Restart();
                 anim->SetFloat(anim_param::kBikeStatus, 1);
                 anim->SetBool(anim_param::kDriveBike, true);
@@ -416,14 +428,7 @@ void DriveVehicle::BikeSequence(float delta) {
             }
             break;
         case PlayerBikeStatus::GettingOn:
-            if (bike) {
-                if (IsHero()) {
-                    bike->driving = false;
-                } else {
-                    bike->driving = true;
-                    bike->driver = &sceneObject();
-                }
-            }
+            ClaimSeat(bike);
             if (t > 0.4f) WalkTo(*seat, delta);
             if (t >= 1) {
                 anim->SetFloat(anim_param::kBikeStatus, 2);
@@ -432,16 +437,7 @@ void DriveVehicle::BikeSequence(float delta) {
             }
             break;
         case PlayerBikeStatus::Sit:
-            HandCameraToVehicle();
-            SetSeatedStatus();
-            if (t >= 1 && ExitRequested()) {
-                TriggerExitUI(false);
-                TriggerControls(-1);
-                TriggerControls(0);
-                drive = false;
-                anim->SetFloat(anim_param::kBikeStatus, 3);
-                Restart();
-                if (AIVehicle* ai = m_AIVehicle.get()) ai->vehicleStatus = VehicleStatus::EmptyOn;
+            if (SeatedStep(t, anim_param::kBikeStatus, 3)) {
                 playerBikeStatus = PlayerBikeStatus::GettingOff;
             }
             break;

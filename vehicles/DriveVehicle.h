@@ -17,6 +17,7 @@ class BikeComponents;
 class CarComponents;
 class HeliControls;
 class NavMeshObstacle;
+class SeatPoints;
 class ThirdPersonCharacter;
 class ThirdPersonUserControl;
 class VehicleControl;
@@ -95,6 +96,9 @@ class DriveVehicle : public Component {
     void SetSeatedStatus();
     void LeaveUpright();
     void PlayDoorSound(bool open);
+    bool ApproachHandle(Transform& handle, Transform& seat, float delta);
+    void ClaimSeat(SeatPoints* seat);
+    bool SeatedStep(float t, const char* statusParameter, float exitStatus);
     void CarSequence(float delta);
     void BikeSequence(float delta);
     void ShowEnterPrompt(bool show);
