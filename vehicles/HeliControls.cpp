@@ -109,6 +109,8 @@ void Movement::Start() {
     audioManager = Get<HeliAudioManager>();
     rotator = Get<Rotator>();
     rb = Get<RigidBody>();
+    if (!bodyTransform)
+        if (const VehicleModel* model = Get<VehicleModel>()) bodyTransform = model->Part("Tilt");
     if (!rotator || !rb || !audioManager)
         Log::Warning(
             "{}: Movement needs a Rotator, a RigidBody and a HeliAudioManager on the same "
