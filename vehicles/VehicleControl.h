@@ -118,7 +118,7 @@ class VehicleControl : public WheeledVehicle {
     bool ready_ = false;  // four wheels were built
 };
 
-// Steering-wheel, wheel and lights helpers shared with the bike.
+// Lights, surfaces and skid effects, shared with the bike.
 void MoveLight(Light& light, float goal, float factor);
 // The entry of `table` whose tag is the ground collider's tag, or null.
 const HitGround* FindSurface(const std::vector<HitGround>& table, const Collider* ground);
