@@ -62,7 +62,9 @@ void VehicleModel::Reflect(TypeBuilder<VehicleModel>& b) {
 }
 
 void VehicleModel::OnCreate() {
-    if (transform().Find("Body") || transform().Find("Frame")) return;
+    if (transform().Find("Body") || transform().Find("Frame") || transform().Find("Lean") ||
+        transform().Find("Tilt"))
+        return;
     switch (kind) {
         case VehicleKind::Car:
         case VehicleKind::SportCar:
@@ -160,7 +162,9 @@ void VehicleModel::BuildCar() {
 }
 
 void VehicleModel::BuildBike() {
-    Transform& t = transform();
+    // Everything hangs under one pivot so that the rider's lean and wheelie turn the whole body
+    // while the physics body stays upright.
+    Transform& t = Pivot(transform(), "Lean", {0, 0, 0});
     const float radius = 0.33f;
     Shape(t, "Frame", "cube", {0, 0.62f, 0.02f}, {0.16f, 0.3f, 1.1f}, bodyColor, kNone, {-8, 0, 0});
     Shape(t, "Tank", "cube", {0, 0.86f, 0.25f}, {0.32f, 0.22f, 0.5f}, bodyColor);
@@ -178,7 +182,8 @@ void VehicleModel::BuildBike() {
 }
 
 void VehicleModel::BuildHelicopter() {
-    Transform& t = transform();
+    // One pivot for the whole model, which the flight tilts into its moves for show.
+    Transform& t = Pivot(transform(), "Tilt", {0, 0, 0});
     Shape(t, "Body", "sphere", {0, 1.6f, 0}, {2.2f, 2.0f, 3.6f}, bodyColor);
     Shape(t, "Cockpit", "sphere", {0, 1.85f, 1.1f}, {1.8f, 1.3f, 1.6f}, cabinColor);
     Shape(t, "Tail", "cube", {0, 1.9f, -3.6f}, {0.35f, 0.35f, 4.2f}, bodyColor);

@@ -6,9 +6,11 @@
 //     edge, swings about local Y), "SteeringWheel" (turns about local Z), emissive "HeadLightL/R"
 //     and "TailLightL/R" (each tail light carries a point Light for brake lights); the police car
 //     adds "Siren" with "SirenRed" and "SirenBlue"; the sport car a "Spoiler".
-//   bike: "Frame", "Tank", "Seat", wheel pivots "WheelFront" "WheelRear", "Handlebar" (turns
+//   bike: all parts under the pivot "Lean" (the leaning body): "Frame", "Tank", "Seat", wheel
+//   pivots "WheelFront" "WheelRear", "Handlebar" (turns
 //     about local Y), "HeadLight", "TailLight".
-//   helicopter: "Body", "Cockpit", "Tail", "Fin", "SkidL", "SkidR", "DoorL", "Rotor" (blades,
+//   helicopter: all parts under the pivot "Tilt" (tilted in flight): "Body", "Cockpit", "Tail",
+//   "Fin", "SkidL", "SkidR", "DoorL", "Rotor" (blades,
 //     spins about local Y) and "TailRotor" (spins about local X).
 // Pivots carry no mesh of their own, so the driving code may set their local rotation freely.
 #include "engine/object/SceneObject.h"

@@ -1,12 +1,20 @@
 #include "vehicles/Register.h"
 
+#include "vehicles/AIContoller.h"
+#include "vehicles/AIVehicle.h"
+#include "vehicles/BikeControl.h"
+#include "vehicles/CarComponents.h"
+#include "vehicles/DriveVehicle.h"
 #include "vehicles/GameControl.h"
+#include "vehicles/GameUI.h"
+#include "vehicles/HeliControls.h"
 #include "vehicles/Node.h"
 #include "vehicles/PlayerCamera.h"
 #include "vehicles/ThirdPersonCharacter.h"
 #include "vehicles/ThirdPersonUserControl.h"
 #include "vehicles/TrafficLight.h"
 #include "vehicles/VehicleCamera.h"
+#include "vehicles/VehicleControl.h"
 #include "vehicles/VehiclePath.h"
 #include "vehicles/WaysControl.h"
 
@@ -23,6 +31,19 @@ void RegisterVehicleComponents() {
     r.Of<VehiclePath>();
     r.Of<WaysControl>();
     r.Of<TrafficLight>();
+    r.Of<AIContoller>();
+    r.Of<AIVehicle>();
+    r.Of<VehicleControl>();
+    r.Of<BikeControl>();
+    r.Of<CarComponents>();
+    r.Of<BikeComponents>();
+    r.Of<DriveVehicle>();
+    r.Of<HeliControls>();
+    r.Of<Movement>();
+    r.Of<Rotator>();
+    r.Of<HeliAudioManager>();
+    r.Of<GameUI>();
+    r.Of<MoveMap>();
 }
 
 }  // namespace hc

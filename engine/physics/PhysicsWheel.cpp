@@ -51,10 +51,7 @@ RigidBody* PhysicsWheel::FindBodyInParents() const {
     return sceneObject().FindInParents<RigidBody>();
 }
 
-WheelDesc PhysicsWheel::Desc(const RigidBody& body) const {
-    WheelDesc d;
-    Vec3 world = transform().LocalToWorldPoint(center);
-    d.center = glm::inverse(body.transform().rotation()) * (world - body.transform().position());
+void PhysicsWheel::CopySettings(WheelDesc& d) const {
     d.radius = radius;
     d.mass = mass;
     d.suspensionDistance = suspensionDistance;
@@ -63,12 +60,22 @@ WheelDesc PhysicsWheel::Desc(const RigidBody& body) const {
     d.targetPosition = suspensionSpring.targetPosition;
     d.forwardFriction = forwardFriction;
     d.sidewaysFriction = sidewaysFriction;
+}
+
+WheelDesc PhysicsWheel::Desc(const RigidBody& body) const {
+    WheelDesc d;
+    Vec3 world = transform().LocalToWorldPoint(center);
+    d.center = glm::inverse(body.transform().rotation()) * (world - body.transform().position());
+    CopySettings(d);
     return d;
 }
 
 void PhysicsWheel::PushInputs(PhysicsWorld& w) {
     WheelModel* m = w.Wheel(wheel_);
     if (!m) return;
+    // Settings may change while driving (tyres loosen after a crash), so all but the mount
+    // point are refreshed every step.
+    CopySettings(m->Desc());
     m->motorTorque = motorTorque;
     m->brakeTorque = std::max(0.0f, brakeTorque);
     m->steerAngle = steerAngle;

@@ -57,6 +57,7 @@ class PhysicsWheel : public Component {
     friend class PhysicsSystem;
     RigidBody* FindBodyInParents() const;
     WheelDesc Desc(const RigidBody& body) const;
+    void CopySettings(WheelDesc& d) const;  // everything but the mount point
     void PushInputs(PhysicsWorld& w);
     const WheelModel* Model() const;
     WheelId wheel_ = kNoId;

@@ -94,6 +94,13 @@ void SceneManager::LoadScene(std::string_view name) {
     queue_.push_back(MakePending(e, false));
 }
 
+bool SceneManager::ReloadActiveScene() {
+    if (!active_ || active_->path.empty()) return false;
+    const BuildEntry e{active_->buildNumber, active_->name, active_->path};
+    queue_.push_back(MakePending(&e, false));
+    return true;
+}
+
 std::shared_ptr<SceneLoad> SceneManager::LoadSceneAsync(int buildNumber) {
     const BuildEntry* e = FindBuildEntry(buildNumber);
     if (!e) Log::Error("Scene with build index {} is not in the build list", buildNumber);

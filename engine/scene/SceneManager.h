@@ -50,6 +50,9 @@ class SceneManager {
     // Replaces the loaded scene at the end of this frame. Unknown scenes: one error, no change.
     void LoadScene(int buildNumber);
     void LoadScene(std::string_view name);
+    // Loads the active scene again from its file at the end of this frame (also a scene that was
+    // read from a file outside the build list). False when there is no active scene.
+    bool ReloadActiveScene();
     // Loads over several frames; progress reaches 0.9 when only activation is left. The old scene
     // goes away when the new one activates. Unknown scenes: an operation that never completes.
     std::shared_ptr<SceneLoad> LoadSceneAsync(int buildNumber);
