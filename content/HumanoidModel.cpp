@@ -198,7 +198,7 @@ Transform* HumanoidModel::Build() {
                 const float width = top + 0.035f * static_cast<float>(i);
                 p.Part(hinge, B::Chest, "Cape Panel " + std::to_string(i + 1), "cube",
                        {0, -CapeSway::kPanelLength * 0.5f, 0},
-                       {width, CapeSway::kPanelLength + 0.01f, 0.025f}, accessoryColor);
+                       {width, CapeSway::kPanelLength + 0.04f, 0.025f}, accessoryColor);
             }
             break;
         }

@@ -81,11 +81,11 @@ void VehicleModel::OnCreate() {
     if (!Get<BlobShadow>()) {
         // Footprints in metres (across, along): a car, a bike, a helicopter on its skids.
         const Vec2 size = kind == VehicleKind::Bike         ? Vec2{0.9f, 2.3f}
-                          : kind == VehicleKind::Helicopter ? Vec2{3.2f, 7.5f}
+                          : kind == VehicleKind::Helicopter ? Vec2{3.0f, 6.5f}
                                                             : Vec2{2.3f, 4.9f};
         auto* shadow = sceneObject().Add<BlobShadow>();
         shadow->size = size;
-        shadow->opacity = 0.5f;
+        shadow->opacity = 0.6f;
         shadow->maxHeight = kind == VehicleKind::Helicopter ? 30.0f : 4.0f;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "CityTestWorld.h"
 #include "content/VehicleModel.h"
+#include "engine/render/MeshRenderer.h"
 
 using namespace hc;
 using namespace hc::test;
@@ -78,6 +79,20 @@ TEST_F(VehicleModelTest, TemplatesLoadWithTheirNamedPartsAndDoorTrigger) {
         // Outside the body collider, so standing in it does not mean standing in the car.
         EXPECT_LT(local.x + trigger->size.x * 0.5f, body->center.x - body->size.x * 0.5f + 0.5f);
         EXPECT_NE(v->transform().Find("SitPoint"), nullptr);
+    }
+}
+
+TEST_F(VehicleModelTest, EveryVehicleSitsOnABlobShadowOfItsFootprint) {
+    for (const TemplateCase& c : kTemplates) {
+        SCOPED_TRACE(c.file);
+        SceneObject* v = Spawn(c.file);
+        ASSERT_NE(v, nullptr);
+        auto* shadow = v->Get<BlobShadow>();
+        ASSERT_NE(shadow, nullptr);
+        const AABB box = v->Get<BoxCollider>()->bounds();
+        // Longer than wide, about the body's size (the collider is turned 90 degrees here).
+        EXPECT_GT(shadow->size.y, shadow->size.x);
+        EXPECT_NEAR(shadow->size.y, std::max(box.size().x, box.size().z), 1.6f);
     }
 }
 

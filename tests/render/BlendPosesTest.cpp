@@ -4,8 +4,12 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TickPose.h"
+#include "engine/world/World.h"
 
 namespace hc {
 namespace {
@@ -43,6 +47,53 @@ TEST(TickPoseTest, APoseSeenForTheFirstTimeStartsUnmoved) {
     EXPECT_EQ(pose.previous[3].x, 1);
     pose.Record(Pose({5, 0, 0}, 0), 12);  // not drawn for a while: no blend from long ago
     EXPECT_EQ(pose.previous, pose.current);
+}
+
+// Between two ticks the window shows the body between its two places; without interpolation
+// each tick draws the tick's own state.
+TEST(InterpolatedDrawingTest, AMovingBodyIsDrawnBetweenItsLastTwoTicks) {
+    constexpr int kW = 320, kH = 180;
+    RenderDevice device;
+    if (!device.Open("interpolation", kW, kH, false, true))
+        GTEST_SKIP() << "no GL context: " << device.Error();
+    World world;
+    RenderSystem& render = world.GetOrAddSystem<RenderSystem>(device);
+    std::string error;
+    ASSERT_TRUE(render.Init(&error)) << error;
+    SceneObject* eye = world.CreateObject("Eye");
+    eye->transform().SetPosition({0, 0, -6});
+    eye->Add<Camera>()->clearSky = false;
+    SceneObject* box = world.CreateObject("Box");
+    auto* mesh = box->Add<MeshRenderer>();
+    mesh->material.color = mesh->material.emissive = Color(1, 0, 0, 1);
+    // Where the red pixels are, as a fraction of the window's width.
+    auto redCentre = [&] {
+        const ImageRgba image = device.ReadPixels();
+        long sum = 0, count = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * kW + x) * 4];
+                if (p[0] > 180 && p[1] < 80 && p[2] < 80) sum += x, ++count;
+            }
+        return count ? static_cast<float>(sum) / static_cast<float>(count) / kW : -1.0f;
+    };
+    render.SetInterpolation(true);
+    box->transform().SetPosition({-1.5f, 0, 0});  // 3 m a tick: a run, not a teleport
+    world.Frame(0.05f);                           // new components go live in their first frame
+    world.Frame(0.05f);
+    box->transform().SetPosition({1.5f, 0, 0});
+    world.Frame(0.05f);
+    render.Draw(world, 0.5f);
+    EXPECT_NEAR(redCentre(), 0.5f, 0.03f) << "halfway between the ticks";
+    render.Draw(world, 1);
+    const float last = redCentre();
+    EXPECT_GT(last, 0.6f) << "the last tick's place";
+    render.Draw(world, 0);
+    EXPECT_LT(redCentre(), 0.4f) << "the tick before";
+
+    render.SetInterpolation(false);
+    world.Frame(0.05f);  // draws the tick's own state at once
+    EXPECT_NEAR(redCentre(), last, 0.01f);
 }
 
 }  // namespace

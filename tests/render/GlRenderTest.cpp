@@ -255,7 +255,8 @@ TEST_F(GlRenderTest, BlendedMeshesShowOverTheSkyFarOnesFirst) {
     renderer_->Submit(renderer_->Builtin(BuiltinMesh::Cube), far, Glow({1, 0, 0, 0.6f}));
     ASSERT_EQ(CameraView{}.clear, ClearMode::Sky);
     renderer_->Render(camera, Plain());
-    const std::uint8_t* p = Pixel(device_->ReadPixels(), kW / 2, kH / 2);
+    const ImageRgba image = device_->ReadPixels();
+    const std::uint8_t* p = Pixel(image, kW / 2, kH / 2);
     EXPECT_LT(p[2], 80) << "the sky shows through: the blended cubes were not drawn";
     EXPECT_GT(p[1], p[0] + 60) << "the near green cube is on top";
     EXPECT_GT(p[0], 40) << "the far red cube shows through it";
