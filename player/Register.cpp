@@ -1,5 +1,6 @@
 #include "player/Register.h"
 
+#include "player/AimReticle.h"
 #include "player/ButtonEventsAssign.h"
 #include "player/FixedTouchField.h"
 #include "player/GrappleSystem.h"
@@ -19,6 +20,7 @@ void RegisterPlayerComponents() {
     r.Of<FixedTouchField>();
     r.Of<ButtonEventsAssign>();
     r.Of<VirtualInputButton>();
+    r.Of<AimReticle>();
 }
 
 }  // namespace hc

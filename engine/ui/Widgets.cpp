@@ -2,6 +2,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/MenuFocus.h"
 #include "engine/ui/UiRect.h"
 
 namespace hc {
@@ -26,6 +27,7 @@ void RegisterUiComponents() {
     r.Of<CanvasGroup>();
     r.Of<Canvas>();
     r.Of<Joystick>();
+    r.Of<MenuFocus>();
 }
 
 }  // namespace hc
