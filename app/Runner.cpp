@@ -20,8 +20,8 @@
 #include "engine/scene/StateDump.h"
 #include "engine/store/DataDir.h"
 #include "engine/store/SqliteSettingsStore.h"
-#include "engine/ui/UiDraw.h"
 #include "engine/ui/MenuFocus.h"
+#include "engine/ui/UiDraw.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/world/World.h"
 
@@ -183,7 +183,7 @@ int SetUpWorld(World& world, const RunOptions& o) {
         }
         input.SetScript(std::move(*script));
     }
-    UiSystem::Of(world);  // pointer events for the on-screen controls, also in scripted runs
+    UiSystem::Of(world);     // pointer events for the on-screen controls, also in scripted runs
     FocusSystem::Of(world);  // menus by keys and pad
     if (!LoadFirstScene(world, o.scene)) return 1;
     return 0;

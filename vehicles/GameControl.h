@@ -24,7 +24,8 @@ class GameControl : public Component {
     // The chase camera stepped by CameraSwitch.
     Ref<VehicleCamera> vehicleCamera;
     // The mode follows the device the player used last: a finger on the screen gives `touch`;
-    // a key, a mouse button, mouse motion or the pad gives `simple`. Off: the designer's mode stays.
+    // a key, a mouse button, mouse motion or the pad gives `simple`. Off: the designer's mode
+    // stays.
     bool followLastDevice = false;
     // Shown only in `touch` mode (the look area a finger drags): in `simple` mode the mouse's left
     // button over the open view is the game's (the rope), not the UI's.

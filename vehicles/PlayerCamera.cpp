@@ -6,8 +6,8 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "engine/world/Time.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/world/Time.h"
 #include "vehicles/GameControl.h"
 
 namespace hc {
@@ -108,10 +108,10 @@ void PlayerCamera::AfterUpdate() {
             const float padY = in.VirtualAxis("Camera Y");
             x += (in.VirtualAxis("Mouse X") + padX) * xSpeed * 0.02f;
             y -= (in.VirtualAxis("Mouse Y") + padY) * ySpeed * 0.02f;
-            xSmooth2 = math::Damp(xSmooth2, (in.Axis("Mouse X") + padX) / 5, xSmooth2Velocity,
-                                  0.1f, dt);
-            ySmooth2 = math::Damp(ySmooth2, (in.Axis("Mouse Y") + padY) / 5, ySmooth2Velocity,
-                                  0.1f, dt);
+            xSmooth2 =
+                math::Damp(xSmooth2, (in.Axis("Mouse X") + padX) / 5, xSmooth2Velocity, 0.1f, dt);
+            ySmooth2 =
+                math::Damp(ySmooth2, (in.Axis("Mouse Y") + padY) / 5, ySmooth2Velocity, 0.1f, dt);
             break;
         }
         case ControlMode::touch: {

@@ -484,9 +484,8 @@ float Input::AxisValue(std::string_view name, bool raw) const {
                      : flip * math::Sign(v) * (m - axis->deadZone) / (1 - axis->deadZone));
     }
     const bool mouseOn =
-        axis->mouseWhile.empty() ||
-        std::any_of(axis->mouseWhile.begin(), axis->mouseWhile.end(),
-                    [&](InputControl c) { return ControlHeld(c); });
+        axis->mouseWhile.empty() || std::any_of(axis->mouseWhile.begin(), axis->mouseWhile.end(),
+                                                [&](InputControl c) { return ControlHeld(c); });
     switch (mouseOn ? axis->mouseAxis : MouseAxis::None) {
         case MouseAxis::X:
             consider(flip * mouseDelta_.x * axis->sensitivity);

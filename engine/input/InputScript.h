@@ -12,9 +12,9 @@
 // Each event has a "frame" (integer >= 0) and exactly one kind member. Pointer positions are pixels
 // of the 960 x 540 reference canvas (top-left origin), placed in the window as the UI places the
 // canvas (CanvasFit). A pointer is a finger (it presses no mouse button, as the platform's own
-// touches do not); pointer id -1 is the mouse, moved there with its left button going down or up. "mouse" is a motion in pixels (y down); "scroll" wheel
-// steps. An "axis" keeps its value until another event changes it ("value": null gives the axis
-// back to its devices).
+// touches do not); pointer id -1 is the mouse, moved there with its left button going down or up.
+// "mouse" is a motion in pixels (y down); "scroll" wheel steps. An "axis" keeps its value until
+// another event changes it ("value": null gives the axis back to its devices).
 #include "engine/input/Input.h"
 
 #include <nlohmann/json_fwd.hpp>

@@ -19,7 +19,8 @@ struct CanvasFit {
 
     // Fit for a window of `windowSize` pixels; a size that is not positive fits as 960 x 540.
     static CanvasFit For(Vec2 windowSize) {
-        if (!(windowSize.x > 0) || !(windowSize.y > 0)) windowSize = Vec2(kCanvasWidth, kCanvasHeight);
+        if (!(windowSize.x > 0) || !(windowSize.y > 0))
+            windowSize = Vec2(kCanvasWidth, kCanvasHeight);
         CanvasFit f;
         f.scale = std::min(windowSize.x / kCanvasWidth, windowSize.y / kCanvasHeight);
         f.offset = (windowSize - Vec2(kCanvasWidth, kCanvasHeight) * f.scale) * 0.5f;

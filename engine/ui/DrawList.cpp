@@ -81,10 +81,10 @@ void AddFocusFrame(const UiElement& e, const Color& color, std::vector<UiDrawCom
     constexpr float t = 3;
     const CanvasRect& r = e.rect;
     const Color c = WithAlpha(color, e.alpha);
-    for (const CanvasRect& side : {CanvasRect{r.x - t, r.y - t, r.w + 2 * t, t},
-                                   CanvasRect{r.x - t, r.y + r.h, r.w + 2 * t, t},
-                                   CanvasRect{r.x - t, r.y, t, r.h},
-                                   CanvasRect{r.x + r.w, r.y, t, r.h}})
+    for (const CanvasRect& side :
+         {CanvasRect{r.x - t, r.y - t, r.w + 2 * t, t},
+          CanvasRect{r.x - t, r.y + r.h, r.w + 2 * t, t}, CanvasRect{r.x - t, r.y, t, r.h},
+          CanvasRect{r.x + r.w, r.y, t, r.h}})
         Push(out, Make(UiDrawKind::Rect, side, c, e.object));
 }
 

@@ -79,8 +79,8 @@ void FocusSystem::Step(World& w, const Input& in) {
         float best = std::numeric_limits<float>::max();
         for (const Choice& c : choices) {
             if (current && !wentAway) break;
-            const float score = wentAway ? glm::length(c.centre - lastCentre_)
-                                         : c.centre.y * 10000 + c.centre.x;
+            const float score =
+                wentAway ? glm::length(c.centre - lastCentre_) : c.centre.y * 10000 + c.centre.x;
             if (score < best) {
                 best = score;
                 current = &c;

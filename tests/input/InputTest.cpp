@@ -499,16 +499,27 @@ TEST(InputDevices, TheLastDeviceUsedIsTheOneThatActedLast) {
     };
     const std::vector<Step> steps = {
         {"scripted axis", [](Input& in) { in.SetAxis("Horizontal", 1); }, InputDevice::None},
-        {"finger", [](Input& in) { in.PointerDown(0, {10, 10}); }, InputDevice::Touch},
+        {"finger",
+         [](Input& in) {
+             in.PointerDown(0, {10, 10});
+         },
+         InputDevice::Touch},
         {"key", [](Input& in) { in.SetKey("w", true); }, InputDevice::KeyboardMouse},
         {"key released", [](Input& in) { in.SetKey("w", false); }, InputDevice::KeyboardMouse},
         {"pad button", [](Input& in) { in.SetKey("gamepad a", true); }, InputDevice::Gamepad},
-        {"mouse motion", [](Input& in) { in.AddMouseDelta({3, 0}); }, InputDevice::KeyboardMouse},
+        {"mouse motion",
+         [](Input& in) {
+             in.AddMouseDelta({3, 0});
+         },
+         InputDevice::KeyboardMouse},
         {"scripted button", [](Input& in) { in.SetButton("Jump", true); },
          InputDevice::KeyboardMouse},
-        {"second finger", [](Input& in) { in.PointerDown(1, {20, 20}); }, InputDevice::Touch},
-        {"mouse button", [](Input& in) { in.SetKey("mouse 0", true); },
-         InputDevice::KeyboardMouse},
+        {"second finger",
+         [](Input& in) {
+             in.PointerDown(1, {20, 20});
+         },
+         InputDevice::Touch},
+        {"mouse button", [](Input& in) { in.SetKey("mouse 0", true); }, InputDevice::KeyboardMouse},
     };
     Input in(SmallMap());
     for (const Step& s : steps) {

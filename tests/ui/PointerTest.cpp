@@ -442,7 +442,7 @@ TEST_P(PressOwnerTest, PressGoesToTheUiOrToTheGameNeverBoth) {
     MouseDown(c.at);
     EXPECT_EQ(input.ButtonPressed("Fire1"), !c.overElement);
     EXPECT_EQ(input.VirtualPressed("Fire1"), !c.overElement);
-    EXPECT_TRUE(input.MouseHeld(0));  // the UI still sees its own press
+    EXPECT_TRUE(input.MouseHeld(0));     // the UI still sees its own press
     MouseMove(c.at + Vec2(-300, -300));  // dragged off the element: still not the game's
     EXPECT_EQ(input.ButtonHeld("Fire1"), !c.overElement);
     MouseUp(c.at);

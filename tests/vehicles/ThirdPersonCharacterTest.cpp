@@ -450,14 +450,14 @@ TEST_F(CharacterTest, ControlModesReadTheirOwnControls) {
 TEST_F(CharacterTest, ABodyRestingOnALedgeStandsOnItAndCanWalkOn) {
     struct Case {
         const char* name;
-        float stick;  // toward the edge (+x), as a small push of the stick
+        float stick;     // toward the edge (+x), as a small push of the stick
         bool mustLeave;  // walked off the roof onto the street by the end
     };
     const Case cases[] = {{"at rest", 0, false}, {"slow stick toward the edge", 0.15f, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        Box("Roof", {-5, -0.5f, 0}, {10, 1, 10});      // top at y = 0, edge at x = 0
-        Box("Street", {0, -8.5f, 0}, {20, 1, 20});     // far below
+        Box("Roof", {-5, -0.5f, 0}, {10, 1, 10});   // top at y = 0, edge at x = 0
+        Box("Street", {0, -8.5f, 0}, {20, 1, 20});  // far below
         SceneObject* body = nullptr;
         ScriptedDriver* drive = Driven(body, {0.1f, 0.02f, 0});  // centre 0.1 past the edge
         body->transform().SetEuler({0, 90, 0});

@@ -106,10 +106,22 @@ TEST_F(TouchModeTest, TheControlModeFollowsTheDeviceUsedLast) {
         ControlMode mode;
     };
     const Step steps[] = {
-        {"finger", [](Input& in) { in.PointerDown(0, {300, 300}); }, ControlMode::touch},
-        {"finger lifted", [](Input& in) { in.PointerUp(0, {300, 300}); }, ControlMode::touch},
+        {"finger",
+         [](Input& in) {
+             in.PointerDown(0, {300, 300});
+         },
+         ControlMode::touch},
+        {"finger lifted",
+         [](Input& in) {
+             in.PointerUp(0, {300, 300});
+         },
+         ControlMode::touch},
         {"key", [](Input& in) { in.SetKey("w", true); }, ControlMode::simple},
-        {"finger again", [](Input& in) { in.PointerDown(1, {300, 300}); }, ControlMode::touch},
+        {"finger again",
+         [](Input& in) {
+             in.PointerDown(1, {300, 300});
+         },
+         ControlMode::touch},
         {"pad", [](Input& in) { in.SetKey("gamepad a", true); }, ControlMode::simple},
     };
     for (const Step& st : steps) {
@@ -136,7 +148,11 @@ TEST_F(TouchModeTest, KeyboardModeLooksWithTheRightStickAndTheHeldRightButton) {
         bool turns;
     };
     const Case cases[] = {
-        {"mouse moved", [](Input& in) { in.AddMouseDelta({40, 0}); }, false},
+        {"mouse moved",
+         [](Input& in) {
+             in.AddMouseDelta({40, 0});
+         },
+         false},
         {"mouse moved with the right button",
          [](Input& in) {
              in.SetKey("mouse 1", true);
