@@ -23,6 +23,7 @@
 #include "engine/store/DataDir.h"
 #include "engine/store/SqliteSettingsStore.h"
 #include "engine/ui/DebugConsole.h"
+#include "engine/ui/MenuFocus.h"
 #include "engine/ui/UiDraw.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/world/World.h"
@@ -207,7 +208,8 @@ int SetUpWorld(World& world, const RunOptions& o) {
         }
         input.SetScript(std::move(*script));
     }
-    UiSystem::Of(world);  // pointer events for the on-screen controls, also in scripted runs
+    UiSystem::Of(world);     // pointer events for the on-screen controls, also in scripted runs
+    FocusSystem::Of(world);  // menus by keys and pad
     if (!LoadFirstScene(world, o.scene)) return kExitContent;
     return kExitOk;
 }

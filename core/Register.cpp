@@ -5,6 +5,7 @@
 #include "core/Fan.h"
 #include "core/GameManager.h"
 #include "core/GenerateColliders.h"
+#include "core/PauseMenu.h"
 #include "core/PlayerPrefsManager.h"
 #include "core/SwitchScreen.h"
 
@@ -20,6 +21,7 @@ void RegisterCoreComponents() {
     r.Of<Fan>();
     r.Of<rotate_object>();
     r.Of<GenerateColliders>();
+    r.Of<PauseMenu>();
 }
 
 }  // namespace hc

@@ -53,6 +53,17 @@ void GlidingSystem::PhysicsStep() {
             const Vec3 v = body->velocity();
             body->SetVelocity({v.x, -glidingDownwardForce, v.z});
         }
+    Apply(anim);
+}
+
+void GlidingSystem::OnSwitchOff() {
+    // A glide left on here would keep "isGliding" set and block the crawl that switched us off.
+    isGliding = false;
+    canGlide = false;
+    Apply(animator.get());
+}
+
+void GlidingSystem::Apply(Animator* anim) {
     if (CapsuleCollider* cap = capCollider.get())
         cap->direction = isGliding ? CapsuleAxis::Z : CapsuleAxis::Y;
     if (ThirdPersonCharacter* c = thirdPersonCharacter.get())

@@ -25,12 +25,15 @@ class GlidingSystem : public Component {
     static void Reflect(TypeBuilder<GlidingSystem>& b);
 
     // Router input: any movement input this frame.
-    void SetGlideInput(bool glide) { isGliding = glide; }
+    void SetGlideInput(bool glide) { isGliding = glide && enabled(); }
 
     void Start() override;
     void PhysicsStep() override;
+    // Switched off by another power (the crawl): the glide ends at once and says so.
+    void OnSwitchOff() override;
 
   private:
+    void Apply(Animator* anim);
     bool isGliding = false;
     bool canGlide = false;
     Ref<Animator> animator;

@@ -88,15 +88,18 @@ void GrappleSystem::Update() {
     if (Animator* anim = animator.get()) anim->SetBool("grapple", isGrappling);
 }
 
-void GrappleSystem::TryStartFlight() {
+bool GrappleSystem::AimHit(RayHit& hit) {
     if (!camera) camera = Camera::Main();
     const Camera* cam = camera.get();
-    if (!cam) return;
+    if (!cam) return false;
     const Transform& view = cam->transform();
+    return RaycastPastSelf(sceneObject(), view.position(), view.forward(), hit, grappleRange,
+                           detectableLayers);
+}
+
+void GrappleSystem::TryStartFlight() {
     RayHit hit;
-    if (!RaycastPastSelf(sceneObject(), view.position(), view.forward(), hit, grappleRange,
-                         detectableLayers))
-        return;
+    if (!AimHit(hit)) return;
     isGrappling = true;
     // Each flight ends for its own reason; nothing carries over from the last one.
     cancledByJump = false;

@@ -18,6 +18,7 @@ class Camera;
 class CapsuleCollider;
 class PlayerCamera;
 class RigidBody;
+struct RayHit;
 class ThirdPersonUserControl;
 
 class GrappleSystem : public Component {
@@ -39,6 +40,9 @@ class GrappleSystem : public Component {
     void SetGrappleInput(bool grapple, bool cancel);
     // The point the rope is fastened to (the "Grapple Helper" marker), world units.
     Vec3 GetGrapplePoint() const;
+    // What a grapple press would fasten to now: the main camera's forward ray within
+    // grappleRange on detectableLayers, past the hero itself. False with no camera or no hit.
+    bool AimHit(RayHit& hit);
     // Winds a flight up: camera offset, control, physics and capsule back to normal, the hero
     // upright again with its current heading.
     void CancleGrapple();

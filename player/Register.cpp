@@ -1,5 +1,6 @@
 #include "player/Register.h"
 
+#include "player/AimReticle.h"
 #include "player/ButtonEventsAssign.h"
 #include "player/FixedTouchField.h"
 #include "player/GlidingSystem.h"
@@ -29,6 +30,7 @@ void RegisterPlayerComponents() {
     r.Of<PlayerHealthManager>();
     r.Of<MeleeCombatSystem>();
     r.Of<LaserAttack>();
+    r.Of<AimReticle>();
 }
 
 }  // namespace hc

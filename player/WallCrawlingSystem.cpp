@@ -80,6 +80,12 @@ void WallCrawlingSystem::StartCrawling(bool _wasGappling) {
         isCrawling = true;
         newPosition = hit.point - forward * 0.3f;
         newRotation = FacingInto(hit.normal);
+        // The follow camera swings round behind the hero, facing the wall (looking along the
+        // wall, the wall itself hides the hero), and back to the player's view when the crawl ends.
+        if (PlayerCamera* pc = playerCam.get()) {
+            if (!camYawBeforeCrawl) camYawBeforeCrawl = pc->x;
+            pc->x += math::AngleDiff(pc->x, math::Yaw(-hit.normal));
+        }
     }
     move = Vec3{0};
     const Vec3 e = t.euler();
@@ -181,7 +187,11 @@ void WallCrawlingSystem::WindUp(Exit exit) {
     Transform& t = transform();
     t.SetEuler({0, t.euler().y, 0});
     if (CapsuleCollider* cap = capCollider.get()) cap->center = colliderOriginalOffset;
-    if (PlayerCamera* pc = playerCam.get()) pc->targetOffset = originalCamOffset;
+    if (PlayerCamera* pc = playerCam.get()) {
+        pc->targetOffset = originalCamOffset;
+        if (camYawBeforeCrawl) pc->x = *camYawBeforeCrawl;
+    }
+    camYawBeforeCrawl.reset();
     switch (exit) {
         case Exit::OffTheWall:
             t.SetPosition(t.position() - t.forward());

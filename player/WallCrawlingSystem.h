@@ -6,6 +6,8 @@
 // the hero one unit back off the wall; a wall that ends in front of the hero puts it over the
 // edge. Inputs come from the input router (SetCrawlInput); the animator bool "isCrawling" tells
 // the other powers.
+#include <optional>
+
 #include "engine/math/Math.h"
 #include "engine/object/Layers.h"
 #include "engine/object/SceneObject.h"
@@ -52,6 +54,8 @@ class WallCrawlingSystem : public Component {
     bool wasCrawling = false;
     bool cancledWithJump = false;
     Vec3 originalCamOffset{0};
+    // The follow camera's yaw when the crawl began, given back when it ends.
+    std::optional<float> camYawBeforeCrawl;
     Vec3 newPosition{0};
     Quat newRotation = math::kIdentity;
     Vec3 smoothMove{0};

@@ -1,5 +1,6 @@
 #include "vehicles/GameControl.h"
 
+#include "engine/input/InputSystem.h"
 #include "engine/world/World.h"
 #include "vehicles/VehicleCamera.h"
 
@@ -12,6 +13,8 @@ void GameControl::Reflect(TypeBuilder<GameControl>& b) {
         .Field("controlMode", &GameControl::controlMode)
         .Field("getInVehicle", &GameControl::getInVehicle)
         .Field("vehicleCamera", &GameControl::vehicleCamera)
+        .Field("followLastDevice", &GameControl::followLastDevice)
+        .Field("touchOnly", &GameControl::touchOnly)
         .State("shift", &GameControl::shift_)
         .State("brake", &GameControl::brake_)
         .Method("VehicleHandBrake", &GameControl::VehicleHandBrake)
@@ -45,6 +48,29 @@ void GameControl::OnCreate() {
 void GameControl::Start() {
     // The traffic manager will hand over its vehicle camera here once it exists; until then the
     // scene sets `vehicleCamera` directly.
+    ShowTouchOnly();
+}
+
+void GameControl::Update() {
+    if (!followLastDevice) return;
+    const ControlMode before = controlMode;
+    switch (InputSystem::Of(world()).lastDevice()) {
+        case InputDevice::Touch:
+            controlMode = ControlMode::touch;
+            break;
+        case InputDevice::KeyboardMouse:
+        case InputDevice::Gamepad:
+            controlMode = ControlMode::simple;
+            break;
+        case InputDevice::None:
+            break;
+    }
+    if (controlMode != before) ShowTouchOnly();
+}
+
+void GameControl::ShowTouchOnly() {
+    for (const Ref<SceneObject>& r : touchOnly)
+        if (SceneObject* g = r.get()) g->SetActive(controlMode == ControlMode::touch);
 }
 
 void GameControl::CameraSwitch() {

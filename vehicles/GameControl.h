@@ -2,6 +2,8 @@
 // The play scene's control hub: whether the hero and the vehicles read the keyboard-style named
 // axes and buttons or the on-screen controls, and the hand-brake and boost buttons of the touch
 // vehicle controls. Its operations are bound to on-screen controls of the vehicle HUD.
+#include <vector>
+
 #include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
@@ -21,6 +23,13 @@ class GameControl : public Component {
     Ref<SceneObject> getInVehicle;
     // The chase camera stepped by CameraSwitch.
     Ref<VehicleCamera> vehicleCamera;
+    // The mode follows the device the player used last: a finger on the screen gives `touch`;
+    // a key, a mouse button, mouse motion or the pad gives `simple`. Off: the designer's mode
+    // stays.
+    bool followLastDevice = false;
+    // Shown only in `touch` mode (the look area a finger drags): in `simple` mode the mouse's left
+    // button over the open view is the game's (the rope), not the UI's.
+    std::vector<Ref<SceneObject>> touchOnly;
 
     static void Reflect(TypeBuilder<GameControl>& b);
 
@@ -40,11 +49,13 @@ class GameControl : public Component {
 
     void OnCreate() override;
     void Start() override;
+    void Update() override;
 
   private:
     static Ref<GameControl> manager_;
     bool shift_ = false;
     bool brake_ = false;
+    void ShowTouchOnly();
 };
 
 }  // namespace hc

@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/world/Time.h"
 #include "vehicles/GameControl.h"
 
 namespace hc {
@@ -97,13 +98,22 @@ void PlayerCamera::AfterUpdate() {
     const Input& in = InputSystem::Current();
     const float dt = Time::frameTime();
 
-    switch (GameControl::CurrentMode()) {
-        case ControlMode::simple:
-            x += in.VirtualAxis("Mouse X") * xSpeed * 0.02f;
-            y -= in.VirtualAxis("Mouse Y") * ySpeed * 0.02f;
-            xSmooth2 = math::Damp(xSmooth2, in.Axis("Mouse X") / 5, xSmooth2Velocity, 0.1f, dt);
-            ySmooth2 = math::Damp(ySmooth2, in.Axis("Mouse Y") / 5, ySmooth2Velocity, 0.1f, dt);
+    // While paused the view stays where it is (the pointer is busy with the pause panel).
+    const ControlMode mode = Time::timeScale() == 0 ? ControlMode{} : GameControl::CurrentMode();
+    switch (mode) {
+        case ControlMode::simple: {
+            // The mouse (its look axes read motion only while the right button is held, see the
+            // input map) plus the pad's right stick on the "Camera" axes.
+            const float padX = in.VirtualAxis("Camera X");
+            const float padY = in.VirtualAxis("Camera Y");
+            x += (in.VirtualAxis("Mouse X") + padX) * xSpeed * 0.02f;
+            y -= (in.VirtualAxis("Mouse Y") + padY) * ySpeed * 0.02f;
+            xSmooth2 =
+                math::Damp(xSmooth2, (in.Axis("Mouse X") + padX) / 5, xSmooth2Velocity, 0.1f, dt);
+            ySmooth2 =
+                math::Damp(ySmooth2, (in.Axis("Mouse Y") + padY) / 5, ySmooth2Velocity, 0.1f, dt);
             break;
+        }
         case ControlMode::touch: {
             // The virtual look axes plus the drag of the HUD's touch field since the last frame
             // (its vertical drag reads upward as positive).

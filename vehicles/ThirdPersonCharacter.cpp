@@ -103,11 +103,33 @@ void ThirdPersonCharacter::CheckGroundStatus() {
         m_GroundNormal = hit.normal;
         m_IsGrounded = true;
         m_Animator->applyRootMotion = true;
+    } else if (StandsOnEdge()) {
+        m_GroundNormal = math::kUp;
+        m_IsGrounded = true;
+        m_Animator->applyRootMotion = true;
     } else {
         m_IsGrounded = false;
         m_GroundNormal = math::kUp;
         m_Animator->applyRootMotion = false;
     }
+}
+
+bool ThirdPersonCharacter::StandsOnEdge() const {
+    // The centre ray misses when the body rests with its middle just past a ledge, while the
+    // rounded bottom of the capsule still sits on the edge: no root motion and no way out. Sweep
+    // a sphere a little narrower than the capsule's bottom, from as high and as deep as the ray,
+    // and count only what it meets below its centre (a wall beside it is not ground).
+    const CapsuleCollider& capsule = *m_Capsule;
+    const float r = capsule.radius * 0.95f;
+    if (!(r > 0)) return false;
+    const float bottom = capsule.center.y - capsule.height * k_Half + capsule.radius;
+    const Vec3 origin = transform().position() + math::kUp * (bottom + 0.1f);
+    // The sweep starts inside the body's own capsule, which sweeps therefore skip.
+    RayHit hit;
+    if (!Physics::CastSphere(origin, r, -math::kUp, hit, m_GroundCheckDistance + 0.1f,
+                             LayerMask::Everything(), TriggerHits::Ignore))
+        return false;
+    return hit.point.y < origin.y - hit.distance - 0.2f * r;
 }
 
 void ThirdPersonCharacter::ApplyExtraTurnRotation() {

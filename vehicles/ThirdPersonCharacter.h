@@ -69,6 +69,8 @@ class ThirdPersonCharacter : public Component {
 
   private:
     void CheckGroundStatus();
+    // Whether the capsule's rounded bottom rests on something the centre ray missed (a ledge).
+    bool StandsOnEdge() const;
     void ApplyExtraTurnRotation();
     void HandleGroundedMovement(bool crouch, bool jump);
     void HandleAirborneMovement();

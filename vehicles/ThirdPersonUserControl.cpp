@@ -7,6 +7,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/world/Time.h"
 #include "vehicles/GameControl.h"
 #include "vehicles/ThirdPersonCharacter.h"
 
@@ -37,13 +38,26 @@ void ThirdPersonUserControl::Start() {
     m_Character = Get<ThirdPersonCharacter>();
 }
 
+namespace {
+
+// The HUD's on-foot stick, counted twice as the touch controls want; zero without a HUD.
+Vec2 HudStick() {
+    GameplayUIHandler* hud = GameplayUIHandler::Instance();
+    const Joystick* stick = hud ? hud->playerJoystick.get() : nullptr;
+    return stick ? 2.0f * stick->Direction() : Vec2(0, 0);
+}
+
+}  // namespace
+
 void ThirdPersonUserControl::Update() {
-    if (m_Jump) return;
+    // A press while the game is paused (say Enter or the pad's A on the pause panel) is not kept
+    // for the first step after it.
+    if (m_Jump || Time::timeScale() == 0) return;
     const Input& in = InputSystem::Current();
     switch (GameControl::CurrentMode()) {
+        // Both modes take the on-screen JUMP as well as the platform's "Jump" (the virtual
+        // button follows it): a mouse player can click it, a touch player tap it.
         case ControlMode::simple:
-            m_Jump = in.ButtonPressed("Jump");
-            break;
         case ControlMode::touch:
             m_Jump = in.VirtualPressed("Jump");
             break;
@@ -61,21 +75,16 @@ void ThirdPersonUserControl::PhysicsStep() {
         v = 1;
     } else {
         switch (GameControl::CurrentMode()) {
+            // Keys and pad, or the virtual joystick axes; the HUD's stick drives both (dragged
+            // with the mouse or a finger).
             case ControlMode::simple:
-                h = in.Axis("Horizontal");
-                v = in.Axis("Vertical");
+                h = in.Axis("Horizontal") + HudStick().x;
+                v = in.Axis("Vertical") + HudStick().y;
                 break;
-            case ControlMode::touch: {
-                // The virtual joystick axes plus twice the HUD's on-foot stick.
-                h = in.VirtualAxis("HorizontalJoystick");
-                v = in.VirtualAxis("VerticalJoystick");
-                GameplayUIHandler* hud = GameplayUIHandler::Instance();
-                if (Joystick* stick = hud ? hud->playerJoystick.get() : nullptr) {
-                    h += 2 * stick->Horizontal();
-                    v += 2 * stick->Vertical();
-                }
+            case ControlMode::touch:
+                h = in.VirtualAxis("HorizontalJoystick") + HudStick().x;
+                v = in.VirtualAxis("VerticalJoystick") + HudStick().y;
                 break;
-            }
         }
         crouch = in.KeyHeld("c");
     }

@@ -56,6 +56,8 @@ void Input::BeginFrame(float realFrameTime) {
     queue_.clear();
     for (Event& e : events)
         if (!Apply(e)) carry_.push_back(std::move(e));
+    for (InputControl c = 0; c < ic::kCount; ++c)
+        if (claimed_[c] && !controls_[c].held) claimed_.reset(c);
 
     touches_.clear();
     for (TouchSlot& s : slots_) {
@@ -84,7 +86,11 @@ bool Input::ApplySwitch(Switch& s, bool down) {
 bool Input::Apply(const Event& e) {
     switch (e.kind) {
         case EventKind::Control:
-            return ApplySwitch(controls_[e.id], e.down);
+            if (!ApplySwitch(controls_[e.id], e.down)) return false;
+            if (e.down)
+                lastDevice_ =
+                    e.id >= ic::kFirstGamepad ? InputDevice::Gamepad : InputDevice::KeyboardMouse;
+            return true;
         case EventKind::Button:
             return ApplySwitch(scriptedButtons_[e.name], e.down);
         case EventKind::VirtualButton:
@@ -108,6 +114,7 @@ bool Input::Apply(const Event& e) {
             if (it != slots_.end() && it->blocked) return false;
             if (it == slots_.end()) {
                 if (e.kind != EventKind::TouchDown) return true;  // nothing to move or lift
+                lastDevice_ = InputDevice::Touch;
                 TouchSlot slot;
                 slot.touch = Touch{e.id, e.vec, Vec2(0, 0), TouchPhase::Began};
                 slot.previous = e.vec;
@@ -138,6 +145,7 @@ bool Input::Apply(const Event& e) {
             return true;
         case EventKind::MouseDelta:
             mouseDelta_ += e.vec;
+            if (e.vec != Vec2(0, 0)) lastDevice_ = InputDevice::KeyboardMouse;
             return true;
         case EventKind::Scroll:
             scroll_ += e.vec;
@@ -145,6 +153,7 @@ bool Input::Apply(const Event& e) {
         case EventKind::PadAxis: {
             auto& axes = padAxes_[e.id];
             if (e.axis >= 0 && e.axis < int(axes.size())) axes[e.axis] = e.value;
+            if (std::fabs(e.value) > 0.5f) lastDevice_ = InputDevice::Gamepad;
             return true;
         }
         case EventKind::PadRemoved:
@@ -154,17 +163,17 @@ bool Input::Apply(const Event& e) {
     return true;
 }
 
-void Input::UpdateButtons() {
+void Input::UpdateButtons(bool newFrame) {
     auto anyHeld = [&](const ButtonBinding* b) {
         if (!b) return false;
         return std::any_of(b->controls.begin(), b->controls.end(),
-                           [&](InputControl c) { return controls_[c].held; });
+                           [&](InputControl c) { return ControlHeld(c); });
     };
     for (const auto& [name, binding] : map_.buttons) buttons_.try_emplace(name);
     for (const auto& [name, s] : scriptedButtons_) buttons_.try_emplace(name);
     for (auto& [name, s] : buttons_) {
         auto scripted = scriptedButtons_.find(name);
-        s.prev = s.held;
+        if (newFrame) s.prev = s.held;
         s.held = anyHeld(map_.FindButton(name)) ||
                  (scripted != scriptedButtons_.end() && scripted->second.held);
     }
@@ -173,17 +182,25 @@ void Input::UpdateButtons() {
     for (auto& [name, s] : mergedVirtual_) {
         auto v = virtualButtons_.find(name);
         auto p = buttons_.find(name);
-        s.prev = s.held;
+        if (newFrame) s.prev = s.held;
         s.held = (v != virtualButtons_.end() && v->second.held) ||
                  (p != buttons_.end() && p->second.held);
     }
+}
+
+void Input::ClaimMouseButton(int button) {
+    if (button < 0 || button >= ic::kMouseButtonCount) return;
+    const InputControl c = ic::MouseButton(button);
+    if (!controls_[c].held || claimed_[c]) return;
+    claimed_.set(c);
+    UpdateButtons(false);
 }
 
 void Input::UpdateAxes(float dt) {
     for (const auto& [name, axis] : map_.axes) {
         auto anyHeld = [&](const std::vector<InputControl>& list) {
             return std::any_of(list.begin(), list.end(),
-                               [&](InputControl c) { return controls_[c].held; });
+                               [&](InputControl c) { return ControlHeld(c); });
         };
         KeyAxis& k = keyAxes_[name];
         k.raw = (anyHeld(axis.positive) ? 1.0f : 0.0f) - (anyHeld(axis.negative) ? 1.0f : 0.0f);
@@ -284,6 +301,8 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
             return;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            // The platform repeats every touch as a mouse press; the finger events carry it.
+            if (e.button.which == SDL_TOUCH_MOUSEID) return;
             const int index = ic::MouseIndexFromSdl(e.button.button);
             if (index < 0) return;
             SetMousePosition(Vec2(float(e.button.x), float(e.button.y)), false);
@@ -291,6 +310,7 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
             return;
         }
         case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return;
             SetMousePosition(Vec2(float(e.motion.x), float(e.motion.y)), false);
             AddMouseDelta(Vec2(float(e.motion.xrel), float(e.motion.yrel)));
             return;
@@ -463,7 +483,10 @@ float Input::AxisValue(std::string_view name, bool raw) const {
                      ? 0.0f
                      : flip * math::Sign(v) * (m - axis->deadZone) / (1 - axis->deadZone));
     }
-    switch (axis->mouseAxis) {
+    const bool mouseOn =
+        axis->mouseWhile.empty() || std::any_of(axis->mouseWhile.begin(), axis->mouseWhile.end(),
+                                                [&](InputControl c) { return ControlHeld(c); });
+    switch (mouseOn ? axis->mouseAxis : MouseAxis::None) {
         case MouseAxis::X:
             consider(flip * mouseDelta_.x * axis->sensitivity);
             break;

@@ -36,6 +36,9 @@ namespace hc {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
+// The kind of device a player touched last (see Input::lastDevice).
+enum class InputDevice { None, KeyboardMouse, Gamepad, Touch };
+
 // One finger (or scripted pointer) on the screen this frame.
 struct Touch {
     int fingerId = 0;          // small id, stable while the finger is down
@@ -132,6 +135,16 @@ class Input {
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
 
+    // The device the player used last: a key, a mouse button or mouse motion (KeyboardMouse), a
+    // pad button or a stick pushed past half way (Gamepad), a finger or a scripted pointer going
+    // down (Touch). Scripted axes and buttons stand for no device and leave it as it is.
+    InputDevice lastDevice() const { return lastDevice_; }
+
+    // The UI took this press of mouse button `button` (0 left): until the button is released, the
+    // named buttons and axes that list it do not see it, so a click on an on-screen control fires
+    // nothing else. MouseHeld/MousePressed/MouseReleased still report it. Takes effect at once.
+    void ClaimMouseButton(int button);
+
   private:
     struct Switch {
         bool held = false, prev = false;
@@ -192,7 +205,10 @@ class Input {
     // Applies one event; returns false when it must wait for the next frame.
     bool Apply(const Event& e);
     static bool ApplySwitch(Switch& s, bool down);
-    void UpdateButtons();
+    // `newFrame`: this frame's states start from the last frame's (down/up answers); otherwise
+    // only the held states are brought up to date within the frame.
+    void UpdateButtons(bool newFrame = true);
+    bool ControlHeld(InputControl c) const { return controls_[c].held && !claimed_[c]; }
     void UpdateAxes(float dt);
     float PadAxisValue(int axis) const;
     float AxisValue(std::string_view name, bool raw) const;
@@ -207,6 +223,8 @@ class Input {
     std::vector<Event> carry_;  // deferred from the last frame, applied first
 
     std::array<Switch, input_control::kCount> controls_{};
+    std::bitset<input_control::kCount> claimed_;  // presses the UI took, until released
+    InputDevice lastDevice_ = InputDevice::None;
     std::map<std::string, Switch, std::less<>> scriptedButtons_;
     std::map<std::string, Switch, std::less<>> buttons_;  // named buttons: controls or script
     std::map<std::string, Switch, std::less<>> virtualButtons_;

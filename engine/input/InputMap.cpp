@@ -58,6 +58,8 @@ bool ReadAxis(const json& j, std::string_view file, const std::string& path, Axi
             if (!ReadControls(value, file, p, axis.positive, error)) return false;
         } else if (key == "negative") {
             if (!ReadControls(value, file, p, axis.negative, error)) return false;
+        } else if (key == "mouseWhile") {
+            if (!ReadControls(value, file, p, axis.mouseWhile, error)) return false;
         } else if (key == "gamepadAxis") {
             const char* expectation =
                 "an SDL gamepad axis name: leftx, lefty, rightx, righty, lefttrigger, "
@@ -92,7 +94,7 @@ bool ReadAxis(const json& j, std::string_view file, const std::string& path, Axi
             (key == "snap" ? axis.snap : axis.invert) = value.get<bool>();
         } else {
             return Fail(error, file, p,
-                        "one of positive, negative, gamepadAxis, mouseAxis, gravity, "
+                        "one of positive, negative, gamepadAxis, mouseAxis, mouseWhile, gravity, "
                         "sensitivity, deadZone, snap, invert");
         }
     }

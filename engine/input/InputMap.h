@@ -4,7 +4,7 @@
 //   { "axes": { "Horizontal": { "positive": ["d", "right"], "negative": ["a", "left"],
 //                               "gamepadAxis": "leftx", "gravity": 3, "sensitivity": 3,
 //                               "deadZone": 0.19, "snap": true, "invert": false },
-//               "Mouse X": { "mouseAxis": "x", "sensitivity": 0.1 } },
+//               "Mouse X": { "mouseAxis": "x", "sensitivity": 0.1, "mouseWhile": ["mouse 1"] } },
 //     "buttons": { "Jump": ["space", "gamepad a"] } }
 // Control names are those of InputControl.h; a list may hold alternatives of every kind (keys,
 // "mouse N", "gamepad B"). Omitted axis members keep the defaults below.
@@ -36,6 +36,9 @@ struct AxisBinding {
         0.19f;            // stick values below this magnitude read 0; the rest is rescaled to 0..1
     bool snap = true;     // pressing the opposite key jumps the key value to 0 first
     bool invert = false;  // flips the stick and mouse (keys already say which way they push)
+    // Mouse motion feeds the axis only while one of these is held ("mouseWhile": ["mouse 1"]:
+    // look while the right button is held); empty = always.
+    std::vector<InputControl> mouseWhile;
 };
 
 // One named button: held while any of its controls is held.

@@ -2,6 +2,7 @@
 
 #include "engine/input/InputJson.h"
 #include "engine/input/InputMap.h"
+#include "engine/math/CanvasFit.h"
 
 #include <nlohmann/json.hpp>
 
@@ -123,9 +124,10 @@ bool ReadEvent(const json& j, std::string_view file, const std::string& path, Sc
             const std::string idPath = Child(path, "id");
             if (j.contains("id")) {
                 const json& id = j["id"];
-                if (!id.is_number_integer() || id.get<long long>() < 0 ||
+                if (!id.is_number_integer() || id.get<long long>() < -1 ||
                     id.get<long long>() > 1000)
-                    return Fail(error, file, idPath, "a pointer id (integer from 0 to 1000)");
+                    return Fail(error, file, idPath,
+                                "a pointer id (integer from 0 to 1000, or -1 for the mouse)");
                 ev.id = id.get<int>();
             }
             if (j.contains("position")) {
@@ -218,7 +220,8 @@ bool InputScript::CheckNames(const InputMap& map, std::string_view file, std::st
 void InputScript::ApplyFrame(int frame, Input& input) const {
     auto first = std::lower_bound(events_.begin(), events_.end(), frame,
                                   [](const ScriptEvent& e, int f) { return e.frame < f; });
-    const Vec2 scale = input.windowSize() / Vec2(kCanvasWidth, kCanvasHeight);
+    // Positions are reference-canvas pixels, placed in the window as the UI places the canvas.
+    const CanvasFit fit = CanvasFit::For(input.windowSize());
     for (auto it = first; it != events_.end() && it->frame == frame; ++it) {
         const ScriptEvent& e = *it;
         switch (e.kind) {
@@ -253,19 +256,18 @@ void InputScript::ApplyFrame(int frame, Input& input) const {
                         if (t.fingerId == e.id) return t.position;
                     return input.mousePosition();
                 };
-                const Vec2 pos = e.position ? *e.position * scale : last();
-                if (e.pointer == ScriptEvent::PointerAction::Down)
+                const Vec2 pos = e.position ? fit.CanvasToWindow(*e.position) : last();
+                if (e.id < 0) {  // the mouse: moved there, its left button down or up
+                    input.SetMousePosition(pos, e.pointer == ScriptEvent::PointerAction::Move);
+                    if (e.pointer != ScriptEvent::PointerAction::Move)
+                        input.SetControl(input_control::MouseButton(0),
+                                         e.pointer == ScriptEvent::PointerAction::Down);
+                } else if (e.pointer == ScriptEvent::PointerAction::Down)
                     input.PointerDown(e.id, pos);
                 else if (e.pointer == ScriptEvent::PointerAction::Move)
                     input.PointerMove(e.id, pos);
                 else
                     input.PointerUp(e.id, pos);
-                if (e.id == 0) {
-                    input.SetMousePosition(pos, e.pointer == ScriptEvent::PointerAction::Move);
-                    if (e.pointer != ScriptEvent::PointerAction::Move)
-                        input.SetControl(input_control::MouseButton(0),
-                                         e.pointer == ScriptEvent::PointerAction::Down);
-                }
                 break;
             }
         }

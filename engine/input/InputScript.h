@@ -10,10 +10,11 @@
 //                     { "frame": 95, "pointer": "down", "id": 0, "position": [480, 270] },
 //                     { "frame": 96, "mouse": [12, -4] }, { "frame": 97, "scroll": 1 } ] }
 // Each event has a "frame" (integer >= 0) and exactly one kind member. Pointer positions are pixels
-// of the 960 x 540 reference canvas (top-left origin) and are scaled to the window; pointer 0 also
-// moves the mouse and presses "mouse 0". "mouse" is a motion in pixels (y down); "scroll" wheel
-// steps. An "axis" keeps its value until another event changes it ("value": null gives the axis
-// back to its devices).
+// of the 960 x 540 reference canvas (top-left origin), placed in the window as the UI places the
+// canvas (CanvasFit). A pointer is a finger (it presses no mouse button, as the platform's own
+// touches do not); pointer id -1 is the mouse, moved there with its left button going down or up.
+// "mouse" is a motion in pixels (y down); "scroll" wheel steps. An "axis" keeps its value until
+// another event changes it ("value": null gives the axis back to its devices).
 #include "engine/input/Input.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -44,9 +45,6 @@ class InputMap;
 
 class InputScript {
   public:
-    // Size of the reference canvas that pointer positions are given in.
-    static constexpr float kCanvasWidth = 960, kCanvasHeight = 540;
-
     // Reads a script file. On failure returns empty and sets `error` to one line naming the file,
     // the JSON path and what was expected.
     static std::optional<InputScript> Load(const std::string& path, std::string* error);

@@ -6,8 +6,9 @@ namespace hc {
 
 UiCanvas::UiCanvas(int windowWidth, int windowHeight)
     : width_(std::max(windowWidth, 1)), height_(std::max(windowHeight, 1)) {
-    scale_ = std::min(width_ / kCanvasWidth, height_ / kCanvasHeight);
-    offset_ = {(width_ - kCanvasWidth * scale_) * 0.5f, (height_ - kCanvasHeight * scale_) * 0.5f};
+    const CanvasFit fit = CanvasFit::For(Vec2(float(width_), float(height_)));
+    scale_ = fit.scale;
+    offset_ = fit.offset;
 }
 
 PixelRect UiCanvas::ToWindow(const PixelRect& r) const {

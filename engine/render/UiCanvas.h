@@ -1,13 +1,10 @@
 #pragma once
-// The UI reference canvas (960 x 540, (0,0) top-left, y down) and its placement in the window.
-// The canvas keeps its aspect: it is scaled uniformly by the smaller of width / 960 and
-// height / 540 and centred, so the whole canvas is always visible (letterbox).
+// The UI reference canvas placed in a window for drawing: the fit of engine/math/CanvasFit.h
+// (the same one pointer hit tests use) with the window's size.
+#include "engine/math/CanvasFit.h"
 #include "engine/math/Math.h"
 
 namespace hc {
-
-inline constexpr float kCanvasWidth = 960.0f;
-inline constexpr float kCanvasHeight = 540.0f;
 
 // A rectangle: position of the top-left corner and size, in the units of its context.
 struct PixelRect {

@@ -5,21 +5,12 @@
 // height / 540 and centred (letterbox). Widgets are placed on a fixed 960 x 540 canvas, so this is
 // the only fit that never pushes an anchored element out of the window; it is also the fit the
 // UI renderer draws with, so pointers land where the widgets are drawn.
+#include "engine/math/CanvasFit.h"
 #include "engine/math/Math.h"
 #include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
-
-// Placement of the reference canvas in a window.
-struct CanvasFit {
-    float scale = 1;    // window pixels per canvas pixel
-    Vec2 offset{0, 0};  // window position of the canvas' top-left corner, pixels
-    // Fit for a window of `windowSize` pixels (a degenerate size fits as 960 x 540).
-    static CanvasFit For(Vec2 windowSize);
-    Vec2 CanvasToWindow(Vec2 canvasPoint) const { return offset + canvasPoint * scale; }
-    Vec2 WindowToCanvas(Vec2 windowPoint) const { return (windowPoint - offset) / scale; }
-};
 
 // What a canvas draws behind its texts so they read over bright or busy backgrounds.
 enum class CanvasTextEffect { None, Shadow, Outline };

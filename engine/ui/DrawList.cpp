@@ -1,6 +1,7 @@
 #include "engine/ui/DrawList.h"
 
 #include "engine/ui/Joystick.h"
+#include "engine/ui/MenuFocus.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTree.h"
 
@@ -89,11 +90,28 @@ void AddElement(const UiElement& e, std::vector<UiDrawCommand>& out) {
     }
 }
 
+// A frame just outside the focused button of a key-driven menu.
+void AddFocusFrame(const UiElement& e, const Color& color, std::vector<UiDrawCommand>& out) {
+    constexpr float t = 3;
+    const CanvasRect& r = e.rect;
+    const Color c = WithAlpha(color, e.alpha);
+    for (const CanvasRect& side :
+         {CanvasRect{r.x - t, r.y - t, r.w + 2 * t, t},
+          CanvasRect{r.x - t, r.y + r.h, r.w + 2 * t, t}, CanvasRect{r.x - t, r.y, t, r.h},
+          CanvasRect{r.x + r.w, r.y, t, r.h}})
+        Push(out, Make(UiDrawKind::Rect, side, c, e.object));
+}
+
 }  // namespace
 
 std::vector<UiDrawCommand> BuildDrawList(const World& world) {
     std::vector<UiDrawCommand> out;
-    for (const UiElement& e : CollectUiElements(world)) AddElement(e, out);
+    const FocusSystem* focus = world.GetSystem<FocusSystem>();
+    const SceneObject* focused = focus ? focus->focused() : nullptr;
+    for (const UiElement& e : CollectUiElements(world)) {
+        AddElement(e, out);
+        if (e.object == focused && focus->menu()) AddFocusFrame(e, focus->menu()->frameColor, out);
+    }
     if (auto* ui = world.GetSystem<UiSystem>()) {
         for (const OverlayItem& item : ui->overlay()) {
             if (item.background.a > 0)

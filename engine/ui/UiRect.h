@@ -1,6 +1,7 @@
 #pragma once
 // Placement of a UI element inside its parent's rectangle, in canvas pixels of the 960 x 540
 // reference canvas: anchors (0..1 of the parent), pivot (0..1 of itself), offset and size.
+#include "engine/math/CanvasFit.h"
 #include "engine/math/Math.h"
 #include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -36,8 +37,6 @@ class UiRect : public Component {
     // Rectangle of this element on the reference canvas, from its parents' rectangles; an
     // element without a rect parent is placed in the whole canvas.
     CanvasRect Rect() const;
-    static constexpr float kCanvasWidth = 960;
-    static constexpr float kCanvasHeight = 540;
 };
 
 inline CanvasRect UiRect::Rect() const {

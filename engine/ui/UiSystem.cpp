@@ -72,7 +72,7 @@ bool UiSystem::IsPointerOverUi(int pointerId) const {
 void UiSystem::BeginFrame(World& w) {
     auto* is = w.GetSystem<InputSystem>();
     if (!is) return;
-    const Input& in = is->input();
+    Input& in = is->input();
 
     std::vector<Sample> samples;
     for (const Touch& t : in.touches())
@@ -88,7 +88,7 @@ void UiSystem::BeginFrame(World& w) {
     for (auto& [id, p] : pointers_) p.seen = false;
 
     auto elements = CollectUiElements(w);
-    for (const Sample& s : samples) Process(s, elements, in.windowSize());
+    for (const Sample& s : samples) Process(s, elements, in);
 
     for (auto it = pointers_.begin(); it != pointers_.end();) {
         PointerState& p = it->second;
@@ -105,7 +105,8 @@ void UiSystem::BeginFrame(World& w) {
     }
 }
 
-void UiSystem::Process(const Sample& s, const std::vector<UiElement>& elements, Vec2 windowSize) {
+void UiSystem::Process(const Sample& s, const std::vector<UiElement>& elements, Input& in) {
+    const Vec2 windowSize = in.windowSize();
     const CanvasFit fit = CanvasFit::For(windowSize);
     const Vec2 pos = fit.WindowToCanvas(s.screen);
     PointerState& p = pointers_[s.id];
@@ -131,6 +132,9 @@ void UiSystem::Process(const Sample& s, const std::vector<UiElement>& elements, 
     }
 
     if (s.down && !p.pressed) {
+        // A press on the UI is the UI's alone: the game's buttons bound to the same mouse button
+        // (the rope on "Fire1") do not see it.
+        if (hit && !s.touch) in.ClaimMouseButton(0);
         p.pressed = true;
         p.dragging = false;
         p.pressPosition = pos;

@@ -11,6 +11,9 @@
 // object with a PointerHandler from the target up; when a CanvasGroup above that object is not
 // interactable the press is swallowed: nothing behind gets it and nothing acts.
 //
+// A mouse press that lands on a raycast target belongs to the UI alone: the input's named buttons
+// do not see it until it is released (Input::ClaimMouseButton).
+//
 // While any finger touches the screen the mouse is not read, since the platform also reports
 // each touch as a mouse press, which would press a button twice.
 #include <map>
@@ -59,7 +62,7 @@ class UiSystem : public WorldSystem {
         Vec2 screen;
         bool down, up, touch;
     };
-    void Process(const Sample& s, const std::vector<UiElement>& elements, Vec2 windowSize);
+    void Process(const Sample& s, const std::vector<UiElement>& elements, Input& in);
 
     std::map<int, PointerState> pointers_;
     std::vector<OverlayItem> collecting_, overlay_;

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/MenuFocus.h"
 #include "engine/ui/UiRect.h"
 #include "engine/world/Time.h"
 
@@ -46,6 +47,7 @@ void RegisterUiComponents() {
     r.Of<CanvasFade>();
     r.Of<Canvas>();
     r.Of<Joystick>();
+    r.Of<MenuFocus>();
 }
 
 }  // namespace hc

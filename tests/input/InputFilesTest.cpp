@@ -28,8 +28,27 @@ TEST(InputMapFile, TheShippedMapHasEveryNameTheGameReads) {
          {"Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel", "UpDown", "Camera X",
           "Camera Y", "HorizontalJoystick", "VerticalJoystick"})
         EXPECT_TRUE(map->FindAxis(axis)) << axis;
-    for (const char* button : {"Jump", "Fire1", "Fire2", "Fire3", "Sprint", "VehicleInteraction"})
+    for (const char* button : {"Jump", "Fire1", "Fire2", "Fire3", "Sprint", "VehicleInteraction",
+                               "Submit", "Cancel", "Pause"})
         EXPECT_TRUE(map->FindButton(button)) << button;
+}
+
+// Mouse look as the README says: motion turns the view only while the right button is held, so
+// moving to an on-screen button does not swing it; the right button fires nothing by itself.
+TEST(InputMapFile, TheShippedMouseLooksOnlyWhileTheRightButtonIsHeld) {
+    auto map = InputMap::Load(kMapPath, nullptr);
+    ASSERT_TRUE(map);
+    Input in(*map);
+    in.AddMouseDelta({20, -10});
+    in.BeginFrame(0.05f);
+    EXPECT_EQ(in.Axis("Mouse X"), 0);
+    EXPECT_EQ(in.Axis("Mouse Y"), 0);
+    in.SetKey("mouse 1", true);
+    in.AddMouseDelta({20, -10});
+    in.BeginFrame(0.05f);
+    EXPECT_FLOAT_EQ(in.Axis("Mouse X"), 2.0f);
+    EXPECT_FLOAT_EQ(in.Axis("Mouse Y"), 1.0f);
+    for (const auto& [name, binding] : map->buttons) EXPECT_FALSE(in.ButtonHeld(name)) << name;
 }
 
 TEST(InputMapFile, TheShippedMapDrivesTheKeyboardControls) {
@@ -63,6 +82,12 @@ TEST(InputMapFile, TheShippedMapDrivesTheKeyboardControls) {
         {"e", "Mouse ScrollWheel", 1, nullptr},
         {"q", "Mouse ScrollWheel", -1, nullptr},
         {"e", nullptr, 0, "VehicleInteraction"},
+        {"return", nullptr, 0, "Submit"},
+        {"gamepad a", nullptr, 0, "Submit"},
+        {"escape", nullptr, 0, "Cancel"},
+        {"gamepad b", nullptr, 0, "Cancel"},
+        {"escape", nullptr, 0, "Pause"},
+        {"gamepad start", nullptr, 0, "Pause"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -95,6 +120,8 @@ TEST(InputMapFile, ErrorsNameTheFileThePathAndTheExpectation) {
         {R"({"axes": {"H": {"deadZone": 1}}})", "/axes/H/deadZone", "from 0 up to"},
         {R"({"axes": {"H": {"gamepadAxis": "leftz"}}})", "/axes/H/gamepadAxis", "gamepad axis"},
         {R"({"axes": {"H": {"mouseAxis": "z"}}})", "/axes/H/mouseAxis", "\"wheel\""},
+        {R"({"axes": {"H": {"mouseWhile": ["mouse 1", "paw"]}}})", "/axes/H/mouseWhile/1",
+         "known control"},
         {R"({"axes": {"H": {"snap": 1}}})", "/axes/H/snap", "true or false"},
         {R"({"axes": {"H": {"postive": ["d"]}}})", "/axes/H/postive", "one of positive"},
         {R"({"buttons": {"Jump": [3]}})", "/buttons/Jump/0", "control name"},
@@ -159,6 +186,7 @@ TEST_F(InputScriptReplay, ButtonsAxesKeysAndVirtualControlsApplyOnTheirFrame) {
         {"frame": 2, "virtualButton": "Fire1", "down": true},
         {"frame": 2, "virtualAxis": "Mouse ScrollWheel", "value": 1},
         {"frame": 2, "key": "c", "down": true},
+        {"frame": 3, "key": "mouse 1", "down": true},
         {"frame": 3, "mouse": [20, -10]}, {"frame": 3, "scroll": 2},
         {"frame": 4, "axis": "Vertical", "value": null}]})");
     Run(s, 0, 1);
@@ -183,34 +211,44 @@ TEST_F(InputScriptReplay, ButtonsAxesKeysAndVirtualControlsApplyOnTheirFrame) {
     EXPECT_FLOAT_EQ(input.Axis("Mouse X"), 0.0f);
 }
 
-TEST_F(InputScriptReplay, PointersFeedTouchesAndPointerZeroTheMouse) {
+TEST_F(InputScriptReplay, PointersAreFingersAndPointerMinusOneTheMouse) {
     input.SetWindowSize(1920, 1080);  // reference-canvas positions are scaled by 2
     InputScript s = Parse(R"({"events": [
         {"frame": 1, "pointer": "down", "id": 0, "position": [480, 270]},
         {"frame": 1, "pointer": "down", "id": 3, "position": [10, 20]},
         {"frame": 2, "pointer": "move", "id": 0, "position": [495, 270]},
         {"frame": 3, "pointer": "up", "id": 0},
-        {"frame": 3, "pointer": "up", "id": 3, "position": [11, 20]}]})");
+        {"frame": 3, "pointer": "up", "id": 3, "position": [11, 20]},
+        {"frame": 5, "pointer": "down", "id": -1, "position": [100, 50]},
+        {"frame": 6, "pointer": "move", "id": -1, "position": [110, 50]},
+        {"frame": 7, "pointer": "up", "id": -1}]})");
     Run(s, 0, 1);
     ASSERT_EQ(input.touchCount(), 2);
     EXPECT_EQ(input.touches()[0].fingerId, 0);
     EXPECT_EQ(input.touches()[0].position, Vec2(960, 540));
     EXPECT_EQ(input.touches()[1].fingerId, 3);
-    EXPECT_EQ(input.mousePosition(), Vec2(960, 540));
-    EXPECT_TRUE(input.MousePressed(0));
-    EXPECT_TRUE(input.ButtonPressed("Fire3"));
+    // A finger is not the mouse: the game's mouse buttons (attack, fire) do not see it.
+    EXPECT_FALSE(input.MouseHeld(0));
+    EXPECT_FALSE(input.ButtonPressed("Fire3"));
     Run(s, 2, 2);
     EXPECT_EQ(input.touches()[0].phase, TouchPhase::Moved);
     EXPECT_EQ(input.touches()[0].deltaPosition, Vec2(30, 0));
-    EXPECT_EQ(input.mouseDelta(), Vec2(30, 0));
-    EXPECT_TRUE(input.MouseHeld(0));
+    EXPECT_EQ(input.mouseDelta(), Vec2(0, 0));
     Run(s, 3, 3);
     EXPECT_EQ(input.touches()[0].phase, TouchPhase::Ended);
     EXPECT_EQ(input.touches()[0].position, Vec2(990, 540));  // lifted where it was
     EXPECT_EQ(input.touches()[1].phase, TouchPhase::Ended);
-    EXPECT_TRUE(input.MouseReleased(0));
-    Run(s, 4, 4);
+    Run(s, 4, 5);
     EXPECT_EQ(input.touchCount(), 0);
+    EXPECT_EQ(input.mousePosition(), Vec2(200, 100));
+    EXPECT_TRUE(input.MousePressed(0));
+    EXPECT_TRUE(input.ButtonPressed("Fire3"));
+    Run(s, 6, 6);
+    EXPECT_EQ(input.mouseDelta(), Vec2(20, 0));
+    EXPECT_TRUE(input.MouseHeld(0));
+    Run(s, 7, 7);
+    EXPECT_TRUE(input.MouseReleased(0));
+    EXPECT_EQ(input.mousePosition(), Vec2(220, 100));  // let go where it was
 }
 
 TEST(InputScriptErrors, ErrorsNameTheFileThePathAndTheExpectation) {

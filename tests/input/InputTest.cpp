@@ -468,5 +468,86 @@ TEST(InputTouches, SdlFingersBecomeSmallIdsInWindowPixels) {
     EXPECT_EQ(Phases(in), "1S0B");
 }
 
+// The platform repeats a touch as a mouse press; only the finger may count, or a tap anywhere
+// would also fire the game's mouse buttons (the rope).
+TEST(InputTouches, MouseEventsMadeFromTouchesAreIgnored) {
+    Input in(SmallMap());
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.which = SDL_TOUCH_MOUSEID;
+    e.button.button = SDL_BUTTON_RIGHT;
+    in.HandleSdlEvent(e);
+    SDL_Event m;
+    SDL_zero(m);
+    m.type = SDL_MOUSEMOTION;
+    m.motion.which = SDL_TOUCH_MOUSEID;
+    m.motion.xrel = 40;
+    in.HandleSdlEvent(m);
+    in.BeginFrame(kDt);
+    EXPECT_FALSE(in.MouseHeld(1));
+    EXPECT_FALSE(in.ButtonHeld("Fire2"));
+    EXPECT_EQ(in.mouseDelta(), Vec2(0, 0));
+    EXPECT_EQ(in.lastDevice(), InputDevice::None);
+}
+
+TEST(InputDevices, TheLastDeviceUsedIsTheOneThatActedLast) {
+    struct Step {
+        const char* name;
+        std::function<void(Input&)> act;
+        InputDevice expected;
+    };
+    const std::vector<Step> steps = {
+        {"scripted axis", [](Input& in) { in.SetAxis("Horizontal", 1); }, InputDevice::None},
+        {"finger",
+         [](Input& in) {
+             in.PointerDown(0, {10, 10});
+         },
+         InputDevice::Touch},
+        {"key", [](Input& in) { in.SetKey("w", true); }, InputDevice::KeyboardMouse},
+        {"key released", [](Input& in) { in.SetKey("w", false); }, InputDevice::KeyboardMouse},
+        {"pad button", [](Input& in) { in.SetKey("gamepad a", true); }, InputDevice::Gamepad},
+        {"mouse motion",
+         [](Input& in) {
+             in.AddMouseDelta({3, 0});
+         },
+         InputDevice::KeyboardMouse},
+        {"scripted button", [](Input& in) { in.SetButton("Jump", true); },
+         InputDevice::KeyboardMouse},
+        {"second finger",
+         [](Input& in) {
+             in.PointerDown(1, {20, 20});
+         },
+         InputDevice::Touch},
+        {"mouse button", [](Input& in) { in.SetKey("mouse 0", true); }, InputDevice::KeyboardMouse},
+    };
+    Input in(SmallMap());
+    for (const Step& s : steps) {
+        s.act(in);
+        in.BeginFrame(kDt);
+        EXPECT_EQ(in.lastDevice(), s.expected) << s.name;
+    }
+}
+
+TEST(InputButtons, AClaimedMousePressIsHiddenFromNamedButtonsUntilReleased) {
+    Input in(SmallMap());
+    in.SetKey("mouse 1", true);
+    in.BeginFrame(kDt);
+    ASSERT_TRUE(in.ButtonPressed("Fire2"));
+    in.ClaimMouseButton(1);  // within the same frame: the press is taken back
+    EXPECT_FALSE(in.ButtonPressed("Fire2"));
+    EXPECT_FALSE(in.VirtualHeld("Fire2"));
+    EXPECT_TRUE(in.MousePressed(1));
+    in.BeginFrame(kDt);
+    EXPECT_FALSE(in.ButtonHeld("Fire2"));
+    EXPECT_FALSE(in.ButtonReleased("Fire2"));
+    in.SetKey("mouse 1", false);
+    in.BeginFrame(kDt);
+    EXPECT_FALSE(in.ButtonReleased("Fire2"));
+    in.SetKey("mouse 1", true);  // a new press is the game's again
+    in.BeginFrame(kDt);
+    EXPECT_TRUE(in.ButtonPressed("Fire2"));
+}
+
 }  // namespace
 }  // namespace hc

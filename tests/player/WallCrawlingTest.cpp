@@ -215,5 +215,18 @@ TEST_F(WallCrawlTest, GrappleFromTheWallEndsTheCrawlOnce) {
     EXPECT_LT(math::Distance(HeroPos(), point), GrappleSystem::kArrivalDistance + 0.1f);
 }
 
+// Looking along the wall, the wall hides the hero: the follow camera turns to face the wall for the
+// crawl and gives the player's view back when the crawl ends.
+TEST_F(WallCrawlTest, TheCameraFacesTheWallForTheCrawlAndTurnsBackAfter) {
+    TallWall();
+    HeroAtWall();
+    playerCam->x = 90 + 360;  // looking along the wall (+X), after a full turn of the view
+    AttachToWall();
+    EXPECT_NEAR(playerCam->x, 360, 1e-3f);  // the wall's face looks down -Z: the camera faces +Z
+    CrawlFrames(3, {0, 0, 1}, /*jump=*/true);
+    ASSERT_FALSE(Crawling());
+    EXPECT_NEAR(playerCam->x, 450, 1e-3f);
+}
+
 }  // namespace
 }  // namespace hc::test

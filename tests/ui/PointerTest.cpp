@@ -1,5 +1,9 @@
 #include "UiTestScene.h"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/input/InputScript.h"
+
 using namespace hc;
 using namespace hc::test;
 
@@ -393,6 +397,82 @@ TEST_F(UiScene, PointerInScaledWindowHitsTheElementDrawnThere) {
     MouseClick({1900, 1060});
     EXPECT_EQ(clicks, 2);
     EXPECT_TRUE(ui.IsPointerOverUi(kMousePointerId));
+}
+
+// A scripted pointer is given in canvas pixels and must land where the canvas is drawn, in any
+// window shape: near the corner of a wide window it is on the corner button, not in the bar.
+TEST_F(UiScene, ScriptedPointerInWideWindowLandsOnTheCanvas) {
+    SceneObject* canvas = MakeCanvas();
+    int clicks = 0;
+    MakeButton(canvas, "Corner", {860, 440, 100, 100}, &clicks);
+    input.SetWindowSize(1280, 540);
+    auto script = InputScript::FromJson(nlohmann::json::parse(R"({ "events": [
+        { "frame": 0, "pointer": "down", "id": 0, "position": [900, 490] },
+        { "frame": 1, "pointer": "up", "id": 0 } ] })"),
+                                        "tap.json", nullptr);
+    ASSERT_TRUE(script);
+    for (int frame = 0; frame < 3; ++frame) {
+        script->ApplyFrame(frame, input);
+        Frame();
+    }
+    EXPECT_EQ(clicks, 1);
+}
+
+// --- The UI owns the pointers that land on it ---------------------------------------------
+
+// The mouse's left button also drives a game button ("Fire1"); a press on a UI element must
+// reach the UI only, a press on open ground the game only.
+struct ClaimCase {
+    const char* name;
+    Vec2 at;
+    bool overElement;  // the press lands on the button
+};
+
+class PressOwnerTest : public UiScene, public ::testing::WithParamInterface<ClaimCase> {};
+
+TEST_P(PressOwnerTest, PressGoesToTheUiOrToTheGameNeverBoth) {
+    InputMap map;
+    map.buttons["Fire1"].controls = {input_control::MouseButton(0)};
+    input.SetMap(map);
+    SceneObject* canvas = MakeCanvas();
+    int clicks = 0;
+    MakeButton(canvas, "Jump", {800, 400, 100, 100}, &clicks);
+    const ClaimCase& c = GetParam();
+
+    MouseDown(c.at);
+    EXPECT_EQ(input.ButtonPressed("Fire1"), !c.overElement);
+    EXPECT_EQ(input.VirtualPressed("Fire1"), !c.overElement);
+    EXPECT_TRUE(input.MouseHeld(0));     // the UI still sees its own press
+    MouseMove(c.at + Vec2(-300, -300));  // dragged off the element: still not the game's
+    EXPECT_EQ(input.ButtonHeld("Fire1"), !c.overElement);
+    MouseUp(c.at);
+    EXPECT_EQ(clicks, c.overElement ? 1 : 0);
+    // The next press on open ground is the game's again.
+    MouseDown({100, 100});
+    EXPECT_TRUE(input.ButtonPressed("Fire1"));
+    MouseUp({100, 100});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ui, PressOwnerTest,
+                         ::testing::Values(ClaimCase{"OnButton", {850, 450}, true},
+                                           ClaimCase{"OnOpenGround", {300, 300}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiScene, ClickOnButtonFiresNoGameButton) {
+    InputMap map;
+    map.buttons["Fire1"].controls = {input_control::MouseButton(0)};
+    input.SetMap(map);
+    int clicks = 0;
+    MakeButton(MakeCanvas(), "Jump", {800, 400, 100, 100}, &clicks);
+    bool fired = false;
+    for (int i = 0; i < 2; ++i) {
+        (i == 0 ? input.SetKey("mouse 0", true) : input.SetKey("mouse 0", false));
+        input.SetMousePosition({850, 450}, false);
+        Frame();
+        fired = fired || input.ButtonHeld("Fire1") || input.ButtonReleased("Fire1");
+    }
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(fired);
 }
 
 }  // namespace

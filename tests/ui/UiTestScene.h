@@ -71,7 +71,7 @@ class UiScene : public ::testing::Test {
         SceneObject* g = world.CreateObject(name, &parent->transform());
         auto* rt = g->Add<UiRect>();
         rt->anchorMin = rt->anchorMax = rt->pivot = Vec2(0, 0);
-        CanvasRect pr{0, 0, UiRect::kCanvasWidth, UiRect::kCanvasHeight};
+        CanvasRect pr{0, 0, kCanvasWidth, kCanvasHeight};
         if (auto* prt = parent->Get<UiRect>()) pr = prt->Rect();
         rt->anchoredPosition = Vec2(r.x - pr.x, r.y - pr.y);
         rt->sizeDelta = Vec2(r.w, r.h);

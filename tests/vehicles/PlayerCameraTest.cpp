@@ -60,7 +60,8 @@ TEST_F(PlayerCameraTest, OrbitsWithTheInputOfItsControlMode) {
         {"mouse", ControlMode::simple, "Mouse X", false, 30},
         {"camera stick", ControlMode::touch, "Camera X", true, 30},
         {"mouse in touch mode", ControlMode::touch, "Mouse X", false, 0},
-        {"camera stick in keyboard style", ControlMode::simple, "Camera X", true, 0},
+        // The pad's right stick turns the view in keyboard style too.
+        {"camera stick in keyboard style", ControlMode::simple, "Camera X", true, 30},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

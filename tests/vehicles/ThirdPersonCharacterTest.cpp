@@ -409,8 +409,10 @@ TEST_F(CharacterTest, ControlModesReadTheirOwnControls) {
     };
     const Case cases[] = {
         {"keyboard style", ControlMode::simple, false, false, true, true},
-        {"keyboard style ignores on-screen controls", ControlMode::simple, true, true, false,
-         false},
+        // The on-screen JUMP works in both modes (clicked with the mouse); the touch axes do not
+        // move a keyboard player.
+        {"keyboard style takes the on-screen jump, not the touch axes", ControlMode::simple, true,
+         true, false, true},
         {"touch", ControlMode::touch, true, true, true, true},
         {"touch ignores the keyboard axes", ControlMode::touch, false, true, false, true},
         // The on-screen button follows the platform button of the same name.
@@ -439,6 +441,50 @@ TEST_F(CharacterTest, ControlModesReadTheirOwnControls) {
         input().SetVirtualButton("Jump", false);
         Clear();
     }
+}
+
+// A body that comes to rest with its centre just past a roof edge sits on the edge with the round
+// bottom of its capsule while the centre ray sees only the street far below. It must count as
+// standing there, so that its controls can walk it on (or off) instead of hanging "in the air"
+// with no speed for ever.
+TEST_F(CharacterTest, ABodyRestingOnALedgeStandsOnItAndCanWalkOn) {
+    struct Case {
+        const char* name;
+        float stick;     // toward the edge (+x), as a small push of the stick
+        bool mustLeave;  // walked off the roof onto the street by the end
+    };
+    const Case cases[] = {{"at rest", 0, false}, {"slow stick toward the edge", 0.15f, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Box("Roof", {-5, -0.5f, 0}, {10, 1, 10});   // top at y = 0, edge at x = 0
+        Box("Street", {0, -8.5f, 0}, {20, 1, 20});  // far below
+        SceneObject* body = nullptr;
+        ScriptedDriver* drive = Driven(body, {0.1f, 0.02f, 0});  // centre 0.1 past the edge
+        body->transform().SetEuler({0, 90, 0});
+        Frames(10);
+        auto* c = Character(body);
+        EXPECT_TRUE(c->m_IsGrounded);
+        EXPECT_GT(body->transform().position().y, -0.2f);  // it does rest on the edge
+        drive->move = Vec3{k.stick, 0, 0};
+        Frames(80);
+        const Vec3 p = body->transform().position();
+        if (k.mustLeave) {
+            EXPECT_LT(p.y, -7);
+        }
+        EXPECT_TRUE(c->m_IsGrounded);
+        Clear();
+    }
+}
+
+// The edge check is for what the body stands on, not for walls beside it: a body falling along
+// a wall stays airborne.
+TEST_F(CharacterTest, ABodyFallingAlongAWallIsAirborne) {
+    Box("Wall", {0.8f, 5, 0}, {1, 10, 4});  // its face touches the capsule's side at x = 0.3
+    SceneObject* body = nullptr;
+    Driven(body, {0, 6, 0});
+    Frames(3);
+    EXPECT_FALSE(Character(body)->m_IsGrounded);
+    EXPECT_LT(body->transform().position().y, 6);
 }
 
 }  // namespace

@@ -74,5 +74,103 @@ TEST_F(TouchModeTest, DraggingTheTouchFieldTurnsTheOrbitCamera) {
     EXPECT_GT(cam->Get<PlayerCamera>()->x, before + 10);
 }
 
+// A keyboard player can also use the on-screen stick with the mouse: both kinds of player play
+// the same build.
+TEST_F(TouchModeTest, InKeyboardModeTheMouseDrivesTheOnScreenStick) {
+    Ground();
+    Hub(ControlMode::simple);
+    MainCamera({0, 2, -3}, {10, 0, 0}, false);
+    SceneObject* hero = Hero();
+    Hud();
+    Frames(2);
+    Mouse({100, 440}, true);
+    Mouse({100, 380}, true);  // 60 px up: forward
+    Frames(30);
+    EXPECT_GT(hero->transform().position().z, 2.0f);
+    Mouse({100, 380}, false);
+}
+
+// The mode follows the device used last; the look area that only fingers use is shown only in
+// touch mode, so that in keyboard mode the mouse's left button over the view is the game's.
+TEST_F(TouchModeTest, TheControlModeFollowsTheDeviceUsedLast) {
+    GameControl* hub = Hub(ControlMode::simple);
+    hub->followLastDevice = true;
+    GameplayUIHandler* hud = Hud();
+    SceneObject* field = &hud->playerTouchField->sceneObject();
+    hub->touchOnly = {field};
+    Frames(1);
+    EXPECT_FALSE(field->switchedOn());
+    struct Step {
+        const char* name;
+        void (*act)(Input&);
+        ControlMode mode;
+    };
+    const Step steps[] = {
+        {"finger",
+         [](Input& in) {
+             in.PointerDown(0, {300, 300});
+         },
+         ControlMode::touch},
+        {"finger lifted",
+         [](Input& in) {
+             in.PointerUp(0, {300, 300});
+         },
+         ControlMode::touch},
+        {"key", [](Input& in) { in.SetKey("w", true); }, ControlMode::simple},
+        {"finger again",
+         [](Input& in) {
+             in.PointerDown(1, {300, 300});
+         },
+         ControlMode::touch},
+        {"pad", [](Input& in) { in.SetKey("gamepad a", true); }, ControlMode::simple},
+    };
+    for (const Step& st : steps) {
+        st.act(input());
+        Frames(1);
+        EXPECT_EQ(hub->controlMode, st.mode) << st.name;
+        EXPECT_EQ(field->switchedOn(), st.mode == ControlMode::touch) << st.name;
+    }
+}
+
+// Keyboard mode: the pad's right stick turns the view; the mouse only while the right button is
+// held, so moving it to an on-screen button does not swing the view.
+TEST_F(TouchModeTest, KeyboardModeLooksWithTheRightStickAndTheHeldRightButton) {
+    Ground();
+    Hub(ControlMode::simple);
+    SceneObject* hero = Hero();
+    SceneObject* cam = MainCamera({0, 2, -3}, {10, 0, 0}, true);
+    auto* orbit = cam->Get<PlayerCamera>();
+    orbit->target = &hero->transform();
+    Frames(5);
+    struct Case {
+        const char* name;
+        void (*act)(Input&);
+        bool turns;
+    };
+    const Case cases[] = {
+        {"mouse moved",
+         [](Input& in) {
+             in.AddMouseDelta({40, 0});
+         },
+         false},
+        {"mouse moved with the right button",
+         [](Input& in) {
+             in.SetKey("mouse 1", true);
+             in.AddMouseDelta({40, 0});
+         },
+         true},
+        {"right stick", [](Input& in) { in.SetAxis("Camera X", 1); }, true},
+    };
+    for (const Case& c : cases) {
+        const float before = orbit->x;
+        c.act(input());
+        Frames(1);
+        EXPECT_EQ(orbit->x > before + 1, c.turns) << c.name;
+        input().SetKey("mouse 1", false);
+        input().SetAxis("Camera X", 0);
+        Frames(1);
+    }
+}
+
 }  // namespace
 }  // namespace hc::test
