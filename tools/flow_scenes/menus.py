@@ -102,6 +102,7 @@ def main_menu(clicks):
         return button(key.split(".")[-1], label, pos, size, [snd] + calls, color, font, active)
 
     menu = obj("MainMenu", [full()], [
+        image("Backdrop", [0.03, 0.05, 0.12, 0.55], (0, 0), (960, 540)),
         text("Title", "HERO CITY", (0, -200), (700, 90), 64, GOLD, True),
         text("Subtitle", "Swing, climb and save the city", (0, -145), (700, 40), 20, [0.85, 0.9, 1, 1]),
         image("CoinBadge", [0, 0, 0, 0.5], (390, -240), (160, 40)),

@@ -145,6 +145,8 @@ def manager(story=False):
     std = ["Standard1", "Standard2", "Standard3"]
     crime = ["Crime1", "Crime2", "Crime3"]
     st = ["Story1", "Story2", "Story3"] if story else std
+    if story:  # the story city plays its chapter whatever mode was saved
+        std = crime = st
     refs = lambda names: [{"ref": "/Missions/" + n} for n in ten(names)]
     return obj("MissionManager", [{
         "type": "My_Level_Manager",
