@@ -101,6 +101,9 @@ static int RunWindowed(World& world, const RunOptions& o, float dt) {
     });
     AddGameDebugDrawing(world, render);
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // pads arrive as events once this is up
+    // The desktop's stand-in for the share sheet.
+    world.platform().SetClipboardWriter(
+        [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
     device.SetTargetFrameRate(static_cast<int>(1.0f / dt + 0.5f));
     Input& input = InputSystem::Of(world);
     int code = 0;

@@ -208,7 +208,8 @@ def story_objects(clicks):
          "CinematicBars": {"ref": "/CutsceneUI/Bars", "component": "Animator"}, "Subtitles": {"ref": "/CutsceneUI/Subtitles"}},
         {"type": "TimelineController", "Cutscene": "Intro"}], [
         obj("Intro", [{"type": "TimelineEvents",
-                       "OnTimelineStart": [call("/CutsceneUI/Bars", "Play", "CinematicBarsIn", "Animator"),
+                       "OnTimelineStart": [call("/CutsceneUI/Bars", "SetActive", True),
+                                           call("/CutsceneUI/Bars", "Play", "CinematicBarsIn", "Animator"),
                                            call("/CutsceneUI/Skip", "SetActive", True), call("/HUD", "SetActive", False)],
                        "OnTimelineEnd": [call("/CutsceneUI/Skip", "SetActive", False), call("/HUD", "SetActive", True),
                                          call("/CutsceneUI/Bars", "Play", "CinematicBarsOut", "Animator"),
@@ -222,7 +223,7 @@ def story_objects(clicks):
                         {"type": "AnimatorStateView", "stateName": "CinematicBarsIn", "target": {"ref": "/CutsceneUI/Bars/Shown"}}],
                [obj("Shown", [full()], [
                    image("Top", [0, 0, 0, 1], (0, -240), (960, 60)), image("Bottom", [0, 0, 0, 1], (0, 240), (960, 60))],
-                   active=False)])
+                   active=False)], active=False)
     subs = obj("Subtitles", [full()], [
         text("Line1", "Hero City never sleeps...", (0, 180), (900, 40), 24, WHITE, True, active=False),
         text("Line2", "...and tonight, it needs you.", (0, 180), (900, 40), 24, WHITE, True, active=False),
