@@ -3,6 +3,7 @@
 #include "ads/AdcoveAdManager.h"
 #include "core/PlayerPrefsManager.h"
 #include "core/PrefKeys.h"
+#include "core/Show.h"
 #include "engine/log/Log.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/world/World.h"
@@ -49,10 +50,6 @@ void CharacterSelectionBehaviour::Reflect(TypeBuilder<CharacterSelectionBehaviou
 }
 
 namespace {
-
-void Show(const Ref<SceneObject>& o, bool on) {
-    if (SceneObject* g = o.get()) g->SetActive(on);
-}
 
 std::string OwnKey(int i) {
     return prefs::CharacterKey(PlayerPrefsManager::Names().characterPrefix, i);

@@ -2,6 +2,7 @@
 
 #include "ads/AdcoveAdManager.h"
 #include "core/PlayerPrefsManager.h"
+#include "core/Show.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
@@ -45,13 +46,7 @@ void MainMenuUIHandler::Reflect(TypeBuilder<MainMenuUIHandler>& b) {
         .Method("UpdateCoinUI", &MainMenuUIHandler::UpdateCoinUI);
 }
 
-namespace {
-
-void Show(const Ref<SceneObject>& o, bool on) {
-    if (SceneObject* g = o.get()) g->SetActive(on);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void MainMenuUIHandler::Start() {
     characterSelection = sceneObject().FindInChildren<CharacterSelectionBehaviour>(true);

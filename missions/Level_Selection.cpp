@@ -2,6 +2,7 @@
 
 #include "core/PlayerPrefsManager.h"
 #include "core/PrefKeys.h"
+#include "core/Show.h"
 #include "engine/log/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
@@ -10,13 +11,7 @@
 
 namespace hc {
 
-namespace {
-
-void Show(const Ref<SceneObject>& o, bool on) {
-    if (SceneObject* g = o.get()) g->SetActive(on);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void Level_Selection::Reflect(TypeBuilder<Level_Selection>& b) {
     b.Base<Component>()

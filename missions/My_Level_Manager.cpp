@@ -4,6 +4,7 @@
 #include "ads/TallyAnalyticsManager.h"
 #include "core/PlayerPrefsManager.h"
 #include "core/PrefKeys.h"
+#include "core/Show.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -49,13 +50,7 @@ void My_Level_Manager::Reflect(TypeBuilder<My_Level_Manager>& b) {
         .Method("promo_two_click", &My_Level_Manager::promo_two_click);
 }
 
-namespace {
-
-void Show(const Ref<SceneObject>& o, bool on) {
-    if (SceneObject* g = o.get()) g->SetActive(on);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int My_Level_Manager::Mode() const {
     return world().store().GetInt(prefs::kCrime, 0);

@@ -94,6 +94,12 @@ class GameTest : public ::testing::Test {
         return s ? s->buildNumber : -1;
     }
 
+    // The first object of that name, switched on or not (null when there is none).
+    SceneObject* Named(const std::string& name) const {
+        for (const auto& o : world.objects())
+            if (o && o->name == name) return o.get();
+        return nullptr;
+    }
     SceneObject* Make(const std::string& name, SceneObject* parent = nullptr) {
         return world.CreateObject(name, parent ? &parent->transform() : nullptr);
     }

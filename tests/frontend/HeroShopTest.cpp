@@ -69,11 +69,6 @@ class HeroShopTest : public GameTest {
         menu->onHeropanel();
         Frames(1);
     }
-    SceneObject* Named(const std::string& name) {
-        for (const auto& o : world.objects())
-            if (o && o->name == name) return o.get();
-        return nullptr;
-    }
     int Shown() {
         for (int i = 0; i < 10; ++i)
             if (SceneObject* h = Named("Hero" + std::to_string(i)); h && h->switchedOn()) return i;

@@ -69,13 +69,6 @@ class MissionFlowTest : public GameTest {
         return m;
     }
     bool On(const std::string& name) { return Named(name)->switchedOn(); }
-    // The object of that name, switched on or not.
-    SceneObject* Named(const std::string& name) {
-        for (const auto& o : world.objects())
-            if (o && o->name == name) return o.get();
-        ADD_FAILURE() << "no object " << name;
-        return Make(name);
-    }
     // Removes everything but the analytics manager.
     void Clear() {
         std::vector<SceneObject*> roots;
@@ -225,13 +218,6 @@ class LevelSelectionTest : public GameTest {
         return s;
     }
     bool On(const std::string& name) { return Named(name)->switchedOn(); }
-    // The object of that name, switched on or not.
-    SceneObject* Named(const std::string& name) {
-        for (const auto& o : world.objects())
-            if (o && o->name == name) return o.get();
-        ADD_FAILURE() << "no object " << name;
-        return Make(name);
-    }
     void SetUp() override {
         GameTest::SetUp();
         WriteScene("Play");

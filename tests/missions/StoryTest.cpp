@@ -144,11 +144,6 @@ class CutsceneTest : public GameTest {
         controller = world.Find("/Cutscenes")->Get<TimelineController>();
         director = world.Find("/Director")->Get<TimelinePlayer>();
     }
-    SceneObject* Named(const std::string& name) {
-        for (const auto& o : world.objects())
-            if (o && o->name == name) return o.get();
-        return nullptr;
-    }
     TimelineManager* manager = nullptr;
     TimelineController* controller = nullptr;
     TimelinePlayer* director = nullptr;
