@@ -14,16 +14,16 @@ def line(value):
     return call(UI + "/ObjectiveLine", "SetText", value, "Text")
 
 
-def marker(color=(1, 0.8, 0.1, 0.5), scale=(6, 0.1, 6)):
+def marker(color=(1, 0.8, 0.1, 1), scale=(6, 0.1, 6)):
     return obj("Marker", [{"type": "MeshRenderer", "mesh": "cylinder", "castShadows": False,
                            "material": {"color": list(color), "emissive": [0.6, 0.4, 0]}}],
-               position=[0, -0.95, 0], scale=list(scale))
+               position=[0, -0.8, 0], scale=list(scale))
 
 
 def beacon():
     return obj("Beacon", [{"type": "MeshRenderer", "mesh": "cylinder", "castShadows": False,
-                           "material": {"color": [1, 0.85, 0.2, 0.35], "emissive": [0.8, 0.6, 0.1]}}],
-               position=[0, 6, 0], scale=[0.6, 12, 0.6])
+                           "material": {"color": [1, 0.85, 0.2, 1], "emissive": [0.8, 0.6, 0.1]}}],
+               position=[0, 6, 0], scale=[0.4, 12, 0.4])
 
 
 # Where the city's steps are: the crossing ahead of the hero, the next crossing, the tall tower's
@@ -43,7 +43,7 @@ def objective(path, name, spot, assigned_text, on_enter, active=False, extra_ass
           "objectiveTriggerEvents": [{"checkTags": True, "tagsInvolved": ["Player"], "OnEnterEvent": on_enter}]}
     if delayed:
         om["OnObjectiveCompleteWithDelay"] = list(delayed)
-    children = [marker(scale=(size[0], 0.1, size[2]))] if spot in ("crossing", "far", "roof") else [beacon()]
+    children = [beacon()] + ([marker(scale=(size[0], 0.1, size[2]))] if spot in ("crossing", "far", "roof") else [])
     return obj(name, [{"type": "BoxCollider", "isTrigger": True, "size": size}, om], children, active,
                layer="Trigger", position=pos)
 
@@ -136,7 +136,7 @@ def mission_ui(clicks, story=False):
                                {"type": "AdBreakNotice"}],
                    [text("Label", "Ad break - the city waits for you", (0, 0), (420, 50), 20, GOLD, True)],
                    active=False)
-    kids = [text("ObjectiveLine", "", (0, -225), (760, 36), 22, GOLD, True), ad_break, briefing, complete, failed]
+    kids = [text("ObjectiveLine", "", (110, -228), (620, 36), 20, GOLD, True), ad_break, briefing, complete, failed]
     return canvas("MissionUI", kids, sort=20)
 
 
