@@ -129,6 +129,16 @@ void MainMenuUIHandler::Rewardedvideonimbo() {
     Show(Thankyou, true);
 }
 
+void MainMenuUIHandler::Update() {
+    if (!adCoinsReward || playerCoins <= 0) return;
+    SettingsStore& store = world().store();
+    const std::string key = PlayerPrefsManager::Names().coin;
+    store.SetInt(key, store.GetInt(key, 0) + playerCoins);
+    adCoinsReward = false;
+    playerCoins = 0;
+    UpdateCoinUI();
+}
+
 void MainMenuUIHandler::UpdateCoinUI() {
     const std::string coins =
         std::to_string(world().store().GetInt(PlayerPrefsManager::Names().coin, 0));

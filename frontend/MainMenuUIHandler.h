@@ -39,6 +39,8 @@ class MainMenuUIHandler : public Component {
     void UpdateCoinUI();
 
     void Start() override;
+    // Pays the amount a rewarded video reported here (the shop's video pays its own 1000).
+    void Update() override;
 
   private:
     Ref<CharacterSelectionBehaviour> characterSelection;

@@ -164,6 +164,18 @@ TEST_F(HeroShopTest, AStatBarClosesHalfTheGapEachFrameAndStopsJustPastItsValue) 
     EXPECT_LE(speed->fillAmount(), 0.501f);
 }
 
+TEST_F(HeroShopTest, TheMenusOwnVideoPaysTheReportedAmountOnce) {
+    world.store().SetInt(prefs::kCoins, 10);
+    Open();
+    menu->adCoinsReward = true;  // as Rewardedvideonimbo leaves it
+    Frames(2);
+    EXPECT_EQ(Get(prefs::kCoins), 10);  // nothing reported yet
+    menu->playerCoins += 500;
+    Frames(2);
+    EXPECT_EQ(Get(prefs::kCoins), 510);
+    EXPECT_EQ(Named("Coins")->Get<Text>()->text, "510");
+}
+
 TEST_F(HeroShopTest, GoingHomeShowsTheSelectedHeroAndTheCoins) {
     world.store().SetInt(prefs::kCoins, 42);
     Open();
