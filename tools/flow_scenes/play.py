@@ -31,8 +31,10 @@ def beacon():
 SPOTS = {
     "crossing": ([0, 1, 0], [12, 4, 4]),
     "far": ([0, 1, 36], [12, 4, 4]),
-    "wall": ([37.5, 16, -30], [4, 26, 16]),
-    "roof": ([46, 43, -30], [14, 4, 14]),
+    "wall": ([11.5, 13, -30], [3, 18, 12]),
+    "lowroof": ([17, 27, -30], [12, 4, 12]),
+    "tower": ([37.5, 24, -30], [4, 36, 16]),
+    "roof": ([44, 43, -30], [18, 6, 18]),
 }
 
 
@@ -43,7 +45,7 @@ def objective(path, name, spot, assigned_text, on_enter, active=False, extra_ass
           "objectiveTriggerEvents": [{"checkTags": True, "tagsInvolved": ["Player"], "OnEnterEvent": on_enter}]}
     if delayed:
         om["OnObjectiveCompleteWithDelay"] = list(delayed)
-    children = [beacon()] + ([marker(scale=(size[0], 0.1, size[2]))] if spot in ("crossing", "far", "roof") else [])
+    children = [beacon()] + ([marker(scale=(size[0], 0.1, size[2]))] if spot in ("crossing", "far", "roof", "lowroof") else [])
     return obj(name, [{"type": "BoxCollider", "isTrigger": True, "size": size}, om], children, active,
                layer="Trigger", position=pos)
 
@@ -71,15 +73,16 @@ def mission(name, steps, time_limit=None):
 
 STANDARD = [
     ("Standard1", [("crossing", "Run to the crossing ahead (hold RUN)"), ("far", "Keep going to the next crossing")]),
-    ("Standard2", [("wall", "Shoot your rope at the tall tower on the right"), ("roof", "Crawl up to the tower's roof")]),
-    ("Standard3", [("crossing", "Run to the crossing"), ("wall", "Rope onto the tower"), ("roof", "Reach the roof")]),
+    ("Standard2", [("wall", "Walk into the wall on the right and climb it"), ("lowroof", "Crawl over the edge onto the roof")]),
+    ("Standard3", [("wall", "Climb the building on the right"), ("tower", "Shoot your rope at the tall tower"),
+                   ("roof", "Crawl up to the tower's roof")]),
 ]
 CRIME = [
     ("Crime1", [("crossing", "A thief is running! Reach the crossing in 45 s (hold RUN)"),
                 ("far", "Cut him off at the next crossing")], 45),
-    ("Crime2", [("wall", "A lookout on the tower - rope onto its wall"), ("roof", "Climb to the roof and take him down")], 60),
-    ("Crime3", [("crossing", "Chase the van to the crossing"), ("wall", "Rope up the tower for a view"),
-                ("roof", "Spot the van from the roof")], 60),
+    ("Crime2", [("tower", "A lookout on the tall tower - rope onto its wall"), ("roof", "Climb to the roof and take him down")], 90),
+    ("Crime3", [("wall", "Climb the building on the right for a view"), ("tower", "Rope over to the tall tower"),
+                ("roof", "Spot the van from the tower's roof")], 90),
 ]
 BRIEF_STANDARD = ["Warm up: run through the streets of Hero City.",
                   "Your rope pulls you to any wall you aim at. Try the tall tower.",
@@ -196,7 +199,7 @@ def story_objects(clicks):
         objective(p1 + "/Objective3", "Objective3", "roof", "Climb the tower and watch the streets",
                   [call(p1, "LevelCompleted", component="My_Level"), mm("my_level_complete"), line("Part complete!")]),
     ], active=False)
-    rest = [mission("Story2", [("wall", "Rope onto the tower"), ("roof", "Reach the roof before dark")], 90),
+    rest = [mission("Story2", [("tower", "Rope onto the tall tower"), ("roof", "Reach the roof before dark")], 90),
             mission("Story3", [("crossing", "Drop down to the crossing"), ("far", "Follow the gang's car"),
                                ], 90)]
     # The cutscene: two camera shots with subtitles, letterbox bars and a skip button.
