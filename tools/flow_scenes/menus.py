@@ -259,7 +259,6 @@ def main_menu(clicks):
         obj("Sharing", [{"type": "SocialSharing", "shareNotice": {"ref": C + "/MainMenu/ShareNotice", "component": "Text"}}]),
         obj("Main Camera", [{"type": "Camera", "clearSky": True}], tag="MainCamera", position=[0, 60, -160],
             rotation=[18, 20, 0]),
-        obj("Backdrop", [], [obj("Spinner", [{"type": "Fan", "speed": 12, "y": True}])]),
         canvas_obj,
     ]}
 
