@@ -107,6 +107,9 @@ static int RunWindowed(World& world, const RunOptions& o, float dt) {
     });
     AddGameDebugDrawing(world, render);
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // pads arrive as events once this is up
+    // The desktop's stand-in for the share sheet.
+    world.platform().SetClipboardWriter(
+        [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
     // Scripted and screenshot runs draw one picture per tick, so they repeat exactly; play
     // draws at the display's rate, between the last two ticks.
     const bool scripted = !o.input.empty() || !o.screenshots.empty();

@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Effects.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/sdk/HouseAdPanel.h"
 #include "engine/timeline/TimelinePlayer.h"
 #include "engine/ui/Widgets.h"
 
@@ -41,6 +42,7 @@ void RegisterEngineComponents() {
     RegisterNavComponents();
     r.Of<TimelinePlayer>();
     RegisterUiComponents();
+    r.Of<HouseAdPanel>();
 }
 
 }  // namespace hc

@@ -13,6 +13,12 @@ inline constexpr std::string_view kLinksFile = "links.json";
 inline constexpr std::string_view kPrivacyPolicyLink = "privacyPolicy";
 inline constexpr std::string_view kTermsLink = "terms";
 inline constexpr std::string_view kStoreLink = "store";
+inline constexpr std::string_view kPromoOneLink = "promoOne";  // cross-promotion store pages
+inline constexpr std::string_view kPromoTwoLink = "promoTwo";
+inline constexpr std::string_view kMoreAppsLink = "moreApps";    // the maker's developer page
+inline constexpr std::string_view kStoreBaseLink = "storeBase";  // the app store's web address
+inline constexpr std::string_view kPackageLink = "package";      // this game's package identifier
+inline constexpr std::string_view kProductLink = "product";      // this game's product name
 
 // The address stored under `key` in the links file of `world`'s assets folder. A missing file is
 // one warning; a broken file or a missing or non-text entry is one error naming the file and the

@@ -25,7 +25,7 @@ class GlidingSystem : public Component {
     static void Reflect(TypeBuilder<GlidingSystem>& b);
 
     // Router input: any movement input this frame.
-    void SetGlideInput(bool glide) { isGliding = glide && enabled(); }
+    void SetGlideInput(bool glide) { isGliding = glide; }
 
     void Start() override;
     void PhysicsStep() override;

@@ -87,6 +87,7 @@ void Platform::WaitForChildren() {
 void Platform::ShareText(const std::string& subject, const std::string& text) {
     Log::Info("Share: {}: {}", subject, text);
     shared_.push_back({subject, text});
+    if (clipboard_) clipboard_(text);
 }
 
 bool Platform::InternetReachable() const {

@@ -4,6 +4,7 @@
 #include "engine/platform/NetworkRoutes.h"
 
 #include <sys/types.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,13 @@ class Platform {
     // Addresses accepted by OpenURL, in order.
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 
-    // Shares a text (the share sheet of a phone). For now logs "Share: <subject>: <text>" and
-    // records it, headless or not.
+    // Shares a text (the share sheet of a phone). Logs "Share: <subject>: <text>", records it
+    // and, on a desktop with a window, puts the text on the clipboard.
     void ShareText(const std::string& subject, const std::string& text);
+    // Where shared texts go besides the record: the windowed runner sets the clipboard here.
+    void SetClipboardWriter(std::function<void(const std::string&)> writer) {
+        clipboard_ = std::move(writer);
+    }
     const std::vector<SharedText>& sharedTexts() const { return shared_; }
 
     // Asks the frame loop to end the application after the current frame.
@@ -79,6 +84,7 @@ class Platform {
     PlatformOptions options_;
     std::vector<std::string> openedUrls_;
     std::vector<SharedText> shared_;
+    std::function<void(const std::string&)> clipboard_;
     std::vector<pid_t> children_;
     Resolution resolution_;
     int targetFrameRate_ = 20;

@@ -17,6 +17,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/sdk/HouseAds.h"
+#include "engine/sdk/Sdk.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/Widgets.h"
@@ -46,6 +48,10 @@ class GameTest : public ::testing::Test {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "scenes");
         world.scenes().SetAssetsRoot(dir.string());
+        // Ads and analytics stay inside the test's folder.
+        SdkServices::Of(world).Install(std::make_unique<LocalAnalytics>(
+            dir / "analytics.db", [this] { return world.time().realTime; }));
+        SdkServices::Of(world).Install(std::make_unique<HouseAds>(world, HouseAdsConfig{}));
     }
     void TearDown() override {
         std::filesystem::remove_all(dir);
@@ -88,6 +94,12 @@ class GameTest : public ::testing::Test {
         return s ? s->buildNumber : -1;
     }
 
+    // The first object of that name, switched on or not (null when there is none).
+    SceneObject* Named(const std::string& name) const {
+        for (const auto& o : world.objects())
+            if (o && o->name == name) return o.get();
+        return nullptr;
+    }
     SceneObject* Make(const std::string& name, SceneObject* parent = nullptr) {
         return world.CreateObject(name, parent ? &parent->transform() : nullptr);
     }

@@ -1,0 +1,59 @@
+#include "ads/TestAdsCallings.h"
+
+#include "ads/AdcoveAdManager.h"
+#include "ads/TallyAnalyticsManager.h"
+
+namespace hc {
+
+void TestAdsCallings::Reflect(TypeBuilder<TestAdsCallings>& b) {
+    b.Base<Component>()
+        .Field("playerCoins", &TestAdsCallings::playerCoins)
+        .Method("LevelStartEvent", &TestAdsCallings::LevelStartEvent)
+        .Method("LevelCompleteEvent", &TestAdsCallings::LevelCompleteEvent)
+        .Method("ShowBanner", &TestAdsCallings::ShowBanner)
+        .Method("HideBanner", &TestAdsCallings::HideBanner)
+        .Method("ShowAd", &TestAdsCallings::ShowAd)
+        .Method("ShowRewarded", &TestAdsCallings::ShowRewarded)
+        .Method("ShowDebuger", &TestAdsCallings::ShowDebuger)
+        .Method("ChangeConsent", &TestAdsCallings::ChangeConsent)
+        .Method("OpenShop", &TestAdsCallings::OpenShop);
+}
+
+void TestAdsCallings::LevelStartEvent() {
+    if (auto* a = TallyAnalyticsManager::Instance()) a->LogLevelStart(1);
+}
+void TestAdsCallings::LevelCompleteEvent() {
+    if (auto* a = TallyAnalyticsManager::Instance()) a->LogLevelComplete(1, 250);
+}
+void TestAdsCallings::ShowBanner() {
+    if (auto* m = AdcoveAdManager::Instance()) m->ShowBanner();
+}
+void TestAdsCallings::HideBanner() {
+    if (auto* m = AdcoveAdManager::Instance()) m->HideBanner();
+}
+void TestAdsCallings::ShowAd() {
+    if (auto* m = AdcoveAdManager::Instance()) m->ShowInterstitial();
+}
+void TestAdsCallings::ShowRewarded() {
+    Ref<TestAdsCallings> self = this;
+    if (auto* m = AdcoveAdManager::Instance())
+        m->ShowRewardedAd([self](const AdInfo&, const AdReward& r) {
+            if (TestAdsCallings* t = self.get()) t->playerCoins += r.amount;
+        });
+}
+void TestAdsCallings::ShowDebuger() {
+    if (auto* m = AdcoveAdManager::Instance()) m->OpenIntegrationTestSuite();
+}
+void TestAdsCallings::ChangeConsent() {
+    if (auto* m = AdcoveAdManager::Instance()) m->ShowConsentForm();
+}
+
+}  // namespace hc
+
+namespace hc {
+
+void AdBreakNotice::OnSwitchOn() {
+    if (auto* m = AdcoveAdManager::Instance()) m->ShowInterstitial();
+}
+
+}  // namespace hc
