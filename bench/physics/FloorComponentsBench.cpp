@@ -54,8 +54,11 @@ constexpr LayerMask kGroundMask{1u << kGroundLayer};
 constexpr LayerMask kSolidMask{1u << kBuildingLayer | 1u << kCarLayer | 1u << kPedLayer |
                                1u << kAgentLayer};
 
+enum RayKind { kWheel, kFeeler, kGround, kObstacle, kRayKinds };
+
 struct Tally {
     long rays = 0, rayHits = 0, overlaps = 0, overlapHits = 0;
+    long hitsByKind[kRayKinds] = {};
     long steps = 0;  // since the start, for the agents' moving target
 };
 
@@ -65,15 +68,17 @@ class Prober : public Component {
     Tally* tally = nullptr;
     RigidBody* self = nullptr;
 
-    void Ray(const Vec3& from, const Vec3& along, float length, LayerMask mask) {
+    void Ray(RayKind kind, const Vec3& from, const Vec3& along, float length, LayerMask mask) {
         ++tally->rays;
-        if (Physics::CastRay(from, along, length, mask, TriggerHits::Ignore, self))
+        if (Physics::CastRay(from, along, length, mask, TriggerHits::Ignore, self)) {
             ++tally->rayHits;
+            ++tally->hitsByKind[kind];
+        }
     }
     void GroundAndHead() {
         const Vec3 p = transform().position();
         const Vec3 feet(p.x, p.y - static_cast<float>(kCapY), p.z);
-        Ray(feet + Vec3(0, 0.1f, 0), {0, -1, 0}, 0.2f, kGroundMask);
+        Ray(kGround, feet + Vec3(0, 0.1f, 0), {0, -1, 0}, 0.2f, kGroundMask);
         ++tally->overlaps;
         tally->overlapHits += static_cast<long>(
             Physics::OverlapSphere({p.x, kHeadY, p.z}, 0.5f, kSolidMask, TriggerHits::Ignore, self)
@@ -115,12 +120,13 @@ class FloorCar : public Prober {
         Place();
         const Transform& t = transform();
         for (const Vec3& w : kWheels)
-            Ray(t.LocalToWorldPoint(w), {0, -1, 0}, kWheelRay, kGroundMask);
+            Ray(kWheel, t.LocalToWorldPoint(w), {0, -1, 0}, kWheelRay, kGroundMask);
     }
     void Update() override {
         const Transform& t = transform();
         const Vec3 front = t.LocalToWorldPoint({0, 0, kCarHalf.z});
-        for (const Vec3& v : kFeelers) Ray(front, t.LocalToWorldDir(v), glm::length(v), kSolidMask);
+        for (const Vec3& v : kFeelers)
+            Ray(kFeeler, front, t.LocalToWorldDir(v), glm::length(v), kSolidMask);
     }
 };
 
@@ -181,7 +187,8 @@ class FloorAgent : public Prober {
         const Vec3 chest(p.x, kChestY, p.z);
         for (double deg : kObstacleDeg) {
             const double y = yaw + deg * kPi / 180;
-            Ray(chest, Vec3(std::sin(y), 0, std::cos(y)), deg == 0 ? 5.2f : 4.0f, kSolidMask);
+            Ray(kObstacle, chest, Vec3(std::sin(y), 0, std::cos(y)), deg == 0 ? 5.2f : 4.0f,
+                kSolidMask);
         }
     }
 };
@@ -304,6 +311,7 @@ int Run(const Params& prm) {
         if (f == warmup) {
             stepsAtStart = tally.steps;
             tally.rays = tally.rayHits = tally.overlaps = tally.overlapHits = 0;
+            for (long& h : tally.hitsByKind) h = 0;
             t0 = Now();
         }
         world.Frame(frameDt);
@@ -318,6 +326,9 @@ int Run(const Params& prm) {
     std::printf("wall_s=%.4f fps=%.1f rtf=%.2f\n", wall, frames / wall, game / wall);
     std::printf("rays=%ld ray_hits=%ld overlaps=%ld overlap_hits=%ld\n", tally.rays, tally.rayHits,
                 tally.overlaps, tally.overlapHits);
+    std::printf("ray_hits_by_kind: wheel=%ld feeler=%ld ground=%ld obstacle=%ld\n",
+                tally.hitsByKind[kWheel], tally.hitsByKind[kFeeler], tally.hitsByKind[kGround],
+                tally.hitsByKind[kObstacle]);
     if (tally.rays)
         std::printf("us_per_ray_allin=%.3f us_per_query_allin=%.3f\n", wall * 1e6 / tally.rays,
                     wall * 1e6 / static_cast<double>(tally.rays + tally.overlaps));
