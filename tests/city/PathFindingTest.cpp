@@ -193,4 +193,32 @@ TEST_F(PathFindingTest, DeadEndsAndMissingLinksEndTheWalk) {
     }
 }
 
+// The play scene's finder, with its designer values, on the generated road graph: from where the
+// hero starts, both walking directions give a full route that ends well away from the hero.
+TEST(PathFindingPlaySceneTest, RoutesFromTheHeroStartLeadAwayOnTheGeneratedCity) {
+    Log::SetConsoleLevel(LogLevel::Off);
+    World world;
+    SetUpWorld(world);
+    const BuildEntry* e = world.scenes().FindBuildEntry("City");
+    ASSERT_NE(e, nullptr);
+    LoadResult r = world.scenes().LoadSceneNow(e->path, e->index, e->name);
+    for (const std::string& err : r.errors) ADD_FAILURE() << err;
+    ASSERT_TRUE(r.ok());
+    world.Frame(0.05f);
+    auto* finder = world.FindFirst<PathFinding>();
+    SceneObject* hero = world.FindTagged("Player");
+    ASSERT_NE(finder, nullptr);
+    ASSERT_NE(hero, nullptr);
+    for (bool otherSide : {true, false}) {
+        SCOPED_TRACE(otherSide);
+        Random::InitState(7);
+        const auto route = finder->GetPathNodes(hero->transform(), otherSide);
+        ASSERT_GE(route.size(), static_cast<size_t>(finder->pathLength));
+        const Vec3 at = hero->transform().position();
+        EXPECT_LT(glm::length(route.front()->position() - at), 2 * finder->nodeDetectionRadius);
+        EXPECT_GT(glm::length(route.back()->position() - at), 50.0f);
+    }
+    Log::SetConsoleLevel(LogLevel::Info);
+}
+
 }  // namespace
