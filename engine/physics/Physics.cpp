@@ -321,15 +321,31 @@ static QueryTriggers Triggers(PhysicsSystem& s, TriggerHits q) {
     return s.queriesHitTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore;
 }
 
+static BodyId BodyOf(const RigidBody* rb) {
+    return rb ? rb->bodyId() : kNoId;
+}
+
 bool Physics::CastRay(const Vec3& o, const Vec3& d, RayHit& hit, float maxDistance, LayerMask mask,
                       TriggerHits q) {
+    return CastRay(o, d, hit, maxDistance, mask, q, nullptr);
+}
+
+bool Physics::CastRay(const Vec3& o, const Vec3& d, RayHit& hit, float maxDistance, LayerMask mask,
+                      TriggerHits q, const RigidBody* ignore) {
     PhysicsSystem* s = Sys();
     if (!s || math::SqrMagnitude(d) < 1e-12f) return false;
     PhysicsHit h;
-    if (!s->world().CastRay(o, d, std::min(maxDistance, 1e6f), &h, mask.value, Triggers(*s, q)))
+    if (!s->world().CastRay(o, d, std::min(maxDistance, 1e6f), &h, mask.value, Triggers(*s, q),
+                            BodyOf(ignore)))
         return false;
     s->FillHit(h, hit);
     return hit.collider != nullptr;
+}
+
+bool Physics::CastRay(const Vec3& o, const Vec3& d, float maxDistance, LayerMask mask,
+                      TriggerHits q, const RigidBody* ignore) {
+    RayHit h;
+    return CastRay(o, d, h, maxDistance, mask, q, ignore);
 }
 
 bool Physics::CastRay(const Vec3& o, const Vec3& d, float maxDistance, LayerMask mask,
@@ -369,10 +385,16 @@ bool Physics::CastSegment(const Vec3& from, const Vec3& to, LayerMask mask, Trig
 
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& c, float r, LayerMask mask,
                                               TriggerHits q) {
+    return OverlapSphere(c, r, mask, q, nullptr);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& c, float r, LayerMask mask, TriggerHits q,
+                                              const RigidBody* ignore) {
     std::vector<Collider*> out;
     PhysicsSystem* s = Sys();
     if (!s) return out;
-    for (ColliderId id : s->world().OverlapSphere(c, r, mask.value, Triggers(*s, q)))
+    for (ColliderId id :
+         s->world().OverlapSphere(c, r, mask.value, Triggers(*s, q), BodyOf(ignore)))
         if (const ColliderDesc* d = s->world().GetCollider(id))
             if (Collider* col = s->FromUser(d->user)) out.push_back(col);
     return out;

@@ -216,10 +216,10 @@ bool PhysicsWorld::CastSegment(const Vec3& from, const Vec3& to, PhysicsHit* hit
 }
 
 std::vector<ColliderId> PhysicsWorld::OverlapSphere(const Vec3& center, float radius,
-                                                    uint32_t layerMask,
-                                                    QueryTriggers triggers) const {
+                                                    uint32_t layerMask, QueryTriggers triggers,
+                                                    BodyId ignoreBody) const {
     if (!(radius > 0.0f) || !std::isfinite(radius) || !IsFinite(center)) return {};
-    const QueryFilter f{*impl_, layerMask, triggers == QueryTriggers::Collide, kNoId};
+    const QueryFilter f{*impl_, layerMask, triggers == QueryTriggers::Collide, ignoreBody};
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

@@ -126,7 +126,8 @@ class PhysicsWorld {
     // Colliders touching or inside the sphere, each once, in id order.
     std::vector<ColliderId> OverlapSphere(const Vec3& center, float radius,
                                           uint32_t layerMask = kAllLayers,
-                                          QueryTriggers triggers = QueryTriggers::Collide) const;
+                                          QueryTriggers triggers = QueryTriggers::Collide,
+                                          BodyId ignoreBody = kNoId) const;
     bool AnyInSphere(const Vec3& center, float radius, uint32_t layerMask = kAllLayers,
                      QueryTriggers triggers = QueryTriggers::Collide) const;
     // Sweeps a sphere; colliders already overlapping the start sphere are not reported.

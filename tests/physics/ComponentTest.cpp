@@ -2,6 +2,8 @@
 // and queries answering in components.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWheel.h"
 
@@ -188,5 +190,41 @@ TEST_F(PhysicsComponentTest, RayStartingInsideAColliderIgnoresIt) {
         ASSERT_TRUE(Physics::CastRay({0, 0, 0}, {0, 0, 1}, hit, 10));
         EXPECT_EQ(hit.collider->sceneObject().name, "Ahead");
     }
+}
+// A caster asking from its own surface: its body (every collider on it) is left out, the rest of
+// the world still answers.
+TEST_F(PhysicsComponentTest, QueriesLeaveOutTheCastersBodyWhenAsked) {
+    SceneObject* car = Box("Car", {0, 0, 0}, {2, 1.5f, 4});
+    SceneObject* bumper = world.CreateObject("Bumper", &car->transform());
+    bumper->transform().SetLocalPosition({0, 0, -2.25f});
+    bumper->Add<BoxCollider>()->size = {2, 0.5f, 0.5f};
+    auto* rb = car->Add<RigidBody>();
+    rb->SetKinematic(true);
+    Box("Behind", {0, 0, -6}, {4, 4, 1});
+    Box("Beside", {1.8f, 0, 0}, {1, 1, 1});
+    Steps(1);
+    // From the front face, looking back through the car.
+    RayHit hit;
+    ASSERT_TRUE(Physics::CastRay({0, 0, 2}, {0, 0, -1}, hit, 10));
+    EXPECT_EQ(hit.rigidbody, rb);
+    ASSERT_TRUE(Physics::CastRay({0, 0, 2}, {0, 0, -1}, hit, 10, LayerMask::Everything(),
+                                 TriggerHits::Ignore, rb));
+    EXPECT_EQ(hit.collider->sceneObject().name, "Behind");
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3);
+    EXPECT_FALSE(Physics::CastRay({0, 0, 2}, {0, 0, -1}, 3, LayerMask::Everything(),
+                                  TriggerHits::Ignore, rb));
+    auto names = [](const std::vector<Collider*>& found) {
+        std::multiset<std::string> out;
+        for (Collider* c : found) out.insert(c->sceneObject().name);
+        return out;
+    };
+    EXPECT_EQ(names(Physics::OverlapSphere({1, 0, -1}, 1.5f)),
+              (std::multiset<std::string>{"Beside", "Bumper", "Car"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({1, 0, -1}, 1.5f, LayerMask::Everything(),
+                                           TriggerHits::Ignore, rb)),
+              (std::multiset<std::string>{"Beside"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({1, 0, -1}, 1.5f, LayerMask::Everything(),
+                                           TriggerHits::Ignore, nullptr)),
+              (std::multiset<std::string>{"Beside", "Bumper", "Car"}));
 }
 }  // namespace
