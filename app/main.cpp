@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "app/Check.h"
 #include "app/Runner.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", shots,
                    "FRAME:FILE, write a PNG of that frame (windowed; repeatable)");
     app.add_flag("--quiet", o.quiet, "Only warnings and errors on the console");
+    std::vector<std::string> checkFiles;
+    app.add_option("--check", checkFiles,
+                   "FILE..., check scene and template files without running them; one line per "
+                   "set-up fault, non-zero exit when any");
     app.footer(
         "Scenes: 0 Boot, 1 Splash, 2 MainMenu, 3 LevelSelection, 4 Environment, 5 City, 6 "
         "CityStory,\n"
@@ -35,6 +40,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
+    if (!checkFiles.empty()) return hc::CheckFiles(checkFiles, hc::FindAssets(o.assets, argv[0]));
     for (const auto& s : shots) {
         hc::Screenshot shot;
         if (!hc::ParseScreenshot(s, shot)) {
