@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
         std::mt19937 rng(seed);
         auto chance = [&rng](double p) { return std::uniform_real_distribution<>(0, 1)(rng) < p; };
         auto pick = [&rng](int n) { return std::uniform_int_distribution<>(0, n - 1)(rng); };
+        Log::Capture falls;  // the fall limit's lines say where the hero left the world
         std::vector<double> rss;
         const auto t0 = std::chrono::steady_clock::now();
         std::vector<std::string> tapped;
@@ -110,6 +111,10 @@ int main(int argc, char** argv) {
                     p.x, p.y, p.z, inside ? "inside the city" : "OUTSIDE the city",
                     limit ? limit->putBack() : 0, bad.size());
         for (size_t i = 0; i < bad.size() && i < 10; ++i) std::printf("    %s\n", bad[i].c_str());
+        int shown = 0;
+        for (const LogLine& l : falls.Lines())
+            if (l.text.find("fell out of the world") != std::string::npos && shown++ < 5)
+                std::printf("    %s\n", l.text.c_str());
         if (!bad.empty()) ++failures;
         if (!inside) ++failures;
         if (growth > 64) {

@@ -44,7 +44,11 @@ void FallLimit::CheckBodies() {
         std::erase_if(standing_, [](const Standing& s) { return !s.object.get(); });
         for (SceneObject* g : world().FindAllTagged(keepTag)) {
             const Vec3 p = g->transform().position();
-            if (p.y < floorHeight) continue;
+            // Only places inside the area count: the top of an edge barrier is no place to return
+            // to.
+            if (p.y < floorHeight || p.x < areaMin.x || p.x > areaMax.x || p.z < areaMin.y ||
+                p.z > areaMax.y)
+                continue;
             // The nearest thing under it that is not itself.
             const RayHit* ground = nullptr;
             const std::vector<RayHit> hits =
@@ -87,8 +91,11 @@ void FallLimit::PutBack(SceneObject& g, RigidBody* body) {
     }
     target.y += 1.0f;
     ++putBack_;
-    Log::Info("'{}' fell out of the world; put back at ({:.1f}, {:.1f}, {:.1f})", g.path(),
-              target.x, target.y, target.z);
+    const Vec3 from = g.transform().position();
+    Log::Info(
+        "'{}' fell out of the world at ({:.1f}, {:.1f}, {:.1f}); put back at ({:.1f}, {:.1f}, "
+        "{:.1f})",
+        g.path(), from.x, from.y, from.z, target.x, target.y, target.z);
     g.transform().SetPosition(target);
     if (body) {
         body->MoveKinematic(target);
