@@ -21,10 +21,11 @@ hc::LoaderKind Kind() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // One world for the whole run: each scene load replaces the last one.
-    static std::unique_ptr<hc::World> world = [] {
+    // One world for the whole run: each scene load replaces the last one. It is never destroyed:
+    // at exit the engine's object table may already be gone.
+    static hc::World* world = [] {
         hc::Log::SetConsoleLevel(hc::LogLevel::Off);
-        return hc::MakeLoaderWorld(HC_SOURCE_DIR "/assets");
+        return hc::MakeLoaderWorld(HC_SOURCE_DIR "/assets").release();
     }();
     static const hc::LoaderKind kind = Kind();
     hc::LoadAs(*world, kind, std::string_view(reinterpret_cast<const char*>(data), size));
