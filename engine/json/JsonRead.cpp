@@ -232,25 +232,30 @@ std::string ExpectIntegerText(long long lo, long long hi) {
     return "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
 }
 
-std::string JsonGot(const json& j) {
+std::string JsonKindName(const json& j) {
     switch (j.type()) {
         case json::value_t::null:
             return "null";
         case json::value_t::boolean:
             return "a boolean";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned:
+            return "a whole number";
+        case json::value_t::number_float:
+            return "a number";
         case json::value_t::string:
             return "a string";
         case json::value_t::array:
             return "a list";
         case json::value_t::object:
             return "an object";
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned:
-        case json::value_t::number_float:
-            return ShowInput(j.dump(), 40);
         default:
             return "something else";
     }
+}
+
+std::string JsonGot(const json& j) {
+    return j.is_number() ? ShowInput(j.dump(), 40) : JsonKindName(j);
 }
 
 }  // namespace hc

@@ -67,7 +67,9 @@ std::optional<double> JsonDouble(const nlohmann::json& j);
 std::optional<long long> JsonInteger(const nlohmann::json& j, long long lo, long long hi);
 std::string ExpectFloatText();
 std::string ExpectIntegerText(long long lo, long long hi);
-// A short description of what `j` is for "got ..." in error lines ("a string", "1e+39", ...).
+// What kind of value `j` is, for "got ..." in error lines ("a string", "a whole number", ...).
+std::string JsonKindName(const nlohmann::json& j);
+// The same, but numbers as themselves ("1e+39"), for range errors.
 std::string JsonGot(const nlohmann::json& j);
 
 // ---- implementation

@@ -2,25 +2,14 @@
 // through: one error line naming the file and place, never an abort.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "engine/log/Log.h"
-#include "engine/world/World.h"
-#include "fuzz/FuzzLoaders.h"
+#include "tests/json/LoaderTestWorld.h"
 
 namespace hc {
 namespace {
 
-class LoaderFaultsTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        Log::SetConsoleLevel(LogLevel::Off);
-        world = MakeLoaderWorld(HC_SOURCE_DIR "/assets");
-    }
-    void TearDown() override { Log::SetConsoleLevel(LogLevel::Info); }
-    std::unique_ptr<World> world;
-};
+using LoaderFaultsTest = test::LoaderTest;
 
 TEST_F(LoaderFaultsTest, EveryKindGivesOneLineForTheTextsThatBrokeThem) {
     const std::pair<const char*, std::string> texts[] = {

@@ -1,26 +1,15 @@
 // The scene checker finds every set-up fault of a file without running it, one line each.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "engine/log/Log.h"
 #include "engine/scene/SceneCheck.h"
-#include "engine/world/World.h"
-#include "fuzz/FuzzLoaders.h"
+#include "tests/json/LoaderTestWorld.h"
 
 namespace hc {
 namespace {
 
-class SceneCheckTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        Log::SetConsoleLevel(LogLevel::Off);
-        world = MakeLoaderWorld(HC_SOURCE_DIR "/assets");
-    }
-    void TearDown() override { Log::SetConsoleLevel(LogLevel::Info); }
-    std::unique_ptr<World> world;
-};
+using SceneCheckTest = test::LoaderTest;
 
 bool Has(const std::vector<std::string>& lines, const std::string& text) {
     for (const std::string& l : lines)
