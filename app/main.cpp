@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "app/Check.h"
 #include "app/Runner.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
                    "FRAME:FILE (or FILE for the last frame of --frames), write a PNG of that "
                    "frame (windowed; repeatable)");
     app.add_flag("--quiet", o.quiet, "Only warnings and errors on the console");
+    std::vector<std::string> checkFiles;
+    app.add_option("--check", checkFiles,
+                   "FILE..., check scene and template files without running them; one line per "
+                   "set-up fault, non-zero exit when any");
     app.footer(
         "Scenes: 0 Boot, 1 Splash, 2 MainMenu, 3 LevelSelection, 4 Environment, 5 City, 6 "
         "CityStory,\n"
@@ -40,6 +45,7 @@ int main(int argc, char** argv) {
         // --help is not an error; every other parse failure is a usage error.
         return app.exit(e) == 0 ? hc::kExitOk : hc::kExitUsage;
     }
+    if (!checkFiles.empty()) return hc::CheckFiles(checkFiles, hc::FindAssets(o.assets, argv[0]));
     for (const auto& s : shots) {
         std::string error;
         auto shot = hc::ParseScreenshotRequest(s, o.frames > 0 ? o.frames - 1 : 0, &error);

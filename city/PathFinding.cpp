@@ -40,16 +40,23 @@ Transform* PathFinding::FindNode(const Transform& from) {
                                           from.sceneObject().name);
         return nullptr;
     }
-    // Node objects are triggers, so the line must see triggers to meet them.
+    // The line reaches a node when the first thing it meets is that node or another node; other
+    // triggers (pickups, door handles, mission volumes) do not hide it, solids do.
     const Vec3 eye = at + from.forward() * 2.0f + math::kUp * 1.5f;
     const int nodeLayerIndex = world().layers().LayerByName("Node");
     for (Collider* c : found) {
-        RayHit hit;
-        if (!Physics::CastSegment(eye, c->transform().position(), hit, LayerMask::Everything(),
-                                  TriggerHits::Collide))
-            continue;
-        if (hit.collider && hit.collider->sceneObject().layer == nodeLayerIndex)
-            return &c->transform();
+        const Vec3 to = c->transform().position() - eye;
+        const float length = glm::length(to);
+        if (length <= 0) return &c->transform();
+        std::vector<RayHit> hits = Physics::CastRayAll(
+            eye, to / length, length, LayerMask::Everything(), TriggerHits::Collide);
+        std::sort(hits.begin(), hits.end(),
+                  [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
+        for (const RayHit& hit : hits) {
+            if (!hit.collider) continue;
+            if (hit.collider->sceneObject().layer == nodeLayerIndex) return &c->transform();
+            if (!hit.collider->isTrigger) break;
+        }
     }
     return nullptr;
 }

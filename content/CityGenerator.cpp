@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/FallLimit.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/world/World.h"
 #include "vehicles/Node.h"
@@ -115,6 +116,7 @@ void CityGenerator::OnCreate() {
 
 void CityGenerator::Build(Transform& root) {
     BuildGround(root);
+    BuildEdges(root);
     BuildBlocks(root);
     BuildStreets(root);
     BuildRoadGraph(root);
@@ -150,6 +152,45 @@ void CityGenerator::BuildGround(Transform& root) {
     i = 0;
     for (const GroundRect& r : layout_.seabedTiles)
         Solid(Slab(w, ground, "Seabed " + std::to_string(i++), r, -4, -3, kSeabed), groundLayer);
+}
+
+void CityGenerator::BuildEdges(Transform& root) {
+    World& w = world();
+    // Everything the city stands on: ground tiles, water and seabed.
+    GroundRect all = layout_.groundTiles.empty() ? GroundRect{} : layout_.groundTiles.front();
+    auto grow = [&all](const GroundRect& r) {
+        all.x0 = std::min(all.x0, r.x0);
+        all.z0 = std::min(all.z0, r.z0);
+        all.x1 = std::max(all.x1, r.x1);
+        all.z1 = std::max(all.z1, r.z1);
+    };
+    for (const GroundRect& r : layout_.groundTiles) grow(r);
+    if (layout_.hasWater) grow(layout_.water);
+    for (const GroundRect& r : layout_.seabedTiles) grow(r);
+
+    // A concrete barrier round the whole city, so that its end is plain to see and a walk stops
+    // there; it stands from the seabed's depth so that swimming out meets it too.
+    Transform& edges = Make(w, root, "Edges", {})->transform();
+    const int groundLayer = LayerOf(w, "Ground");
+    constexpr float kThick = 1.5f, kBottom = -4, kTop = 3;
+    const GroundRect sides[4] = {
+        {all.x0 - kThick, all.z1, all.x1 + kThick, all.z1 + kThick},  // north
+        {all.x0 - kThick, all.z0 - kThick, all.x1 + kThick, all.z0},  // south
+        {all.x1, all.z0, all.x1 + kThick, all.z1},                    // east
+        {all.x0 - kThick, all.z0, all.x0, all.z1},                    // west
+    };
+    const char* names[4] = {"Barrier North", "Barrier South", "Barrier East", "Barrier West"};
+    for (int i = 0; i < 4; ++i)
+        Solid(Slab(w, edges, names[i], sides[i], kBottom, kTop, kLotConcrete), groundLayer);
+
+    // Anything that still gets out (over the barrier on the rope, through a seam) falls below the
+    // world: the hero comes back to where it last stood, other bodies go.
+    auto* limit = Make(w, edges, "Fall Limit", {})->Add<FallLimit>();
+    const Vec3 lo = transform().LocalToWorldPoint({all.x0, 0, all.z0});
+    const Vec3 hi = transform().LocalToWorldPoint({all.x1, 0, all.z1});
+    limit->areaMin = {std::min(lo.x, hi.x) + 2, std::min(lo.z, hi.z) + 2};
+    limit->areaMax = {std::max(lo.x, hi.x) - 2, std::max(lo.z, hi.z) - 2};
+    limit->floorHeight = transform().position().y - 30;
 }
 
 void CityGenerator::BuildBlocks(Transform& root) {

@@ -66,6 +66,7 @@ class CityGenerator : public Component {
   private:
     void Build(Transform& root);
     void BuildGround(Transform& root);
+    void BuildEdges(Transform& root);
     void BuildBlocks(Transform& root);
     void BuildStreets(Transform& root);
     void BuildRoadGraph(Transform& root);

@@ -20,7 +20,12 @@ void HumanoidModel::Reflect(TypeBuilder<HumanoidModel>& b) {
         .Field("accessory", &HumanoidModel::accessory)
         .Field("accessoryColor", &HumanoidModel::accessoryColor)
         .Field("heightScale", &HumanoidModel::heightScale)
-        .Field("style", &HumanoidModel::style);
+        .Field("style", &HumanoidModel::style)
+        .Check([](const HumanoidModel& m, std::vector<std::string>& faults) {
+            if (!(m.heightScale > 0.01f))
+                faults.push_back("heightScale " + std::to_string(m.heightScale) +
+                                 " is not a positive size");
+        });
 }
 
 std::string HumanoidModel::PartName(HumanBone bone, std::string_view what) {

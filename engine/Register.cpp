@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/nav/NavComponents.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/FallLimit.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWheel.h"
 #include "engine/physics/RigidBody.h"
@@ -37,6 +38,7 @@ void RegisterEngineComponents() {
     r.Of<BeamEffect>();
     r.Of<RigidBody>();
     r.Of<PhysicsWheel>();
+    r.Of<FallLimit>();
     r.Of<Animator>();
     r.Of<RagdollController>();
     RegisterNavComponents();

@@ -24,6 +24,9 @@ inline constexpr std::string_view kProductLink = "product";      // this game's 
 // one warning; a broken file or a missing or non-text entry is one error naming the file and the
 // place in it. Either way the result is empty and the caller does nothing.
 std::optional<std::string> ReadStoreLink(World& world, std::string_view key);
+// The same from the file's text; `file` names it in the error line.
+std::optional<std::string> StoreLinkFromText(std::string_view text, std::string_view file,
+                                             std::string_view key);
 
 // Opens the address stored under `key` through the platform; false when there is none.
 bool OpenStoreLink(World& world, std::string_view key);

@@ -22,7 +22,14 @@ void Level::Reflect(TypeBuilder<Level>& b) {
         .Method("UpdateObjective", &Level::UpdateObjective)
         .Method("LevelCompleted", &Level::LevelCompleted)
         .Method("DisableLevel", &Level::DisableLevel)
-        .Method("DisableAllObjectives", &Level::DisableAllObjectives);
+        .Method("DisableAllObjectives", &Level::DisableAllObjectives)
+        .Check([](const Level& l, std::vector<std::string>& faults) {
+            const int count = static_cast<int>(l.objectives.size());
+            if (l.currentObjectiveIndex < 0 || l.currentObjectiveIndex >= count)
+                faults.push_back("currentObjectiveIndex " +
+                                 std::to_string(l.currentObjectiveIndex) + " is outside its " +
+                                 std::to_string(count) + " objectives");
+        });
 }
 
 void Level::StartLevel() {
@@ -54,7 +61,7 @@ void Level::UpdateObjective() {
 void Level::LevelCompleted() {
     SettingsStore& store = world().store();
     const std::string coins = PlayerPrefsManager::Names().coin;
-    store.SetInt(coins, store.GetInt(coins, 0) + completionReward);
+    store.AddInt(coins, completionReward);
     OnLevelComplete.Invoke();
     // Every objective's completion fires, reached or not. Copied: the events may edit the list.
     std::vector<Ref<SceneObject>> list = objectives;

@@ -4,11 +4,17 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 
 namespace hc {
 
 void ThirdPersonCharacter::Reflect(TypeBuilder<ThirdPersonCharacter>& b) {
+    b.Check([](const ThirdPersonCharacter& c, std::vector<std::string>& faults) {
+        if (!c.Get<RigidBody>() || !c.Get<CapsuleCollider>() || !c.Get<Animator>())
+            faults.push_back(
+                "needs a RigidBody, a CapsuleCollider and an Animator on the same object");
+    });
     b.Base<Component>()
         .Field("m_MovingTurnSpeed", &ThirdPersonCharacter::m_MovingTurnSpeed)
         .Field("m_StationaryTurnSpeed", &ThirdPersonCharacter::m_StationaryTurnSpeed)

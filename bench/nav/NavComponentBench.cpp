@@ -14,6 +14,7 @@
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/store/DataDir.h"
 #include "engine/world/World.h"
 
 using namespace hc;
@@ -61,7 +62,8 @@ int main() {
     TypeRegistry::Get().Of<BoxCollider>();
     const auto cache = std::filesystem::temp_directory_path() / "hc_nav_component_bench";
     std::filesystem::remove_all(cache);
-    const json scene = StreetScene(cache.string());
+    SetDataDirOverride(cache);  // the cache goes inside the data folder, here a folder of our own
+    const json scene = StreetScene("navcache");
 
     for (const char* pass : {"build", "cache load"}) {
         World w;

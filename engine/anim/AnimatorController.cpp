@@ -2,7 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/JsonRead.h"
+#include "engine/log/LogText.h"
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -43,7 +47,7 @@ class Reader {
     explicit Reader(std::string file) : file_(std::move(file)) {}
 
     [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
-        throw ParseFailure{file_ + ": at " + (path.empty() ? "/" : path) + ": " + what};
+        throw ParseFailure{LoadErrorLine(file_, path, what)};
     }
     void Expect(bool ok, const std::string& path, const std::string& what, const Json& got) const {
         if (!ok) Fail(path, "expected " + what + ", got " + KindName(got));
@@ -58,7 +62,7 @@ class Reader {
             if (!known) {
                 std::string list;
                 for (const char* k : allowed) list += std::string(list.empty() ? "" : ", ") + k;
-                Fail(path + "/" + it.key(), "unknown key (expected one of: " + list + ")");
+                Fail(PointerChild(path, it.key()), "unknown key (expected one of: " + list + ")");
             }
         }
         return j;
@@ -78,13 +82,16 @@ class Reader {
     }
     float Number(const Json& j, const std::string& path) const {
         Expect(j.is_number(), path, "a number", j);
-        double v = j.get<double>();
-        if (!std::isfinite(v)) Fail(path, "expected a finite number");
-        return static_cast<float>(v);
+        auto v = JsonFloat(j);
+        if (!v) Fail(path, "expected " + ExpectFloatText() + ", got " + JsonGot(j));
+        return *v;
     }
     int Integer(const Json& j, const std::string& path) const {
         Expect(j.is_number_integer(), path, "an integer", j);
-        return j.get<int>();
+        auto v = JsonInteger(j, INT_MIN, INT_MAX);
+        if (!v)
+            Fail(path, "expected " + ExpectIntegerText(INT_MIN, INT_MAX) + ", got " + JsonGot(j));
+        return static_cast<int>(*v);
     }
     bool Bool(const Json& j, const std::string& path) const {
         Expect(j.is_boolean(), path, "a bool", j);
@@ -108,7 +115,8 @@ AnimatorParameterType ParseParameterType(const Reader& r, const Json& j, const s
     if (s == "float") return AnimatorParameterType::Float;
     if (s == "int") return AnimatorParameterType::Int;
     if (s == "trigger") return AnimatorParameterType::Trigger;
-    r.Fail(path, "expected \"bool\", \"float\", \"int\" or \"trigger\", got \"" + s + "\"");
+    r.Fail(path,
+           "expected \"bool\", \"float\", \"int\" or \"trigger\", got \"" + ShowInput(s) + "\"");
 }
 
 AnimatorParameter ParseParameter(const Reader& r, const Json& j, const std::string& path) {
@@ -139,9 +147,10 @@ AnimatorParameter ParseParameter(const Reader& r, const Json& j, const std::stri
 int RequireFloatParameter(const Reader& r, const AnimatorController& c, const std::string& name,
                           const std::string& path) {
     int i = c.FindParameter(name);
-    if (i < 0) r.Fail(path, "expected the name of a declared parameter, got \"" + name + "\"");
+    if (i < 0)
+        r.Fail(path, "expected the name of a declared parameter, got \"" + ShowInput(name) + "\"");
     if (c.parameters[i].type != AnimatorParameterType::Float)
-        r.Fail(path, "expected a float parameter, \"" + name + "\" is not one");
+        r.Fail(path, "expected a float parameter, \"" + ShowInput(name) + "\" is not one");
     return i;
 }
 
@@ -287,8 +296,8 @@ ConditionMode ParseMode(const Reader& r, const Json& j, const std::string& path,
         }
         if (ok) return e.mode;
     }
-    r.Fail(path, std::string("expected ") + allowed + " for parameter \"" + param + "\", got \"" +
-                     s + "\"");
+    r.Fail(path, std::string("expected ") + allowed + " for parameter \"" + ShowInput(param) +
+                     "\", got \"" + ShowInput(s) + "\"");
 }
 
 TransitionCondition ParseCondition(const Reader& r, const AnimatorController& c, const Json& j,
@@ -299,8 +308,8 @@ TransitionCondition ParseCondition(const Reader& r, const AnimatorController& c,
     cond.parameter = r.NonEmptyString(j["parameter"], Key(path, "parameter"));
     cond.parameterIndex = c.FindParameter(cond.parameter);
     if (cond.parameterIndex < 0)
-        r.Fail(Key(path, "parameter"),
-               "expected the name of a declared parameter, got \"" + cond.parameter + "\"");
+        r.Fail(Key(path, "parameter"), "expected the name of a declared parameter, got \"" +
+                                           ShowInput(cond.parameter) + "\"");
     AnimatorParameterType type = c.parameters[cond.parameterIndex].type;
     if (j.contains("mode")) {
         cond.mode = ParseMode(r, j["mode"], Key(path, "mode"), type, cond.parameter);
@@ -327,8 +336,8 @@ int ResolveStateRef(const Reader& r, const AnimatorController& c, int layer, con
     std::string name = r.NonEmptyString(j, path);
     int idx = c.FindState(layer, name);
     if (idx < 0)
-        r.Fail(path,
-               "expected a state of layer \"" + c.layers[layer].name + "\", got \"" + name + "\"");
+        r.Fail(path, "expected a state of layer \"" + ShowInput(c.layers[layer].name) +
+                         "\", got \"" + ShowInput(name) + "\"");
     return idx;
 }
 
@@ -371,7 +380,7 @@ AnimatorTransition ParseTransition(const Reader& r, const AnimatorController& c,
             t.fixedDuration = false;
         } else {
             r.Fail(Key(path, "durationUnit"),
-                   "expected \"seconds\" or \"normalized\", got \"" + u + "\"");
+                   "expected \"seconds\" or \"normalized\", got \"" + ShowInput(u) + "\"");
         }
     }
     if (j.contains("interrupt")) t.canInterrupt = r.Bool(j["interrupt"], Key(path, "interrupt"));
@@ -389,7 +398,7 @@ void ParseLayer(const Reader& r, AnimatorController& c, const Json& j, const std
     for (int i = 0; i < li; ++i)
         if (c.layers[i].name == layer.name)
             r.Fail(Key(path, "name"),
-                   "expected a unique layer name, \"" + layer.name + "\" repeats");
+                   "expected a unique layer name, \"" + ShowInput(layer.name) + "\" repeats");
     if (j.contains("weight")) {
         layer.defaultWeight = r.Number(j["weight"], Key(path, "weight"));
         if (layer.defaultWeight < 0 || layer.defaultWeight > 1)
@@ -402,7 +411,8 @@ void ParseLayer(const Reader& r, AnimatorController& c, const Json& j, const std
         AnimatorState s = ParseState(r, c, layer.name, states[i], Index(sp, i));
         for (const AnimatorState& other : layer.states)
             if (other.path == s.path)
-                r.Fail(Index(sp, i), "expected a unique state, \"" + s.path + "\" repeats");
+                r.Fail(Index(sp, i),
+                       "expected a unique state, \"" + ShowInput(s.path) + "\" repeats");
         layer.states.push_back(std::move(s));
     }
     if (j.contains("defaultState"))
@@ -478,12 +488,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_
                                                                     std::string* error) {
     Reader r(fileName);
     try {
-        Json root;
-        try {
-            root = Json::parse(text.begin(), text.end());
-        } catch (const Json::parse_error& e) {
-            r.Fail("/", "expected valid JSON (byte " + std::to_string(e.byte) + ")");
-        }
+        JsonParseResult parsed = ParseJsonText(text, fileName);
+        if (!parsed.ok()) throw ParseFailure{parsed.error};
+        Json& root = parsed.value;
         auto c = std::make_shared<AnimatorController>();
         c->sourceFile = fileName;
         r.Object(root, "", {"name", "parameters", "layers"});
@@ -493,8 +500,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_
             for (size_t i = 0; i < ps.size(); ++i) {
                 AnimatorParameter p = ParseParameter(r, ps[i], Index("/parameters", i));
                 if (c->FindParameter(p.name) >= 0)
-                    r.Fail(Index("/parameters", i),
-                           "expected a unique parameter name, \"" + p.name + "\" repeats");
+                    r.Fail(Index("/parameters", i), "expected a unique parameter name, \"" +
+                                                        ShowInput(p.name) + "\" repeats");
                 c->parameters.push_back(std::move(p));
             }
         }
@@ -506,8 +513,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_
         return c;
     } catch (const ParseFailure& f) {
         if (error) *error = f.message;
-    } catch (const std::exception& e) {
-        if (error) *error = fileName + ": " + e.what();
+    } catch (const Json::exception& e) {
+        if (error) *error = LoadErrorLine(fileName, "/", "expected " + DescribeJsonException(e));
     }
     return nullptr;
 }

@@ -50,7 +50,8 @@ std::optional<InputControl> FromName(std::string_view name) {
     if (lower.rfind("gamepad ", 0) == 0) {
         const std::string button = lower.substr(8);
         SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(button.c_str());
-        if (b == SDL_CONTROLLER_BUTTON_INVALID || b >= kGamepadButtonCount) return std::nullopt;
+        if (b == SDL_CONTROLLER_BUTTON_INVALID || static_cast<int>(b) >= kGamepadButtonCount)
+            return std::nullopt;
         return GamepadButton(b);
     }
     std::string sdlName = lower;

@@ -1,6 +1,8 @@
 #include "engine/input/InputMap.h"
 
 #include "engine/input/InputJson.h"
+#include "engine/json/JsonRead.h"
+#include "engine/log/LogText.h"
 
 #include <SDL.h>
 #include <nlohmann/json.hpp>
@@ -22,7 +24,7 @@ bool ReadControls(const json& j, std::string_view file, const std::string& path,
         auto c = input_control::FromName(j.get<std::string>());
         if (!c)
             return Fail(error, file, path,
-                        "a known control name, got \"" + j.get<std::string>() + "\"");
+                        "a known control name, got \"" + ShowInput(j.get<std::string>()) + "\"");
         out.push_back(*c);
         return true;
     }
@@ -33,7 +35,7 @@ bool ReadControls(const json& j, std::string_view file, const std::string& path,
         auto c = input_control::FromName(j[i].get<std::string>());
         if (!c)
             return Fail(error, file, itemPath,
-                        "a known control name, got \"" + j[i].get<std::string>() + "\"");
+                        "a known control name, got \"" + ShowInput(j[i].get<std::string>()) + "\"");
         out.push_back(*c);
     }
     return true;
@@ -42,10 +44,9 @@ bool ReadControls(const json& j, std::string_view file, const std::string& path,
 // A finite number in [lo, hi); `expectation` describes the range for the message.
 bool ReadNumber(const json& j, std::string_view file, const std::string& path, double lo, double hi,
                 std::string_view expectation, float& out, std::string* error) {
-    if (!j.is_number() || !std::isfinite(j.get<double>()) || j.get<double>() < lo ||
-        j.get<double>() >= hi)
-        return Fail(error, file, path, expectation);
-    out = j.get<float>();
+    const auto v = JsonDouble(j);
+    if (!v || *v < lo || *v >= hi) return Fail(error, file, path, expectation);
+    out = static_cast<float>(*v);
     return true;
 }
 
@@ -121,6 +122,17 @@ std::optional<InputMap> InputMap::Load(const std::string& path, std::string* err
 
 std::optional<InputMap> InputMap::FromJson(const json& j, std::string_view file, std::string* error,
                                            const std::string& path) {
+    std::optional<InputMap> out;
+    std::string fault = CatchJsonFault([&] { out = Read(j, file, error, path); });
+    if (!fault.empty()) {
+        Fail(error, file, path, fault.substr(9));  // drop the leading "expected "
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<InputMap> InputMap::Read(const json& j, std::string_view file, std::string* error,
+                                       const std::string& path) {
     if (!j.is_object()) {
         Fail(error, file, path, "an object with \"axes\" and \"buttons\"");
         return std::nullopt;

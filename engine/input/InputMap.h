@@ -61,6 +61,10 @@ class InputMap {
     // in messages and `path` is the JSON pointer of `json` inside that file.
     static std::optional<InputMap> FromJson(const nlohmann::json& json, std::string_view fileName,
                                             std::string* error, const std::string& path = "");
+
+  private:
+    static std::optional<InputMap> Read(const nlohmann::json& json, std::string_view fileName,
+                                        std::string* error, const std::string& path);
 };
 
 }  // namespace hc

@@ -2,6 +2,8 @@
 
 #include "engine/input/InputJson.h"
 #include "engine/input/InputMap.h"
+#include "engine/json/JsonRead.h"
+#include "engine/log/LogText.h"
 #include "engine/math/CanvasFit.h"
 
 #include <nlohmann/json.hpp>
@@ -17,8 +19,9 @@ using input_json::Child;
 using input_json::Fail;
 using nlohmann::json;
 
+// A finite number that also fits the float it goes into.
 bool IsFiniteNumber(const json& j) {
-    return j.is_number() && std::isfinite(j.get<double>());
+    return JsonFloat(j).has_value();
 }
 
 bool ReadVec2(const json& j, std::string_view file, const std::string& path, Vec2& out,
@@ -107,7 +110,7 @@ bool ReadEvent(const json& j, std::string_view file, const std::string& path, Sc
             if (!readName() || !readDown()) return false;
             if (!input_control::FromName(ev.name))
                 return Fail(error, file, kindPath,
-                            "a known key name, got \"" + ev.name +
+                            "a known key name, got \"" + ShowInput(ev.name) +
                                 "\"; known keys: " + input_control::KnownKeyNames());
             break;
         case ScriptEvent::Kind::Pointer: {
@@ -168,6 +171,17 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
 
 std::optional<InputScript> InputScript::FromJson(const json& j, std::string_view file,
                                                  std::string* error) {
+    std::optional<InputScript> out;
+    std::string fault = CatchJsonFault([&] { out = Read(j, file, error); });
+    if (!fault.empty()) {
+        Fail(error, file, "", fault.substr(9));  // drop the leading "expected "
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<InputScript> InputScript::Read(const json& j, std::string_view file,
+                                             std::string* error) {
     if (!j.is_object() || !j.contains("events") || !j["events"].is_array()) {
         Fail(error, file, j.is_object() ? "/events" : "", "an object with an \"events\" array");
         return std::nullopt;

@@ -66,6 +66,8 @@ class InputScript {
     int lastFrame() const { return events_.empty() ? -1 : events_.back().frame; }
 
   private:
+    static std::optional<InputScript> Read(const nlohmann::json& json, std::string_view fileName,
+                                           std::string* error);
     std::vector<ScriptEvent> events_;
 };
 

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/log/Log.h"
+#include "engine/log/LogText.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
@@ -80,6 +81,11 @@ void AddBoxCollider(NavGeometry& g, const Transform& t, const Vec3& center, cons
 }  // namespace
 
 void NavMeshBuilder::Reflect(TypeBuilder<NavMeshBuilder>& b) {
+    b.Check([](const NavMeshBuilder& n, std::vector<std::string>& faults) {
+        std::string why;
+        if (!n.cacheFolder.empty() && !RelativePathStaysInside(n.cacheFolder, &why))
+            faults.push_back("cacheFolder '" + ShowInput(n.cacheFolder) + "': " + why);
+    });
     b.Base<Component>()
         .Field("wholeScene", &NavMeshBuilder::wholeScene)
         .Field("layers", &NavMeshBuilder::layers)
@@ -153,9 +159,12 @@ NavGeometry NavMeshBuilder::CollectGeometry() const {
 
 std::string NavMeshBuilder::CachePath(const NavGeometry& geometry) const {
     fs::path folder = DataDir() / "navcache";
-    if (!cacheFolder.empty()) {
-        fs::path f(cacheFolder);
-        folder = f.is_absolute() ? f : DataDir() / f;
+    std::string why;
+    if (!cacheFolder.empty() && !PathInsideDataDir(cacheFolder, folder, &why)) {
+        // The cache goes where it always may; a scene cannot send writes out of the data folder.
+        Log::Error("{}: cacheFolder '{}': {}; using the default cache folder", sceneObject().path(),
+                   ShowInput(cacheFolder), why);
+        folder = DataDir() / "navcache";
     }
     char name[32];
     std::snprintf(name, sizeof name, "%016llx.navmesh",

@@ -2,7 +2,8 @@
 // Builds the world's navigation mesh from the scene's static colliders when it wakes, and
 // publishes it (NavSystem). Box colliders (and mesh colliders of the built-in cube and plane) on
 // the chosen layers count: their tops are walkable, upright boxes are solid inside. The built mesh
-// is cached in <data dir>/navcache/<key>.navmesh (or cacheFolder), the key being a hash of the
+// is cached in <data dir>/navcache/<key>.navmesh (or <data dir>/<cacheFolder>, which must stay
+// inside the data folder), the key being a hash of the
 // gathered geometry and the build settings, so an unchanged scene loads instead of rebuilding.
 #include <string>
 

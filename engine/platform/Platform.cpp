@@ -24,7 +24,7 @@ Platform::~Platform() {
 bool Platform::OpenURL(const std::string& url) {
     std::string why;
     if (!IsOpenableUrl(url, &why)) {
-        Log::Warning("Refused to open URL \"{}\": {}", EscapeForLog(url), why);
+        Log::Warning("Refused to open URL \"{}\": {}", ShowInput(url, 200), why);
         return false;
     }
     if (options_.headless) {

@@ -5,15 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/log/LogText.h"
+
 namespace hc {
 
 // True when `url` is an http://, https:// or market:// address (scheme in any case) with a
 // non-empty place after "://", made only of printable ASCII without spaces, not starting with
 // '-', and at most 2048 bytes. Otherwise false, with the reason in `why` (when given).
 bool IsOpenableUrl(std::string_view url, std::string* why = nullptr);
-
-// `text` with control characters, backslashes and bytes outside printable ASCII written as
-// escapes (\n, \x1b, ...), so a refused address cannot forge or break log lines.
-std::string EscapeForLog(std::string_view text);
 
 }  // namespace hc

@@ -1,6 +1,9 @@
 #include "engine/reflect/TypeRegistry.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "engine/object/SceneObject.h"
 #include "engine/scene/SceneManager.h"
@@ -10,25 +13,7 @@ namespace hc {
 namespace detail {
 
 std::string JsonTypeName(const json& j) {
-    switch (j.type()) {
-        case json::value_t::null:
-            return "null";
-        case json::value_t::boolean:
-            return "a boolean";
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned:
-            return "a whole number";
-        case json::value_t::number_float:
-            return "a number";
-        case json::value_t::string:
-            return "a string";
-        case json::value_t::array:
-            return "a list";
-        case json::value_t::object:
-            return "an object";
-        default:
-            return "something else";
-    }
+    return JsonKindName(j);
 }
 
 json ReadEnumError(ReadContext& c, const std::vector<std::pair<std::string, int>>& names) {
@@ -109,6 +94,7 @@ void ReadRefJson(const json& j, ReadContext& c, RefKind kind,
         ref = j.get<std::string>();
     } else if (j.is_object() && j.contains("template")) {
         if (!j["template"].is_string()) return c.Error("expected a template file path");
+        c.WarnUnknownMembers(j, {"template", "component"}, "a template reference");
         if (!c.templateLoader) return c.Error("templates cannot be referenced here");
         std::string err;
         SceneObject* root = c.templateLoader(j["template"].get<std::string>(), err);
@@ -123,6 +109,7 @@ void ReadRefJson(const json& j, ReadContext& c, RefKind kind,
         return;
     } else if (j.is_object() && j.contains("ref") && j["ref"].is_string()) {
         ref = j["ref"].get<std::string>();
+        c.WarnUnknownMembers(j, {"ref", "component"}, "a reference");
         if (j.contains("component")) {
             if (!j["component"].is_string()) return c.Error("expected a component type name");
             component = j["component"].get<std::string>();
@@ -164,14 +151,18 @@ static std::string ArgFromJson(const json& a, ArgKind kind, EventCall& call) {
             call.arg = std::monostate{};
             return "";
         case ArgKind::Int:
-            if (!a.is_number_integer())
-                return "expected a whole number argument, got " + JsonTypeName(a);
-            call.arg = a.get<int>();
-            return "";
+            if (auto n = JsonInteger(a, INT_MIN, INT_MAX)) {
+                call.arg = static_cast<int>(*n);
+                return "";
+            }
+            return "expected " + ExpectIntegerText(INT_MIN, INT_MAX) + " as the argument, got " +
+                   JsonGot(a);
         case ArgKind::Float:
-            if (!a.is_number()) return "expected a number argument, got " + JsonTypeName(a);
-            call.arg = a.get<float>();
-            return "";
+            if (auto x = JsonFloat(a)) {
+                call.arg = *x;
+                return "";
+            }
+            return "expected " + ExpectFloatText() + " as the argument, got " + JsonGot(a);
         case ArgKind::Bool:
             if (!a.is_boolean()) return "expected a true or false argument, got " + JsonTypeName(a);
             call.arg = a.get<bool>();
@@ -209,6 +200,7 @@ void ReadEvent(const json& j, Event& e, ReadContext& c) {
             c.Error("expected \"component\": a component type name");
             continue;
         }
+        c.WarnUnknownMembers(call, {"target", "component", "method", "arg"}, "an event call");
         EventCall ec;
         ec.targetPath = call["target"].get<std::string>();
         ec.component = call.value("component", "");
@@ -246,16 +238,21 @@ void ReadEvent(const json& j, Event& e, ReadContext& c) {
                 call.field = f;
                 if (f) {
                     call.arg = std::monostate{};
+                    auto whole =
+                        arg.is_number_integer() ? JsonInteger(arg, INT_MIN, INT_MAX) : std::nullopt;
+                    auto number = JsonFloat(arg);
                     if (arg.is_boolean())
                         call.arg = arg.get<bool>();
-                    else if (arg.is_number_integer())
-                        call.arg = arg.get<int>();
-                    else if (arg.is_number())
-                        call.arg = arg.get<float>();
+                    else if (whole)
+                        call.arg = static_cast<int>(*whole);
+                    else if (number && !arg.is_number_integer())
+                        call.arg = *number;
                     else if (arg.is_string())
                         call.arg = arg.get<std::string>();
                     else
-                        return "expected a constant argument for field '" + f->name + "'";
+                        return "expected a constant argument (true, false, a number in range or "
+                               "a string) for field '" +
+                               f->name + "'";
                     return "";
                 }
                 if (m->kind == ArgKind::Object) {
@@ -351,15 +348,22 @@ void RemapRecord(void* obj, const TypeInfo& type, RemapContext& c) {
 }  // namespace detail
 
 void Codec<Quat>::Read(const json& j, Quat& v, ReadContext& c) {
-    if (j.is_array() && j.size() == 3 && j[0].is_number() && j[1].is_number() && j[2].is_number()) {
-        v = math::Euler(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-    } else if (j.is_array() && j.size() == 4 && j[0].is_number() && j[1].is_number() &&
-               j[2].is_number() && j[3].is_number()) {
-        v = glm::normalize(
-            Quat{j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>()});
-    } else {
-        c.Error("expected Euler degrees [x, y, z], got " + detail::JsonTypeName(j));
+    float f[4] = {0, 0, 0, 1};
+    bool ok = j.is_array() && (j.size() == 3 || j.size() == 4);
+    for (size_t i = 0; ok && i < j.size(); ++i) {
+        auto x = JsonFloat(j[i]);
+        ok = x.has_value();
+        if (ok) f[i] = *x;
     }
+    // A quaternion of four zeros has no direction to normalise to.
+    if (ok && j.size() == 4 && f[0] == 0 && f[1] == 0 && f[2] == 0 && f[3] == 0) ok = false;
+    if (!ok)
+        return c.Error("expected Euler degrees [x, y, z] of finite numbers, got " +
+                       detail::JsonTypeName(j));
+    if (j.size() == 3)
+        v = math::Euler(f[0], f[1], f[2]);
+    else
+        v = glm::normalize(Quat{f[3], f[0], f[1], f[2]});
 }
 
 json Codec<Quat>::Write(const Quat& v, WriteContext&) {
@@ -385,8 +389,9 @@ void Codec<Color>::Read(const json& j, Color& v, ReadContext& c) {
                        detail::JsonTypeName(j));
     float f[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return c.Error("expected colour components as numbers 0..1");
-        f[i] = j[i].get<float>();
+        auto x = JsonFloat(j[i]);
+        if (!x) return c.Error("expected colour components as finite numbers 0..1");
+        f[i] = *x;
     }
     v = Color(f[0], f[1], f[2], f[3]);
 }
@@ -396,8 +401,12 @@ json Codec<Color>::Write(const Color& v, WriteContext&) {
 }
 
 void Codec<LayerMask>::Read(const json& j, LayerMask& v, ReadContext& c) {
-    if (j.is_number_integer()) {
-        v.value = static_cast<uint32_t>(j.get<long long>());
+    if (j.is_number()) {
+        auto n = JsonInteger(j, 0, UINT32_MAX);
+        if (!n)
+            return c.Error("expected a list of layer names or " + ExpectIntegerText(0, UINT32_MAX) +
+                           ", got " + JsonGot(j));
+        v.value = static_cast<uint32_t>(*n);
         return;
     }
     if (!j.is_array())
@@ -431,17 +440,34 @@ void Codec<AnimationCurve>::Read(const json& j, AnimationCurve& v, ReadContext& 
         auto s = c.At(i);
         const json& k = j[i];
         CurveKey key;
-        if (k.is_array() && k.size() >= 2 && k[0].is_number() && k[1].is_number()) {
-            key.time = k[0].get<float>();
-            key.value = k[1].get<float>();
-        } else if (k.is_object() && k.contains("time") && k.contains("value") &&
-                   k["time"].is_number() && k["value"].is_number()) {
-            key.time = k["time"].get<float>();
-            key.value = k["value"].get<float>();
-            key.inTangent = k.value("in", 0.0f);
-            key.outTangent = k.value("out", 0.0f);
+        if (k.is_array() && k.size() == 2 && JsonFloat(k[0]) && JsonFloat(k[1])) {
+            key.time = *JsonFloat(k[0]);
+            key.value = *JsonFloat(k[1]);
+        } else if (k.is_object() && k.contains("time") && k.contains("value")) {
+            c.WarnUnknownMembers(k, {"time", "value", "in", "out"}, "a curve key");
+            float parts[4] = {0, 0, 0, 0};
+            const char* names[4] = {"time", "value", "in", "out"};
+            bool ok = true;
+            for (int n = 0; n < 4; ++n) {
+                if (!k.contains(names[n])) continue;
+                auto x = JsonFloat(k[names[n]]);
+                if (x) {
+                    parts[n] = *x;
+                    continue;
+                }
+                auto s2 = c.At(names[n]);
+                c.Error("expected " + ExpectFloatText() + ", got " + JsonGot(k[names[n]]));
+                ok = false;
+            }
+            if (!ok) continue;
+            key.time = parts[0];
+            key.value = parts[1];
+            key.inTangent = parts[2];
+            key.outTangent = parts[3];
         } else {
-            c.Error("expected a key [time, value] or { \"time\", \"value\" }");
+            c.Error(
+                "expected a key [time, value] or { \"time\", \"value\", \"in\", \"out\" } "
+                "of finite numbers");
             continue;
         }
         if (!v.keys.empty() && key.time < v.keys.back().time)

@@ -1,12 +1,16 @@
 #pragma once
 // How each kind of field is read from JSON, written to JSON and remapped after a template copy.
 // Included by TypeRegistry.h (include that instead); specialise Codec<T> for a new field kind.
+#include <climits>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "engine/json/JsonRead.h"
+#include "engine/log/LogText.h"
 #include "engine/math/Curve.h"
 #include "engine/math/Math.h"
 #include "engine/object/Layers.h"
@@ -74,15 +78,18 @@ struct Codec<bool> {
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const json& j, T& v, ReadContext& c) {
-        if (j.is_number_integer()) {
-            v = static_cast<T>(j.get<long long>());
-        } else if (j.is_number_float() &&
-                   j.get<double>() ==
-                       static_cast<double>(static_cast<long long>(j.get<double>()))) {
-            v = static_cast<T>(j.get<double>());
-        } else {
-            c.Error("expected a whole number, got " + detail::JsonTypeName(j));
-        }
+        // Every value of T fits a long long except the top half of unsigned 64-bit numbers,
+        // which no designer field needs.
+        constexpr long long lo = static_cast<long long>(std::numeric_limits<T>::min());
+        constexpr long long hi =
+            std::numeric_limits<T>::max() >
+                    static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+                ? std::numeric_limits<long long>::max()
+                : static_cast<long long>(std::numeric_limits<T>::max());
+        if (auto n = JsonInteger(j, lo, hi))
+            v = static_cast<T>(*n);
+        else
+            c.Error("expected " + ExpectIntegerText(lo, hi) + ", got " + JsonGot(j));
     }
     static json Write(T v, WriteContext&) { return v; }
     static void Remap(T&, RemapContext&) {}
@@ -91,8 +98,10 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(const json& j, T& v, ReadContext& c) {
-        if (!j.is_number()) return c.Error("expected a number, got " + detail::JsonTypeName(j));
-        v = static_cast<T>(j.get<double>());
+        if (auto f = JsonFloat(j))
+            v = static_cast<T>(*f);
+        else
+            c.Error("expected " + ExpectFloatText() + ", got " + JsonGot(j));
     }
     static json Write(T v, WriteContext&) { return v; }
     static void Remap(T&, RemapContext&) {}
@@ -114,14 +123,17 @@ struct VecCodec {
         if (!j.is_array() || j.size() != N)
             return c.Error("expected an array of " + std::to_string(N) + " numbers, got " +
                            detail::JsonTypeName(j));
+        V read = v;  // all or nothing: a bad item leaves the field as it was
         for (int i = 0; i < N; ++i) {
-            if (!j[static_cast<size_t>(i)].is_number()) {
+            auto f = JsonFloat(j[static_cast<size_t>(i)]);
+            if (!f) {
                 auto s = c.At(static_cast<size_t>(i));
-                return c.Error("expected a number, got " +
-                               detail::JsonTypeName(j[static_cast<size_t>(i)]));
+                return c.Error("expected " + ExpectFloatText() + ", got " +
+                               JsonGot(j[static_cast<size_t>(i)]));
             }
-            v[i] = j[static_cast<size_t>(i)].template get<float>();
+            read[i] = *f;
         }
+        v = read;
     }
     static json Write(const V& v, WriteContext&) {
         json a = json::array();
@@ -173,8 +185,8 @@ template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(const json& j, E& v, ReadContext& c) {
         const auto& names = EnumNames<E>::values();
-        if (j.is_number_integer()) {
-            int n = j.get<int>();
+        if (auto number = JsonInteger(j, INT_MIN, INT_MAX)) {
+            int n = static_cast<int>(*number);
             for (auto& [name, value] : names)
                 if (value == n) {
                     v = static_cast<E>(n);
@@ -312,14 +324,15 @@ struct Codec<std::shared_ptr<const T>> {
         std::string path;
         if (j.is_string())
             path = j.get<std::string>();
-        else if (j.is_object() && j.contains("asset") && j["asset"].is_string())
+        else if (j.is_object() && j.contains("asset") && j["asset"].is_string()) {
             path = j["asset"].get<std::string>();
-        else
+            c.WarnUnknownMembers(j, {"asset"}, "an asset reference");
+        } else
             return c.Error("expected an asset reference { \"asset\": \"path\" }, got " +
                            detail::JsonTypeName(j));
         std::string err;
         v = AssetCache<T>::Get(path, err);
-        if (!v) c.Error("cannot load asset '" + path + "': " + err);
+        if (!v) c.Error("cannot load asset '" + ShowInput(path) + "': " + err);
     }
     static json Write(const std::shared_ptr<const T>& v, WriteContext&) {
         if (!v) return nullptr;

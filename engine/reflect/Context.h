@@ -3,10 +3,13 @@
 // messages, reference fix-ups resolved after a whole file is read, and the map from template
 // objects to their copies.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/object/Object.h"
 
@@ -31,13 +34,19 @@ class ReadContext {
       private:
         ReadContext& c_;
     };
-    Scope At(std::string_view key) { return Scope(*this, std::string(key)); }
+    // Member names are escaped and cut as in log lines (they come from the file).
+    Scope At(std::string_view key);
     Scope At(size_t index) { return Scope(*this, std::to_string(index)); }
     // JSON pointer of the current place, e.g. "/objects/0/components/1/speed".
     std::string Pointer() const;
 
     // Records one error: "<file>: <pointer>: <what>".
     void Error(std::string_view what);
+    // Logs one warning line in the same form at once (the read goes on).
+    void Warn(std::string_view what);
+    // Warns once for each member of the object `j` not in `known` ("unknown member of <what>").
+    void WarnUnknownMembers(const nlohmann::json& j, std::initializer_list<std::string_view> known,
+                            std::string_view what);
     void ErrorAt(const std::string& pointer, std::string_view what);
     bool ok() const { return errors_.empty(); }
     const std::vector<std::string>& errors() const { return errors_; }

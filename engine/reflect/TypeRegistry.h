@@ -76,6 +76,9 @@ struct TypeInfo {
     std::function<void*(Component*)> fromComponent;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // Designer values this type refuses when it runs, for the scene checker: appends one text per
+    // fault of the object (this type's part of it). Null when the type has nothing to check.
+    std::function<void(const void*, std::vector<std::string>&)> check;
 
     const FieldInfo* FindField(std::string_view n) const;
     const MethodInfo* FindMethod(std::string_view n) const;
@@ -175,6 +178,17 @@ class TypeBuilder {
         };
         f.remap = [](void*, RemapContext&) {};
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // The designer values the type refuses at run time: `fn(const T&, std::vector<std::string>&)`
+    // appends one text per fault ("heightScale 0 is not a positive size"). The component's own
+    // run-time check should call the same function so the two never drift apart.
+    template <class Fn>
+    TypeBuilder& Check(Fn fn) {
+        info_.check = [fn](const void* o, std::vector<std::string>& faults) {
+            fn(*static_cast<const T*>(o), faults);
+        };
         return *this;
     }
 

@@ -1,5 +1,8 @@
 #include "engine/scene/ProjectSettings.h"
 
+#include <spdlog/fmt/fmt.h>
+
+#include "engine/log/LogText.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/world/World.h"
@@ -16,6 +19,11 @@ bool ProjectSettings::Load(const std::string& path, const std::string& displayNa
         errors.push_back(err);
         return false;
     }
+    return FromJson(j, displayName, out, errors);
+}
+
+bool ProjectSettings::FromJson(const json& j, const std::string& displayName, ProjectSettings& out,
+                               std::vector<std::string>& errors) {
     ReadContext c(displayName);
     if (!j.is_object()) {
         c.Error("expected an object");
@@ -49,9 +57,13 @@ bool ProjectSettings::Load(const std::string& path, const std::string& displayNa
             Codec<std::vector<std::string>>::Read(v, out.tags, c);
         } else if (k == "stepTime") {
             Codec<float>::Read(v, out.stepTime, c);
-            if (out.stepTime <= 0) c.Error("expected a positive number of seconds");
+            if (!(out.stepTime >= kMinStepTime && out.stepTime <= kMaxStepTime))
+                c.Error(fmt::format("expected a physics step from {} to {} seconds, got {}",
+                                    kMinStepTime, kMaxStepTime, JsonGot(v)));
         } else if (k == "frameRate") {
             Codec<int>::Read(v, out.frameRate, c);
+            if (out.frameRate < 1 || out.frameRate > 1000)
+                c.Error("expected a frame rate from 1 to 1000, got " + JsonGot(v));
         } else if (k == "inputMap") {
             Codec<std::string>::Read(v, out.inputMap, c);
         } else if (k == "buildList") {
@@ -62,18 +74,21 @@ bool ProjectSettings::Load(const std::string& path, const std::string& displayNa
             for (size_t i = 0; i < v.size(); ++i) {
                 auto s2 = c.At(i);
                 const json& e = v[i];
-                if (!e.is_object() || !e.contains("index") || !e["index"].is_number_integer() ||
+                c.WarnUnknownMembers(e, {"index", "name", "path"}, "a build-list entry");
+                if (!e.is_object() || !e.contains("index") || !JsonInteger(e["index"], 0, 9999) ||
                     !e.contains("name") || !e["name"].is_string() || !e.contains("path") ||
                     !e["path"].is_string()) {
-                    c.Error("expected { \"index\": number, \"name\": string, \"path\": string }");
+                    c.Error(
+                        "expected { \"index\": number 0..9999, \"name\": string, \"path\": "
+                        "string }");
                     continue;
                 }
                 BuildEntry b{e["index"].get<int>(), e["name"].get<std::string>(),
                              e["path"].get<std::string>()};
                 for (auto& other : out.buildList)
                     if (other.index == b.index || other.name == b.name)
-                        c.Error("build number " + std::to_string(b.index) + " or name '" + b.name +
-                                "' is used twice");
+                        c.Error("build number " + std::to_string(b.index) + " or name '" +
+                                ShowInput(b.name) + "' is used twice");
                 out.buildList.push_back(b);
             }
         } else {

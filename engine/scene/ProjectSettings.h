@@ -21,6 +21,9 @@ struct ProjectSettings {
     // Reads the file; on failure returns false with one line per fault in `errors`.
     static bool Load(const std::string& path, const std::string& displayName, ProjectSettings& out,
                      std::vector<std::string>& errors);
+    // The same from a parsed document.
+    static bool FromJson(const nlohmann::json& j, const std::string& displayName,
+                         ProjectSettings& out, std::vector<std::string>& errors);
     // Puts layers, tags, step and build list into the world.
     void ApplyTo(World& w) const;
 };

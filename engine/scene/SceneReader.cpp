@@ -1,8 +1,6 @@
 #include "engine/scene/SceneReader.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/log/LogText.h"
 #include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/SceneManager.h"
@@ -12,38 +10,6 @@ namespace hc {
 
 using json = nlohmann::json;
 
-bool ReadJsonFile(const std::string& path, const std::string& displayName, json& out,
-                  std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = displayName + ": cannot open the file";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    try {
-        out = json::parse(text);
-    } catch (const json::parse_error& e) {
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i < text.size() && i + 1 < e.byte; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        std::string what = e.what();
-        auto pos = what.find("syntax error");
-        error = displayName + ": line " + std::to_string(line) + ", column " + std::to_string(col) +
-                ": expected valid JSON (" + (pos == std::string::npos ? what : what.substr(pos)) +
-                ")";
-        return false;
-    }
-    return true;
-}
-
 SceneReader::SceneReader(World& world, Scene* target, std::string file)
     : world_(world), target_(target), ctx_(std::move(file)) {
     ctx_.templateLoader = [this](const std::string& path, std::string& err) {
@@ -52,6 +18,13 @@ SceneReader::SceneReader(World& world, Scene* target, std::string file)
 }
 
 bool SceneReader::Begin(const json& root) {
+    // Files are depth-checked as they are parsed; this covers documents built in memory, before
+    // the copy below and the reader's own recursion over "children".
+    if (!JsonDepthWithin(root)) {
+        ctx_.Error("expected lists and objects nested at most " + std::to_string(kMaxJsonDepth) +
+                   " deep");
+        return false;
+    }
     root_ = root;
     if (!root_.is_object()) {
         ctx_.Error("expected an object with \"objects\"");
@@ -139,7 +112,7 @@ SceneObject* SceneReader::BuildNode(const json& node, Transform* parent) {
         if (!node["tag"].is_string())
             ctx_.Error("expected a tag name");
         else if (!world_.layers().HasTag(node["tag"].get<std::string>()))
-            ctx_.Error("unknown tag '" + node["tag"].get<std::string>() +
+            ctx_.Error("unknown tag '" + ShowInput(node["tag"].get<std::string>()) +
                        "' (add it to the project's tags)");
         else
             g->SetTag(node["tag"].get<std::string>());
@@ -218,7 +191,7 @@ void SceneReader::ReadComponents(const json& list, SceneObject& g) {
         const TypeInfo* type = TypeRegistry::Get().Find(typeName);
         if (!type || !type->isComponent || !type->create) {
             auto s2 = ctx_.At("type");
-            ctx_.Error("unknown component type '" + typeName + "'");
+            ctx_.Error("unknown component type '" + ShowInput(typeName) + "'");
             continue;
         }
         Component* c = nullptr;
@@ -251,7 +224,9 @@ void SceneReader::ReadFields(const json& fields, Component& c, bool skipType) {
             ctx_.Error("unknown field of " + (type ? type->name : std::string("component")));
             continue;
         }
-        field->read(it.value(), owner->fromComponent(&c), ctx_);
+        std::string fault =
+            CatchJsonFault([&] { field->read(it.value(), owner->fromComponent(&c), ctx_); });
+        if (!fault.empty()) ctx_.Error(fault);
     }
     ctx_.holder = prevHolder;
 }
@@ -271,13 +246,14 @@ void SceneReader::ReadOverrides(const json& set, SceneObject& g) {
         }
         SceneObject* target = objPath.empty() ? &g : ResolvePath(objPath, &g);
         if (!target) {
-            ctx_.Error("no object '" + objPath + "' inside '" + g.name + "'");
+            ctx_.Error("no object '" + ShowInput(objPath) + "' inside '" + ShowInput(g.name) + "'");
             continue;
         }
         const TypeInfo* type = TypeRegistry::Get().Find(compName);
         Component* c = type ? target->Get(*type) : nullptr;
         if (!c) {
-            ctx_.Error("object '" + target->name + "' has no component '" + compName + "'");
+            ctx_.Error("object '" + ShowInput(target->name) + "' has no component '" +
+                       ShowInput(compName) + "'");
             continue;
         }
         if (!it.value().is_object()) {
@@ -337,21 +313,21 @@ SceneObject* SceneReader::ResolvePath(const std::string& ref, SceneObject* holde
     return g;
 }
 
-bool SceneReader::Finish() {
+bool SceneReader::Finish(bool discardOnError) {
     auto& fixups = ctx_.fixups();
     // Resolving one reference may add more (an event call with an object argument).
     for (size_t i = 0; i < fixups.size(); ++i) {
         ReadContext::Fixup f = fixups[i];
         SceneObject* target = ResolvePath(f.ref, f.holder);
         if (!target) {
-            ctx_.ErrorAt(f.pointer, "reference '" + f.ref + "' names no object");
+            ctx_.ErrorAt(f.pointer, "reference '" + ShowInput(f.ref) + "' names no object");
             continue;
         }
         std::string e = f.assign(target, f.component);
         if (!e.empty()) ctx_.ErrorAt(f.pointer, e);
     }
     if (!ctx_.ok()) {
-        Discard();
+        if (discardOnError) Discard();
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json/JsonRead.h"
 #include "engine/reflect/Context.h"
 
 namespace hc {
@@ -17,10 +18,6 @@ class Scene;
 class SceneObject;
 class Transform;
 class Component;
-
-// Reads a JSON file; on failure returns false with "<file>: line L, column C: <what>".
-bool ReadJsonFile(const std::string& path, const std::string& displayName, nlohmann::json& out,
-                  std::string& error);
 
 class SceneReader {
   public:
@@ -33,8 +30,11 @@ class SceneReader {
     bool done() const { return next_ >= total(); }
     // Builds up to `maxRoots` more root objects.
     void BuildSome(size_t maxRoots);
-    // Resolves references; on any error removes what was built. True when the file is usable.
-    bool Finish();
+    // Resolves references; on any error removes what was built (unless `discardOnError` is
+    // false: the scene checker looks at the objects first). True when the file is usable.
+    bool Finish(bool discardOnError = true);
+    // Removes every object built so far, without a lifecycle.
+    void Discard();
 
     const std::vector<std::string>& errors() const { return ctx_.errors(); }
     const std::vector<SceneObject*>& roots() const { return roots_; }
@@ -46,7 +46,6 @@ class SceneReader {
     void ReadOverrides(const nlohmann::json& set, SceneObject& g);
     void ReadFields(const nlohmann::json& fields, Component& c, bool skipType);
     SceneObject* ResolvePath(const std::string& ref, SceneObject* holder) const;
-    void Discard();
 
     World& world_;
     Scene* target_;

@@ -51,6 +51,25 @@ std::filesystem::path DataDir() {
     return dir;
 }
 
+bool PathInsideDataDir(std::string_view relative, std::filesystem::path& out, std::string* why) {
+    if (!RelativePathStaysInside(relative, why)) return false;
+    out = DataDir() / std::filesystem::path(relative);
+    return true;
+}
+
+bool RelativePathStaysInside(std::string_view relative, std::string* why) {
+    auto fail = [why](const char* reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    const std::filesystem::path p(relative);
+    if (p.empty()) return fail("expected a folder name");
+    if (p.has_root_path()) return fail("expected a path relative to the data folder");
+    for (const auto& part : p)
+        if (part == "..") return fail("expected a path without \"..\" steps");
+    return true;
+}
+
 std::filesystem::path DefaultLogFile() {
     return DataDir() / "herocity.log";
 }

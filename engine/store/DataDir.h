@@ -2,6 +2,7 @@
 // Where the game keeps its files (settings database, log). Chosen in this order: the --data-dir
 // override, $XDG_DATA_HOME/herocity, $HOME/.local/share/herocity, ./herocity-data.
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace hc {
@@ -18,6 +19,13 @@ std::filesystem::path DataDir();
 // null when unset). Relative XDG_DATA_HOME values are ignored, as XDG says.
 std::filesystem::path ResolveDataDir(const std::filesystem::path& overrideDir,
                                      const char* xdgDataHome, const char* home);
+
+// A place inside the data folder named by outside text (a scene's cache folder): true with
+// `out` = <data dir>/<relative> when `relative` is a relative path without ".." steps; false with
+// the reason in `why` otherwise (absolute paths and "../x" would write outside the game's place).
+bool PathInsideDataDir(std::string_view relative, std::filesystem::path& out, std::string* why);
+// The check alone, without touching the disk.
+bool RelativePathStaysInside(std::string_view relative, std::string* why);
 
 // <data dir>/herocity.log and <data dir>/settings.db.
 std::filesystem::path DefaultLogFile();

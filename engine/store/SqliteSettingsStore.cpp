@@ -65,17 +65,43 @@ SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path path, SqliteStore
         }
     }
     if (result != OpenResult::Ok) {
-        // Whatever can be read stays: the session goes on from it in memory.
+        // Whatever can be read stays: the session goes on from it in memory, and the file is
+        // tried again now and then (a lock released, space freed).
         Close();
         if (!damaged && values_.empty()) LoadSnapshot();
-        Log::Warning("Cannot use settings file {}: {}; settings are kept in memory this session",
-                     path_.string(), reason);
+        Log::Warning(
+            "Cannot use settings file {}: {}; settings are kept in memory and the file is tried "
+            "again later",
+            path_.string(), reason);
     }
 }
 
 SqliteSettingsStore::~SqliteSettingsStore() {
+    if (!db_) RetryOpen();
     Commit(true);
     Close();
+}
+
+bool SqliteSettingsStore::RetryOpen() {
+    // TryOpen loads the file's values over values_; the session's own keep their place.
+    std::map<std::string, int, std::less<>> kept = values_;
+    values_.clear();
+    std::string reason;
+    if (TryOpen(reason) != OpenResult::Ok) {
+        Close();
+        values_ = std::move(kept);
+        return false;
+    }
+    if (clearAll_) values_.clear();
+    for (const auto& [key, value] : pending_) {
+        if (value)
+            values_.insert_or_assign(key, *value);
+        else
+            values_.erase(key);
+    }
+    Log::Info("Settings file {} can be used again; writing the {} changes kept in memory",
+              path_.string(), pendingWrites());
+    return true;
 }
 
 SqliteSettingsStore::OpenResult SqliteSettingsStore::TryOpen(std::string& reason) {
@@ -288,10 +314,9 @@ void SqliteSettingsStore::Close() {
 
 bool SqliteSettingsStore::Commit(bool force) {
     if (!db_) {
-        // Memory only: values_ already holds everything there is.
-        pending_.clear();
-        clearAll_ = false;
-        return true;
+        // Memory only: values_ holds everything; pending_ keeps what the file is owed for when
+        // it can be opened again.
+        return false;
     }
     if (pending_.empty() && !clearAll_) return true;
     if (failing_ && !force && ++framesSinceFailure_ < options_.retryEveryFrames) return false;
@@ -362,10 +387,16 @@ std::map<std::string, int> SqliteSettingsStore::All() const {
 }
 
 void SqliteSettingsStore::EndFrame() {
+    if (!db_) {
+        if (++framesSinceOpenFailure_ < options_.retryEveryFrames) return;
+        framesSinceOpenFailure_ = 0;
+        if (!RetryOpen()) return;
+    }
     Commit(false);
 }
 
 void SqliteSettingsStore::Save() {
+    if (!db_ && !RetryOpen()) return;
     Commit(true);
 }
 

@@ -5,8 +5,10 @@
 // loses at most the writes of the frame in progress and never leaves a torn file.
 //
 // Failures never stop the game:
-// - a file or folder that cannot be opened or written (permissions, read-only media): one
-//   warning, and the store keeps working on its in-memory values for the session;
+// - a file or folder that cannot be opened or written (a lock, permissions, read-only media):
+//   one warning, and the store keeps working on its in-memory values; EndFrame tries the file
+//   again every `retryEveryFrames` frames (Save and destruction at once), quietly, and once it
+//   opens the writes kept in memory are committed to it (one information line);
 // - a failed commit (disk full, I/O error): one warning; the writes stay in memory and pending,
 //   EndFrame retries every `retryEveryFrames` frames (Save and destruction retry at once), and a
 //   later success is logged once;
@@ -26,8 +28,8 @@ struct SqliteStoreOptions {
     // Upper bound of the database size in pages (0 = none); a small bound stands in for a full
     // disk in tests.
     int maxPages = 0;
-    // After a failed commit, EndFrame tries again once per this many frames (default ~5 s at
-    // 20 frames per second).
+    // After a failed commit or open, EndFrame tries again once per this many frames (default
+    // ~5 s at 20 frames per second).
     int retryEveryFrames = 100;
 };
 
@@ -50,7 +52,7 @@ class SqliteSettingsStore final : public SettingsStore {
     void Save() override;
 
     const std::filesystem::path& path() const { return path_; }
-    // False when the file could not be used at all: the values live in memory only.
+    // False while the file cannot be used: the values live in memory only (for now).
     bool persistent() const { return db_ != nullptr; }
     // True while the last commit failed and writes are waiting for a retry.
     bool failing() const { return failing_; }
@@ -65,6 +67,8 @@ class SqliteSettingsStore final : public SettingsStore {
     void LoadSnapshot();
     bool MoveAside(std::filesystem::path& movedTo, std::string& reason);
     bool Commit(bool force);
+    // Opens the file again after a failed start; true when it is in use now.
+    bool RetryOpen();
     void Close();
 
     std::filesystem::path path_;
@@ -77,6 +81,7 @@ class SqliteSettingsStore final : public SettingsStore {
     bool clearAll_ = false;
     bool failing_ = false;
     int framesSinceFailure_ = 0;
+    int framesSinceOpenFailure_ = 0;
 };
 
 }  // namespace hc

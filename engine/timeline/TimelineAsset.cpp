@@ -1,12 +1,13 @@
 #include "engine/timeline/TimelineAsset.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/json/JsonRead.h"
 
 namespace hc {
 
@@ -15,25 +16,7 @@ using json = nlohmann::json;
 namespace {
 
 std::string TypeName(const json& j) {
-    switch (j.type()) {
-        case json::value_t::null:
-            return "null";
-        case json::value_t::boolean:
-            return "a boolean";
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned:
-            return "a whole number";
-        case json::value_t::number_float:
-            return "a number";
-        case json::value_t::string:
-            return "a string";
-        case json::value_t::array:
-            return "a list";
-        case json::value_t::object:
-            return "an object";
-        default:
-            return "something else";
-    }
+    return JsonKindName(j);
 }
 
 // The first fault met while reading: where (a JSON pointer) and what was expected.
@@ -50,7 +33,7 @@ class Reader {
         Scope(Reader& reader, std::string seg) : r(reader) { r.path_.push_back(std::move(seg)); }
         ~Scope() { r.path_.pop_back(); }
     };
-    Scope At(const std::string& key) { return Scope(*this, key); }
+    Scope At(const std::string& key) { return Scope(*this, PointerChild("", key).substr(1)); }
     Scope At(size_t i) { return Scope(*this, std::to_string(i)); }
 
     [[noreturn]] void Fail(const std::string& what) const { Throw(path_.size(), what); }
@@ -69,9 +52,9 @@ class Reader {
     }
     double Time(const json& j) const {
         if (!j.is_number()) Fail("expected a time in seconds, got " + TypeName(j));
-        const double t = j.get<double>();
-        if (!std::isfinite(t) || t < 0) Fail("expected a time of 0 s or more");
-        return t;
+        const auto t = JsonFloat(j);
+        if (!t || *t < 0) Fail("expected a time of 0 s or more, got " + JsonGot(j));
+        return *t;
     }
     std::string String(const json& j, bool allowEmpty = false) const {
         if (!j.is_string()) Fail("expected a string, got " + TypeName(j));
@@ -84,11 +67,12 @@ class Reader {
             Fail("expected an array of 3 numbers, got " + TypeName(j));
         Vec3 v;
         for (size_t i = 0; i < 3; ++i) {
-            if (!j[i].is_number() || !std::isfinite(j[i].get<double>())) {
+            const auto x = JsonFloat(j[i]);
+            if (!x) {
                 auto s = At(i);
-                Fail("expected a number, got " + TypeName(j[i]));
+                Fail("expected " + ExpectFloatText() + ", got " + JsonGot(j[i]));
             }
-            v[static_cast<int>(i)] = j[i].get<float>();
+            v[static_cast<int>(i)] = *x;
         }
         return v;
     }
@@ -275,14 +259,15 @@ TimelineTrack ReadTrack(Reader& r, const json& j) {
                     const json& a = e["arg"];
                     if (a.is_boolean())
                         sig.arg = a.get<bool>();
-                    else if (a.is_number_integer())
-                        sig.arg = a.get<int>();
-                    else if (a.is_number())
-                        sig.arg = a.get<float>();
+                    else if (a.is_number_integer() && JsonInteger(a, INT_MIN, INT_MAX))
+                        sig.arg = static_cast<int>(*JsonInteger(a, INT_MIN, INT_MAX));
+                    else if (!a.is_number_integer() && JsonFloat(a))
+                        sig.arg = *JsonFloat(a);
                     else if (a.is_string())
                         sig.arg = a.get<std::string>();
                     else
-                        r.Fail("expected a number, true or false or a string, got " + TypeName(a));
+                        r.Fail("expected a number in range, true or false or a string, got " +
+                               JsonGot(a));
                 }
                 t.signals.push_back(std::move(sig));
             }
@@ -377,30 +362,22 @@ std::shared_ptr<const TimelineAsset> TimelineAsset::Parse(const json& j, const s
         }
         return asset;
     } catch (const Fault& f) {
-        if (error) *error = file + ": " + f.pointer + ": " + f.what;
+        if (error) *error = LoadErrorLine(file, f.pointer, f.what);
+        return nullptr;
+    } catch (const json::exception& e) {
+        if (error) *error = LoadErrorLine(file, "/", "expected " + DescribeJsonException(e));
         return nullptr;
     }
 }
 
 std::shared_ptr<const TimelineAsset> TimelineAsset::Load(const std::string& path,
                                                          std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path + ": cannot open the file";
+    JsonParseResult r = ReadJsonFile(path, path);
+    if (!r.ok()) {
+        if (error) *error = r.error;
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    json j;
-    try {
-        j = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        // nlohmann gives "... at line L, column C: ..." in its message.
-        std::string what = e.what();
-        const auto at = what.find("line ");
-        if (error) *error = path + ": " + (at == std::string::npos ? what : what.substr(at));
-        return nullptr;
-    }
+    const json& j = r.value;
     return Parse(j, path, error);
 }
 

@@ -4,6 +4,14 @@
 
 namespace hc {
 
+// The physics step a project may choose, in seconds: below the minimum a frame would run
+// thousands of steps (1e-9 hangs the first frame), above it contacts and wheels go unstable.
+constexpr float kMinStepTime = 0.002f;
+constexpr float kMaxStepTime = 0.1f;
+// Physics steps one frame may run. A long frame (or a large time scale) would otherwise owe more
+// steps than it can pay, the next frame longer still; past the cap the owed time is dropped.
+constexpr int kMaxStepsPerFrame = 32;
+
 struct TimeState {
     float frameTime = 0;  // scaled frame time (the fixed step inside PhysicsStep)
     float realFrameTime = 0;
@@ -18,6 +26,7 @@ struct TimeState {
     bool inPhysicsStep = false;
     bool inFrame = false;  // inside World::Frame
     double accumulator = 0;
+    bool stepCapLogged = false;  // the cap above was hit and said so (once per world)
 };
 
 class Time {

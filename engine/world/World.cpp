@@ -310,7 +310,10 @@ SceneObject* World::CloneInto(const SceneObject& original, Scene* scene, Transfo
     Scene staging;
     staging.dormant = true;
     CloneTree(*this, original, &staging, nullptr, map, pairs, root);
-    for (auto& [src, dst] : pairs) {
+    for (auto& pair : pairs) {
+        // Named copies: clang 14 cannot capture structured bindings in a lambda.
+        const Component* src = pair.first;
+        Component* dst = pair.second;
         src->type()->ForEachField([&](const TypeInfo& owner, const FieldInfo& f) {
             if (!(f.flags & kDesigner)) return;
             f.copy(owner.fromComponent(const_cast<Component*>(src)), owner.fromComponent(dst), map);
@@ -420,7 +423,20 @@ void World::Frame(float dt) {
     RunPendingStarts();
 
     t.accumulator += scaled;
+    int steps = 0;
     while (t.timeScale > 0 && t.accumulator + 1e-7 >= t.stepTime) {
+        if (steps++ == kMaxStepsPerFrame) {
+            const double dropped = t.accumulator;
+            t.accumulator = 0;
+            if (!t.stepCapLogged) {
+                t.stepCapLogged = true;
+                Log::Warning(
+                    "Physics fell behind: {} steps of {} s in one frame; dropped {:.3f} s of "
+                    "physics time (said once)",
+                    kMaxStepsPerFrame, t.stepTime, dropped);
+            }
+            break;
+        }
         t.accumulator -= t.stepTime;
         t.stepClock += t.stepTime;
         t.inPhysicsStep = true;

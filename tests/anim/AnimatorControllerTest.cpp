@@ -112,7 +112,8 @@ TEST(ControllerLoad, EveryTruncationOfARealAssetFailsCleanly) {
     for (size_t cut = 0; cut + 2 < text.size(); cut += 37) {
         error.clear();
         EXPECT_EQ(AnimatorController::Parse(text.substr(0, cut), "humanoid.json", &error), nullptr);
-        EXPECT_EQ(error.rfind("humanoid.json: at ", 0), 0u) << error;
+        EXPECT_EQ(error.rfind("humanoid.json: /", 0), 0u) << error;
+        EXPECT_NE(error.find(": expected "), std::string::npos) << error;
     }
 }
 

@@ -71,7 +71,8 @@ TEST_F(SceneTest, EachFaultGivesOneLineNamingFilePathAndExpectation) {
         const char* expect;
     } cases[] = {
         {R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "value": "ten" } ] } ] })",
-         "bad.json: /objects/0/components/0/value: expected a whole number, got a string"},
+         "bad.json: /objects/0/components/0/value: expected a whole number from -2147483648 to "
+         "2147483647, got a string"},
         {R"({ "objects": [ { "name": "A", "components": [ { "type": "Teleporter" } ] } ] })",
          "bad.json: /objects/0/components/0/type: unknown component type 'Teleporter'"},
         {R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "other": { "ref": "/Nowhere" } } ] } ] })",
@@ -79,13 +80,14 @@ TEST_F(SceneTest, EachFaultGivesOneLineNamingFilePathAndExpectation) {
         {R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "onPoke": [ { "target": "/A", "component": "Probe", "method": "Fly" } ] } ] } ] })",
          "bad.json: /objects/0/components/0/onPoke/0: Probe has no operation 'Fly'"},
         {R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "onPoke": [ { "target": "/A", "component": "Probe", "method": "Add", "arg": "x" } ] } ] } ] })",
-         "bad.json: /objects/0/components/0/onPoke/0: expected a whole number argument, got a "
-         "string"},
+         "bad.json: /objects/0/components/0/onPoke/0: expected a whole number from -2147483648 "
+         "to 2147483647 as the argument, got a string"},
         {R"({ "objects": [ { "name": "A", "tag": "Nobody" } ] })",
          "bad.json: /objects/0/tag: unknown tag 'Nobody'"},
         {R"({ "objects": [ { "name": "A", "positon": [0, 0, 0] } ] })",
          "bad.json: /objects/0/positon: unknown key of an object"},
-        {R"({ "objects": [ { "name": "A", )", "bad.json: line 1, column"},
+        {R"({ "objects": [ { "name": "A", )",
+         "bad.json: /objects/0/name: expected valid JSON (parse error at line 1, column 31"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);

@@ -6,6 +6,7 @@
 
 #include "CityTestWorld.h"
 #include "content/CityGenerator.h"
+#include "engine/physics/FallLimit.h"
 #include "engine/physics/Physics.h"
 #include "vehicles/Node.h"
 #include "vehicles/TrafficLight.h"
@@ -290,6 +291,42 @@ TEST(CityGround, TilesCoverTheCityAndShortRaysLandOnThem) {
                 ADD_FAILURE() << "seam at " << p.x << ", " << p.z;
         }
     EXPECT_EQ(hits, probes);
+    Log::SetConsoleLevel(LogLevel::Info);
+}
+
+TEST(CityEdges, AWalkOutOfTheCityMeetsABarrierAndAFallIsCaught) {
+    Log::SetConsoleLevel(LogLevel::Off);
+    World world;
+    SetUpWorld(world);
+    CityGenerator* gen = BuildCity(world, {});
+    const auto& lay = gen->layout();
+    GroundRect all = lay.ground;
+    for (const GroundRect& r : {lay.water}) {
+        all.x0 = std::min(all.x0, r.x0);
+        all.x1 = std::max(all.x1, r.x1);
+        all.z0 = std::min(all.z0, r.z0);
+        all.z1 = std::max(all.z1, r.z1);
+    }
+    // Knee height, a step inside each side (over water on the water side), looking out.
+    const float y = 1, in = 2;
+    const Vec3 mid = all.centre(y);
+    const std::pair<Vec3, Vec3> walks[] = {
+        {{all.x1 - in, y, mid.z}, {1, 0, 0}},
+        {{all.x0 + in, y, mid.z}, {-1, 0, 0}},
+        {{mid.x, y, all.z1 - in}, {0, 0, 1}},
+        {{mid.x, y, all.z0 + in}, {0, 0, -1}},
+    };
+    for (const auto& [from, dir] : walks) {
+        RayHit hit;
+        EXPECT_TRUE(
+            Physics::CastRay(from, dir, hit, 10, LayerMask::Everything(), TriggerHits::Ignore))
+            << "no barrier beyond " << from.x << ", " << from.z;
+    }
+    FallLimit* limit = world.FindFirst<FallLimit>();
+    ASSERT_NE(limit, nullptr);
+    EXPECT_LT(limit->floorHeight, -4);  // below the seabed
+    EXPECT_GT(limit->areaMin.x, all.x0);
+    EXPECT_LT(limit->areaMax.y, all.z1);
     Log::SetConsoleLevel(LogLevel::Info);
 }
 

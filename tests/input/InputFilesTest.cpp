@@ -141,7 +141,9 @@ TEST(InputMapFile, ErrorsNameTheFileThePathAndTheExpectation) {
     EXPECT_NE(error.find("missing_map.json: cannot open"), std::string::npos) << error;
     const std::string broken = WriteTemp("broken_map.json", R"({"axes": {)");
     EXPECT_FALSE(InputMap::Load(broken, &error));
-    EXPECT_NE(error.find("broken_map.json: byte"), std::string::npos) << error;
+    EXPECT_NE(error.find("broken_map.json: /axes: expected valid JSON (parse error at line 1"),
+              std::string::npos)
+        << error;
 }
 
 class InputScriptReplay : public ::testing::Test {

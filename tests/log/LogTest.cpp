@@ -1,4 +1,5 @@
 #include "engine/log/Log.h"
+#include "engine/log/LogText.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,41 @@ TEST_F(LogTest, UnopenableFileIsOneWarningAndLoggingGoesOn) {
     EXPECT_EQ(capture.Count(LogLevel::Warning, file.string()), 1);
     EXPECT_EQ(capture.Count(LogLevel::Info, "still logging"), 1);
     EXPECT_EQ(Log::Counts(), (LogCounts{1, 1, 0}));
+}
+
+TEST_F(LogTest, AFileThatCannotBeWrittenNeverStopsTheGameAndIsTriedAgain) {
+    // The log file is a link to /dev/full: every write fails as on a full disk.
+    std::filesystem::path file = dir_ / "herocity.log";
+    std::filesystem::create_symlink("/dev/full", file);
+    Log::Capture capture;
+    Log::Init(file.string());
+    for (int i = 0; i < 50; ++i) Log::Info("line {}", i);
+    EXPECT_EQ(capture.Count(LogLevel::Info, "line "), 50) << "logging goes on";
+    EXPECT_EQ(capture.Count(LogLevel::Warning, "Cannot write the log file"), 1) << "said once";
+
+    // Space comes back: a later line reaches the file again.
+    std::filesystem::remove(file);
+    for (int i = 0; i < 300; ++i) Log::Info("after {}", i);
+    EXPECT_EQ(capture.Count(LogLevel::Warning, "can be written again"), 1);
+    Log::Shutdown();
+    EXPECT_NE(ReadText(file).find("after 299"), std::string::npos);
+}
+
+TEST_F(LogTest, QuotedInputCannotForgeOrFloodALine) {
+    Log::Capture capture;
+    Log::Error("key '{}' is unknown", "a\n[error] forged\x1b[2J");
+    Log::Error("value {}", std::string(100000, 'v'));
+    const std::vector<LogLine> lines = capture.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "key 'a\\n[error] forged\\x1b[2J' is unknown");
+    EXPECT_LT(lines[1].text.size(), 4200u);
+    EXPECT_NE(lines[1].text.find("(100006 bytes)"), std::string::npos);
+}
+
+TEST(LogTextTest, ShowInputEscapesAndCutsWithTheLength) {
+    EXPECT_EQ(ShowInput("plain"), "plain");
+    EXPECT_EQ(ShowInput("two\nlines"), "two\\nlines");
+    EXPECT_EQ(ShowInput(std::string(300, 'k'), 4), "kkkk... (300 bytes)");
 }
 
 TEST_F(LogTest, LinesFromManyThreadsAreAllCountedAndCaptured) {

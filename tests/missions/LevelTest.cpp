@@ -1,4 +1,7 @@
 #include "Recorder.h"
+
+#include <climits>
+
 #include "core/PrefKeys.h"
 #include "core/RegisterGame.h"
 #include "missions/Level.h"
@@ -70,6 +73,18 @@ TEST_F(LevelTest, WalksThreeObjectivesThenCompletesAndPaysOnce) {
     level->UpdateObjective();
     EXPECT_EQ(level->currentObjectiveIndex, 3);
     EXPECT_EQ(world.store().GetInt(prefs::kCoins), 600);
+}
+
+TEST_F(LevelTest, TheRewardStopsAtTheIntegerLimitInsteadOfWrapping) {
+    world.store().SetInt(prefs::kCoins, INT_MAX - 10);
+    Level* level = MakeLevel("L", 0);
+    level->completionReward = 250;
+    level->LevelCompleted();
+    EXPECT_EQ(world.store().GetInt(prefs::kCoins), INT_MAX);
+    level->completionReward = -250;  // a fine, from the bottom limit
+    world.store().SetInt(prefs::kCoins, INT_MIN + 10);
+    level->LevelCompleted();
+    EXPECT_EQ(world.store().GetInt(prefs::kCoins), INT_MIN);
 }
 
 TEST_F(LevelTest, StartsAtTheDesignersObjectiveAndDisablingSwitchesAllOff) {

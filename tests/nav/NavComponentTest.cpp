@@ -15,6 +15,7 @@
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/store/DataDir.h"
 
 using namespace hc;
 using json = nlohmann::json;
@@ -57,15 +58,16 @@ class NavComponentTest : public ::testing::Test {
                  ("hc_navcomp_" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(cache_);
+        SetDataDirOverride(cache_);
         Log::SetConsoleLevel(LogLevel::Off);
     }
     void TearDown() override {
+        SetDataDirOverride({});
         std::filesystem::remove_all(cache_);
         Log::SetConsoleLevel(LogLevel::Info);
     }
     json Builder(const json& extra = json::object()) const {
-        json b = {
-            {"type", "NavMeshBuilder"}, {"wholeScene", true}, {"cacheFolder", cache_.string()}};
+        json b = {{"type", "NavMeshBuilder"}, {"wholeScene", true}, {"cacheFolder", "navtest"}};
         b.update(extra);
         return {{"name", "Navigation"}, {"components", {b}}};
     }
@@ -288,7 +290,7 @@ TEST_F(NavComponentTest, TheBuiltMeshIsCachedAndLoadedTheSecondTime) {
         EXPECT_FALSE(builder(w)->loadedFromCache());
         path = builder(w)->CachePath(builder(w)->CollectGeometry());
         EXPECT_TRUE(std::filesystem::exists(path));
-        EXPECT_EQ(std::filesystem::path(path).parent_path(), cache_);
+        EXPECT_EQ(std::filesystem::path(path).parent_path(), cache_ / "navtest");
     }
     {
         World w;
@@ -475,5 +477,17 @@ TEST_F(NavComponentTest, WithoutAutoBrakingASlowBrakerOvershootsAndWalksBack) {
         EXPECT_LE(furthest, c.maxOvershoot);
         // Either way it ends up at the goal.
         EXPECT_LT(FlatDistance(agent->transform().position(), {-8, 0, 8}), 0.3f);
+    }
+}
+
+TEST_F(NavComponentTest, ACacheFolderCannotPointOutsideTheDataFolder) {
+    for (const char* folder : {"/tmp/elsewhere", "../../x", "a/../../x"}) {
+        World w;
+        Log::Capture cap;
+        Load(w, {Floor(), Builder({{"cacheFolder", folder}})});
+        auto* b = w.Find("/Navigation")->Get<NavMeshBuilder>();
+        const std::filesystem::path path = b->CachePath(b->CollectGeometry());
+        EXPECT_EQ(path.parent_path(), cache_ / "navcache") << folder;
+        EXPECT_GE(cap.Count(LogLevel::Error, "cacheFolder"), 1) << folder;
     }
 }

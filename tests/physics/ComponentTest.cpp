@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include "engine/physics/FallLimit.h"
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWheel.h"
@@ -228,3 +229,31 @@ TEST_F(PhysicsComponentTest, QueriesLeaveOutTheCastersBodyWhenAsked) {
               (std::multiset<std::string>{"Beside", "Bumper", "Car"}));
 }
 }  // namespace
+
+TEST_F(PhysicsComponentTest, BodiesBelowTheWorldArePutBackOrRemoved) {
+    Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    auto* limit = world.CreateObject("Limit")->Add<FallLimit>();
+    limit->floorHeight = -20;
+    limit->areaMin = {-9, -9};
+    limit->areaMax = {9, 9};
+    SceneObject* hero = Box("Hero", {3, 0.6f, 4}, {0.5f, 1, 0.5f});
+    hero->SetTag("Player");
+    auto* heroBody = hero->Add<RigidBody>();
+    SceneObject* crate = Box("Crate", {-3, 0.6f, 0}, {0.5f, 0.5f, 0.5f});
+    crate->Add<RigidBody>();
+    Steps(10);  // both stand on the floor; the limit notes where the hero stood
+
+    // Pushed off the edge, both fall far below the floor.
+    heroBody->MoveKinematic({40, 0, 40});
+    crate->Get<RigidBody>()->MoveKinematic({-40, 0, 0});
+    for (int i = 0; i < 60 && (limit->putBack() == 0 || limit->removed() == 0); ++i) Steps(1);
+    EXPECT_EQ(limit->removed(), 1);
+    EXPECT_EQ(limit->putBack(), 1);
+    Steps(2);
+    EXPECT_EQ(world.Find("/Crate"), nullptr);
+    const Vec3 p = hero->transform().position();
+    EXPECT_NEAR(p.x, 3, 0.5f);
+    EXPECT_NEAR(p.z, 4, 0.5f);
+    EXPECT_GT(p.y, 0);
+    EXPECT_LT(p.y, 2.5f);
+}

@@ -1,5 +1,11 @@
 #include "engine/store/SqliteSettingsStore.h"
 
+#include <sqlite3.h>
+
+#include <climits>
+
+#include "engine/store/MemorySettingsStore.h"
+
 #include "engine/log/Log.h"
 #include "tests/store/SqliteTestUtil.h"
 #include "tests/store/TempFolder.h"
@@ -298,4 +304,47 @@ TEST_F(SqliteStoreTest, SaveRetriesAtOnceDuringAFailure) {
 }
 
 }  // namespace
+TEST_F(SqliteStoreTest, AFileLockedAtStartIsTriedAgainAndGetsTheValuesKeptInMemory) {
+    ASSERT_TRUE(test::RawExec(File(),
+                              "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER "
+                              "NOT NULL); INSERT INTO settings VALUES('Coins', 100)"));
+    // Another program holds the file (a rollback-journal lock keeps every reader out).
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    SqliteStoreOptions options;
+    options.retryEveryFrames = 5;
+    Log::Capture capture;
+    SqliteSettingsStore store(File(), options);
+    ASSERT_FALSE(store.persistent());
+    EXPECT_EQ(store.GetInt("Coins"), 100) << "the saved coins still show";
+    store.AddInt("Coins", 50);  // earned while the file is locked
+    store.SetInt("CurrentLevel", 2);
+    for (int frame = 0; frame < 7; ++frame) store.EndFrame();  // retried once, still locked
+    EXPECT_FALSE(store.persistent());
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 1) << "retries are quiet";
+
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    for (int frame = 0; frame < 5 && !store.persistent(); ++frame) store.EndFrame();
+    EXPECT_TRUE(store.persistent());
+    EXPECT_EQ(test::CommittedRows(File()), (Rows{{"Coins", 150}, {"CurrentLevel", 2}}));
+    EXPECT_EQ(capture.Count(LogLevel::Info, "can be used again"), 1);
+}
+
+TEST(SettingsStoreSumTest, AddingSaturatesAtTheIntegerLimits) {
+    struct Case {
+        int start, delta, expected;
+    };
+    for (const Case& c :
+         {Case{5, 3, 8}, Case{INT_MAX - 10, 100, INT_MAX}, Case{INT_MAX, INT_MAX, INT_MAX},
+          Case{INT_MIN + 5, -100, INT_MIN}, Case{INT_MIN, INT_MAX, -1}}) {
+        MemorySettingsStore store;
+        store.SetInt("Coins", c.start);
+        EXPECT_EQ(store.AddInt("Coins", c.delta), c.expected) << c.start << " + " << c.delta;
+        EXPECT_EQ(store.GetInt("Coins"), c.expected);
+    }
+}
+
 }  // namespace hc

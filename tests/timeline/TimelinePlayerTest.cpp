@@ -322,7 +322,7 @@ TEST(TimelineAssetTest, BrokenAssetsNameTheFileThePlaceAndTheExpectation) {
         const char* text;
         const char* expect;
     } cases[] = {
-        {R"({ "tracks": [ )", "bad.json: line 1, column"},
+        {R"({ "tracks": [ )", "bad.json: /tracks/0: expected valid JSON (parse error at line 1"},
         {R"([])", "bad.json: /: expected an object, got a list"},
         {R"({ "duration": 3 })", "bad.json: /: missing \"tracks\""},
         {R"({ "duration": -1, "tracks": [] })",
@@ -351,8 +351,8 @@ TEST(TimelineAssetTest, BrokenAssetsNameTheFileThePlaceAndTheExpectation) {
         {R"({ "tracks": [ { "type": "signal", "object": "A", "signals": [ { "time": 1 } ] } ] })",
          "bad.json: /tracks/0/signals/0: missing \"method\""},
         {R"({ "tracks": [ { "type": "signal", "object": "A", "signals": [ { "time": 1, "method": "M", "arg": [1] } ] } ] })",
-         "bad.json: /tracks/0/signals/0/arg: expected a number, true or false or a string, got a "
-         "list"},
+         "bad.json: /tracks/0/signals/0/arg: expected a number in range, true or false or a "
+         "string, got a list"},
     };
     const auto dir = std::filesystem::temp_directory_path() / "hc_timeline_bad";
     std::filesystem::create_directories(dir);
