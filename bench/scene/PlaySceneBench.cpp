@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Runner.h"
+#include "bench/common/BenchDir.h"
 #include "engine/log/Log.h"
 #include "engine/store/DataDir.h"
 #include "engine/world/World.h"
@@ -21,7 +22,9 @@ int main(int argc, char** argv) {
     o.scene = "City";
     o.assets = FindAssets("", argv[0]);
     o.input = o.assets + "/input/hero_climb_grapple.json";
-    SetDataDirOverride("/tmp/herocity-play-bench");
+    bench::BenchDir dir("herocity-play-bench");
+    o.dataDir = dir.path();
+    SetDataDirOverride(dir.path());
     RegisterGameComponents();
     World world;
     auto t0 = std::chrono::steady_clock::now();
