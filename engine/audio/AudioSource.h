@@ -60,6 +60,7 @@ class AudioSource : public Component {
 // The world's mixer: headless when the world is, the listener on the main camera.
 class AudioSystem : public WorldSystem {
   public:
+    static constexpr SystemOrder kOrder = SystemOrder::Audio;
     explicit AudioSystem(bool headless);
     AudioMixer& mixer() { return mixer_; }
     void EndFrame(World& w) override;

@@ -73,6 +73,7 @@ Component* SceneObject::Add(std::unique_ptr<Component> c, const TypeInfo* type) 
     raw->sceneObject_ = this;
     raw->type_ = type;
     components_.push_back(std::move(c));
+    world_->NoteAdded(*raw);
     if (scene_ && !scene_->dormant) world_->RefreshComponent(*raw);
     return raw;
 }

@@ -85,6 +85,7 @@ void PhysicsSystem::AddCollider(Collider& c) {
     c.body_ = body;
     c.desc_ = d;
     c.version_ = c.transform().version();
+    c.transform().WatchMoves();
     if (c.id_ == kNoId) {
         Log::Warning("Collider on '{}' could not be added to the physics world",
                      c.sceneObject().path());
@@ -136,6 +137,7 @@ void PhysicsSystem::AddBody(RigidBody& rb) {
     if (rb.centerOfMassSet_) phys_->SetCenterOfMass(rb.body_, rb.centerOfMass_);
     if (rb.pendingVelocity_ != Vec3{0}) phys_->SetVelocity(rb.body_, rb.pendingVelocity_);
     rb.syncedVersion_ = rb.transform().version();
+    rb.transform().WatchMoves();
     bodies_.push_back(Ref<RigidBody>(&rb));
     ReattachColliders(rb.sceneObject());
 }
@@ -177,46 +179,91 @@ void PhysicsSystem::RemoveWheel(PhysicsWheel& w) {
     std::erase_if(wheels_, [&w](const Ref<PhysicsWheel>& r) { return r.get() == &w || !r; });
 }
 
-void PhysicsSystem::Sync(World&) {
+void PhysicsSystem::SyncBody(RigidBody& rb) {
+    if (rb.body_ == kNoId) return;
+    uint64_t v = rb.transform().version();
+    if (v == rb.syncedVersion_) return;
+    Pose p{rb.transform().position(), rb.transform().rotation()};
+    if (rb.isKinematic_)
+        phys_->MovePose(rb.body_, p);
+    else
+        phys_->SetPose(rb.body_, p);
+    rb.syncedVersion_ = v;
+}
+
+void PhysicsSystem::SyncCollider(Collider& col) {
+    Collider* c = &col;
+    if (c->id_ == kNoId) return;
+    uint64_t v = c->transform().version();
+    bool moved = v != c->version_;
+    // Only the fields can change an unmoved collider; they are cheap to compare.
+    bool changed = c->FieldsChanged();
+    if (!moved && !changed) return;
+    c->version_ = v;
+    // A collider on a body moves with it: only its own offset or fields matter.
+    if (c->body_ != kNoId && !changed && c->transform().parent() == nullptr) return;
+    RigidBody* rb = c->body_ != kNoId ? c->attachedRigidbody() : nullptr;
+    ColliderDesc d = DescOf(*c, rb);
+    if (SameDesc(d, c->desc_)) return;
+    if (d.isTrigger != c->desc_.isTrigger) phys_->SetColliderTrigger(c->id_, d.isTrigger);
+    if (d.layer != c->desc_.layer) phys_->SetColliderLayer(c->id_, d.layer);
+    if (!rb && d.shape == c->desc_.shape && d.size == c->desc_.size &&
+        d.radius == c->desc_.radius && d.height == c->desc_.height &&
+        d.direction == c->desc_.direction)
+        phys_->SetStaticPose(c->id_, {d.center, d.rotation});
+    else
+        phys_->SetColliderShape(c->id_, d);
+    c->desc_ = d;
+}
+
+// Everything is looked at below, so the queue of moved transforms is spent.
+static void DropMovedQueue(World& w) {
+    for (ObjectHandle h : w.TakeMoved())
+        if (auto* t = static_cast<Transform*>(ObjectTable::Get().Resolve(h))) t->ClearMovedQueued();
+}
+
+void PhysicsSystem::Sync(World& w) {
+    DropMovedQueue(w);
     DropRemovedColliders();
-    for (auto& r : bodies_) {
-        RigidBody* rb = r.get();
-        if (!rb || rb->body_ == kNoId) continue;
-        uint64_t v = rb->transform().version();
-        if (v == rb->syncedVersion_) continue;
-        Pose p{rb->transform().position(), rb->transform().rotation()};
-        if (rb->isKinematic_)
-            phys_->MovePose(rb->body_, p);
-        else
-            phys_->SetPose(rb->body_, p);
-        rb->syncedVersion_ = v;
-    }
-    for (auto& r : colliders_) {
-        Collider* c = r.get();
-        if (!c || c->id_ == kNoId) continue;
-        uint64_t v = c->transform().version();
-        bool moved = v != c->version_;
-        // Only the fields can change an unmoved collider; they are cheap to compare.
-        bool changed = c->FieldsChanged();
-        if (!moved && !changed) continue;
-        c->version_ = v;
-        // A collider on a body moves with it: only its own offset or fields matter.
-        if (c->body_ != kNoId && !changed && c->transform().parent() == nullptr) continue;
-        RigidBody* rb = c->body_ != kNoId ? c->attachedRigidbody() : nullptr;
-        ColliderDesc d = DescOf(*c, rb);
-        if (SameDesc(d, c->desc_)) continue;
-        if (d.isTrigger != c->desc_.isTrigger) phys_->SetColliderTrigger(c->id_, d.isTrigger);
-        if (d.layer != c->desc_.layer) phys_->SetColliderLayer(c->id_, d.layer);
-        if (!rb && d.shape == c->desc_.shape && d.size == c->desc_.size &&
-            d.radius == c->desc_.radius && d.height == c->desc_.height &&
-            d.direction == c->desc_.direction)
-            phys_->SetStaticPose(c->id_, {d.center, d.rotation});
-        else
-            phys_->SetColliderShape(c->id_, d);
-        c->desc_ = d;
-    }
+    for (auto& r : bodies_)
+        if (RigidBody* rb = r.get()) SyncBody(*rb);
+    for (auto& r : colliders_)
+        if (Collider* c = r.get()) SyncCollider(*c);
     for (auto& r : wheels_)
         if (PhysicsWheel* w = r.get(); w && w->wheel_ != kNoId) w->PushInputs(*phys_);
+}
+
+void PhysicsSystem::SyncMoved(World& w) {
+    std::vector<ObjectHandle> moved = w.TakeMoved();
+    if (moved.empty()) return;
+    const TypeInfo* bodyType = SceneObject::TypeOf<RigidBody>();
+    const TypeInfo* colliderType = SceneObject::TypeOf<Collider>();
+    std::vector<RigidBody*> bodies;
+    std::vector<Collider*> colliders;
+    std::vector<Transform*> stack;
+    for (ObjectHandle h : moved) {
+        auto* t = static_cast<Transform*>(ObjectTable::Get().Resolve(h));
+        if (!t) continue;
+        t->ClearMovedQueued();
+        // The moved transform and the watched ones below it (those carry colliders or bodies).
+        stack.push_back(t);
+        while (!stack.empty()) {
+            Transform* x = stack.back();
+            stack.pop_back();
+            for (const auto& c : x->sceneObject().components()) {
+                const TypeInfo* type = c->type();
+                if (type == bodyType)
+                    bodies.push_back(static_cast<RigidBody*>(c.get()));
+                else if (type && type->IsA(*colliderType))
+                    colliders.push_back(static_cast<Collider*>(c.get()));
+            }
+            for (Transform* ch : x->children())
+                if (ch->movesWatched()) stack.push_back(ch);
+        }
+    }
+    // Bodies first, as in the full sync: colliders on a body are placed relative to it.
+    for (RigidBody* rb : bodies) SyncBody(*rb);
+    for (Collider* c : colliders) SyncCollider(*c);
 }
 
 void PhysicsSystem::FixedStep(World& w, float dt) {
@@ -231,6 +278,8 @@ void PhysicsSystem::FixedStep(World& w, float dt) {
     }
     for (auto& r : colliders_)
         if (Collider* c = r.get(); c && c->body_ != kNoId) c->version_ = c->transform().version();
+    // The moves queued just now are the step's own results, already in the physics world.
+    DropMovedQueue(w);
     // Callbacks may add or remove colliders: work on a copy of the step's events.
     std::vector<ContactEvent> events = phys_->Events();
     for (const auto& e : events) Deliver(w, e);
@@ -315,6 +364,15 @@ static PhysicsSystem* Sys() {
     return w ? &PhysicsSystem::Of(*w) : nullptr;
 }
 
+// The system for a query, with the objects moved since the last sync put where they are now.
+static PhysicsSystem* QuerySys() {
+    World* w = World::Current();
+    if (!w) return nullptr;
+    PhysicsSystem& s = PhysicsSystem::Of(*w);
+    s.SyncMoved(*w);
+    return &s;
+}
+
 static QueryTriggers Triggers(PhysicsSystem& s, TriggerHits q) {
     if (q == TriggerHits::Ignore) return QueryTriggers::Ignore;
     if (q == TriggerHits::Collide) return QueryTriggers::Collide;
@@ -323,7 +381,7 @@ static QueryTriggers Triggers(PhysicsSystem& s, TriggerHits q) {
 
 bool Physics::CastRay(const Vec3& o, const Vec3& d, RayHit& hit, float maxDistance, LayerMask mask,
                       TriggerHits q) {
-    PhysicsSystem* s = Sys();
+    PhysicsSystem* s = QuerySys();
     if (!s || math::SqrMagnitude(d) < 1e-12f) return false;
     PhysicsHit h;
     if (!s->world().CastRay(o, d, std::min(maxDistance, 1e6f), &h, mask.value, Triggers(*s, q)))
@@ -341,7 +399,7 @@ bool Physics::CastRay(const Vec3& o, const Vec3& d, float maxDistance, LayerMask
 std::vector<RayHit> Physics::CastRayAll(const Vec3& o, const Vec3& d, float maxDistance,
                                         LayerMask mask, TriggerHits q) {
     std::vector<RayHit> out;
-    PhysicsSystem* s = Sys();
+    PhysicsSystem* s = QuerySys();
     if (!s || math::SqrMagnitude(d) < 1e-12f) return out;
     for (const auto& h :
          s->world().CastRayAll(o, d, std::min(maxDistance, 1e6f), mask.value, Triggers(*s, q))) {
@@ -354,7 +412,7 @@ std::vector<RayHit> Physics::CastRayAll(const Vec3& o, const Vec3& d, float maxD
 
 bool Physics::CastSegment(const Vec3& from, const Vec3& to, RayHit& hit, LayerMask mask,
                           TriggerHits q) {
-    PhysicsSystem* s = Sys();
+    PhysicsSystem* s = QuerySys();
     if (!s) return false;
     PhysicsHit h;
     if (!s->world().CastSegment(from, to, &h, mask.value, Triggers(*s, q))) return false;
@@ -370,7 +428,7 @@ bool Physics::CastSegment(const Vec3& from, const Vec3& to, LayerMask mask, Trig
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& c, float r, LayerMask mask,
                                               TriggerHits q) {
     std::vector<Collider*> out;
-    PhysicsSystem* s = Sys();
+    PhysicsSystem* s = QuerySys();
     if (!s) return out;
     for (ColliderId id : s->world().OverlapSphere(c, r, mask.value, Triggers(*s, q)))
         if (const ColliderDesc* d = s->world().GetCollider(id))
@@ -379,13 +437,13 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& c, float r, LayerMask 
 }
 
 bool Physics::AnyInSphere(const Vec3& c, float r, LayerMask mask, TriggerHits q) {
-    PhysicsSystem* s = Sys();
+    PhysicsSystem* s = QuerySys();
     return s && s->world().AnyInSphere(c, r, mask.value, Triggers(*s, q));
 }
 
 bool Physics::CastSphere(const Vec3& o, float radius, const Vec3& d, RayHit& hit, float maxDistance,
                          LayerMask mask, TriggerHits q) {
-    PhysicsSystem* s = Sys();
+    PhysicsSystem* s = QuerySys();
     if (!s || math::SqrMagnitude(d) < 1e-12f) return false;
     PhysicsHit h;
     if (!s->world().CastSphere(o, radius, d, std::min(maxDistance, 1e6f), &h, mask.value,

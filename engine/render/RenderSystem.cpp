@@ -72,63 +72,52 @@ static BillboardKind KindOf(ParticleKind k) {
 void RenderSystem::Render(World& w) {
     const int width = device_.Width(), height = device_.Height();
     renderer_.BeginFrame(width, height);
-    TypeRegistry& types = TypeRegistry::Get();
-    const TypeInfo* tMesh = types.Of<MeshRenderer>();
-    const TypeInfo* tLine = types.Of<LineRenderer>();
-    const TypeInfo* tBeam = types.Of<BeamEffect>();
-    const TypeInfo* tParticles = types.Of<ParticleSystem>();
-    const TypeInfo* tCamera = types.Of<Camera>();
-    const TypeInfo* tLight = types.Of<Light>();
-    const TypeInfo* tSettings = types.Of<SceneLighting>();
-
+    for (MeshRenderer* mr : w.Live<MeshRenderer>()) {
+        DrawMaterial m;
+        m.colour = mr->material.color;
+        m.emissive = mr->material.emissive;
+        m.windows = mr->material.windows;
+        renderer_.Submit(MeshFor(mr->mesh), mr->transform().localToWorld(), m);
+    }
+    for (LineRenderer* lr : w.Live<LineRenderer>())
+        if (lr->positionCount() >= 2)
+            renderer_.SubmitLine(lr->WorldPositions(), lr->startWidth, lr->color);
+    for (BeamEffect* b : w.Live<BeamEffect>()) {
+        Vec3 from, to;
+        b->Endpoints(from, to);
+        renderer_.SubmitBeam(from, to, b->width, b->color, b->maxLength);
+    }
+    for (ParticleSystem* ps : w.Live<ParticleSystem>()) {
+        BillboardKind kind = KindOf(ps->kind);
+        for (const Particle& p : ps->particles()) {
+            float life = p.lifetime > 0 ? p.age / p.lifetime : 1;
+            Color col = p.color;
+            col.a *= 1.0f - life;
+            renderer_.SubmitBillboard(p.position,
+                                      p.size * math::LerpUnclamped(1, ps->endSizeScale, life), col,
+                                      kind, p.rotation);
+        }
+    }
     std::vector<Camera*> cameras;
+    for (Camera* c : w.Live<Camera>()) cameras.push_back(c);
     Light* sun = nullptr;
+    for (Light* l : w.Live<Light>())
+        if (l->lightType == LightType::Directional) {
+            sun = l;
+            break;
+        }
     SceneLighting* settings = nullptr;
-    for (Component* c : w.liveComponents()) {
-        if (!c) continue;
-        const TypeInfo* t = c->type();
-        if (t == tMesh) {
-            auto* mr = static_cast<MeshRenderer*>(c);
-            DrawMaterial m;
-            m.colour = mr->material.color;
-            m.emissive = mr->material.emissive;
-            m.windows = mr->material.windows;
-            renderer_.Submit(MeshFor(mr->mesh), mr->transform().localToWorld(), m);
-        } else if (t == tLine) {
-            auto* lr = static_cast<LineRenderer*>(c);
-            if (lr->positionCount() >= 2)
-                renderer_.SubmitLine(lr->WorldPositions(), lr->startWidth, lr->color);
-        } else if (t == tBeam) {
-            auto* b = static_cast<BeamEffect*>(c);
-            Vec3 from, to;
-            b->Endpoints(from, to);
-            renderer_.SubmitBeam(from, to, b->width, b->color, b->maxLength);
-        } else if (t == tParticles) {
-            auto* ps = static_cast<ParticleSystem*>(c);
-            BillboardKind kind = KindOf(ps->kind);
-            for (const Particle& p : ps->particles()) {
-                float life = p.lifetime > 0 ? p.age / p.lifetime : 1;
-                Color col = p.color;
-                col.a *= 1.0f - life;
-                renderer_.SubmitBillboard(p.position,
-                                          p.size * math::LerpUnclamped(1, ps->endSizeScale, life),
-                                          col, kind, p.rotation);
-            }
-        } else if (t == tCamera) {
-            cameras.push_back(static_cast<Camera*>(c));
-        } else if (t == tLight) {
-            auto* l = static_cast<Light*>(c);
-            if (l->lightType == LightType::Directional && !sun) sun = l;
-        } else if (t == tSettings) {
-            if (!settings) settings = static_cast<SceneLighting*>(c);
-        } else if (debugView && t && t->IsA(*types.Of<Collider>())) {
-            auto* col = static_cast<Collider*>(c);
+    for (SceneLighting* s : w.Live<SceneLighting>()) {
+        settings = s;
+        break;
+    }
+    if (debugView)
+        for (Collider* col : w.Live<Collider>()) {
             AABB b = col->bounds();
             renderer_.SubmitWireBox(
                 b.center(), b.size(), math::kIdentity,
                 col->isTrigger ? Color{0.2f, 1, 0.3f, 1} : Color{1, 0.6f, 0.1f, 1});
         }
-    }
     if (debugView)
         for (auto& h : debugHooks_) h(renderer_);
 

@@ -15,6 +15,7 @@ namespace hc {
 
 class RenderSystem : public WorldSystem {
   public:
+    static constexpr SystemOrder kOrder = SystemOrder::Render;
     explicit RenderSystem(RenderDevice& device);
     ~RenderSystem() override;
     // Compiles shaders and loads fonts; false with `error` set.
