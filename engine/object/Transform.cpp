@@ -128,6 +128,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     }
     parent_ = p;
     if (p) p->children_.push_back(this);
+    sceneObject().world().NoteReparented();
     if (watched_ && p) p->WatchMoves();
     if (worldPositionStays) {
         SetPosition(wp);

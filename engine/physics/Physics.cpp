@@ -34,13 +34,19 @@ ColliderDesc PhysicsSystem::DescOf(const Collider& c, const RigidBody* body) con
     Vec3 s = glm::abs(t.worldScale());
     Vec3 worldCenter = t.LocalToWorldPoint(c.center);
     Quat worldRot = t.rotation();
-    if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+    // Read by type rather than by casts: this runs for every moved collider each step.
+    const TypeInfo* type = c.type();
+    auto is = [type](const TypeInfo* t) { return type && type->IsA(*t); };
+    if (is(SceneObject::TypeOf<BoxCollider>())) {
+        auto* b = static_cast<const BoxCollider*>(&c);
         d.shape = ColliderShape::Box;
         d.size = b->size * s;
-    } else if (auto* sp = dynamic_cast<const SphereCollider*>(&c)) {
+    } else if (is(SceneObject::TypeOf<SphereCollider>())) {
+        auto* sp = static_cast<const SphereCollider*>(&c);
         d.shape = ColliderShape::Sphere;
         d.radius = sp->radius * std::max({s.x, s.y, s.z});
-    } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
+    } else if (is(SceneObject::TypeOf<CapsuleCollider>())) {
+        auto* cap = static_cast<const CapsuleCollider*>(&c);
         d.shape = ColliderShape::Capsule;
         int axis = static_cast<int>(cap->direction);
         float across = 0;
@@ -93,6 +99,7 @@ void PhysicsSystem::AddCollider(Collider& c) {
     }
     if (!c.listed_) {
         c.listed_ = true;
+        c.listOrder_ = nextListOrder_++;
         colliders_.push_back(Ref<Collider>(&c));
     }
 }
@@ -138,6 +145,7 @@ void PhysicsSystem::AddBody(RigidBody& rb) {
     if (rb.pendingVelocity_ != Vec3{0}) phys_->SetVelocity(rb.body_, rb.pendingVelocity_);
     rb.syncedVersion_ = rb.transform().version();
     rb.transform().WatchMoves();
+    rb.listOrder_ = nextListOrder_++;
     bodies_.push_back(Ref<RigidBody>(&rb));
     ReattachColliders(rb.sceneObject());
 }
@@ -191,13 +199,14 @@ void PhysicsSystem::SyncBody(RigidBody& rb) {
     rb.syncedVersion_ = v;
 }
 
-void PhysicsSystem::SyncCollider(Collider& col) {
+void PhysicsSystem::SyncCollider(Collider& col, bool fieldsChanged) {
     Collider* c = &col;
     if (c->id_ == kNoId) return;
     uint64_t v = c->transform().version();
     bool moved = v != c->version_;
-    // Only the fields can change an unmoved collider; they are cheap to compare.
-    bool changed = c->FieldsChanged();
+    // Only the fields can change an unmoved collider; they are cheap to compare (and the
+    // comparison is spent once made, so a caller that made it passes the answer on).
+    bool changed = fieldsChanged || c->FieldsChanged();
     if (!moved && !changed) return;
     c->version_ = v;
     // A collider on a body moves with it: only its own offset or fields matter.
@@ -222,26 +231,12 @@ static void DropMovedQueue(World& w) {
         if (auto* t = static_cast<Transform*>(ObjectTable::Get().Resolve(h))) t->ClearMovedQueued();
 }
 
-void PhysicsSystem::Sync(World& w) {
-    DropMovedQueue(w);
-    DropRemovedColliders();
-    for (auto& r : bodies_)
-        if (RigidBody* rb = r.get()) SyncBody(*rb);
-    for (auto& r : colliders_)
-        if (Collider* c = r.get()) SyncCollider(*c);
-    for (auto& r : wheels_)
-        if (PhysicsWheel* w = r.get(); w && w->wheel_ != kNoId) w->PushInputs(*phys_);
-}
-
-void PhysicsSystem::SyncMoved(World& w) {
-    std::vector<ObjectHandle> moved = w.TakeMoved();
-    if (moved.empty()) return;
+void PhysicsSystem::CollectMoved(World& w, std::vector<RigidBody*>& bodies,
+                                 std::vector<Collider*>& colliders) {
     const TypeInfo* bodyType = SceneObject::TypeOf<RigidBody>();
     const TypeInfo* colliderType = SceneObject::TypeOf<Collider>();
-    std::vector<RigidBody*> bodies;
-    std::vector<Collider*> colliders;
     std::vector<Transform*> stack;
-    for (ObjectHandle h : moved) {
+    for (ObjectHandle h : w.TakeMoved()) {
         auto* t = static_cast<Transform*>(ObjectTable::Get().Resolve(h));
         if (!t) continue;
         t->ClearMovedQueued();
@@ -261,9 +256,50 @@ void PhysicsSystem::SyncMoved(World& w) {
                 if (ch->movesWatched()) stack.push_back(ch);
         }
     }
-    // Bodies first, as in the full sync: colliders on a body are placed relative to it.
+}
+
+void PhysicsSystem::Apply(std::vector<RigidBody*>& bodies, std::vector<Collider*>& colliders,
+                          std::vector<Collider*>& fieldsChanged) {
+    // In list order, bodies first, as a pass over the whole lists would go: the physics world
+    // sees the same changes in the same order whichever way they were found.
+    auto inListOrder = [](auto& v) {
+        std::sort(v.begin(), v.end(),
+                  [](const auto* a, const auto* b) { return a->listOrder_ < b->listOrder_; });
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+    };
+    colliders.insert(colliders.end(), fieldsChanged.begin(), fieldsChanged.end());
+    inListOrder(bodies);
+    inListOrder(colliders);
+    inListOrder(fieldsChanged);
     for (RigidBody* rb : bodies) SyncBody(*rb);
-    for (Collider* c : colliders) SyncCollider(*c);
+    for (Collider* c : colliders) {
+        auto at = std::lower_bound(
+            fieldsChanged.begin(), fieldsChanged.end(), c,
+            [](const Collider* a, const Collider* b) { return a->listOrder_ < b->listOrder_; });
+        SyncCollider(*c, at != fieldsChanged.end() && *at == c);
+    }
+}
+
+void PhysicsSystem::Sync(World& w) {
+    // Everything is looked at below, so the queue of moved transforms is spent.
+    DropMovedQueue(w);
+    DropRemovedColliders();
+    for (auto& r : bodies_)
+        if (RigidBody* rb = r.get()) SyncBody(*rb);
+    for (auto& r : colliders_)
+        if (Collider* c = r.get()) SyncCollider(*c, false);
+    for (auto& r : wheels_)
+        if (PhysicsWheel* w = r.get(); w && w->wheel_ != kNoId) w->PushInputs(*phys_);
+}
+
+void PhysicsSystem::SyncMoved(World& w) {
+    std::vector<RigidBody*> bodies;
+    std::vector<Collider*> colliders;
+    CollectMoved(w, bodies, colliders);
+    if (bodies.empty() && colliders.empty()) return;
+    DropRemovedColliders();
+    std::vector<Collider*> none;
+    Apply(bodies, colliders, none);
 }
 
 void PhysicsSystem::FixedStep(World& w, float dt) {

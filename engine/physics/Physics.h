@@ -72,7 +72,10 @@ class PhysicsSystem : public WorldSystem {
   private:
     ColliderDesc DescOf(const Collider& c, const RigidBody* body) const;
     void SyncBody(RigidBody& rb);
-    void SyncCollider(Collider& c);
+    void SyncCollider(Collider& c, bool fieldsChanged);
+    void CollectMoved(World& w, std::vector<RigidBody*>& bodies, std::vector<Collider*>& colliders);
+    void Apply(std::vector<RigidBody*>& bodies, std::vector<Collider*>& colliders,
+               std::vector<Collider*>& fieldsChanged);
     void Deliver(World& w, const ContactEvent& e);
     void DropRemovedColliders();
     bool collidersStale_ = false;
@@ -80,6 +83,7 @@ class PhysicsSystem : public WorldSystem {
     std::vector<Ref<Collider>> colliders_;
     std::vector<Ref<RigidBody>> bodies_;
     std::vector<Ref<PhysicsWheel>> wheels_;
+    uint64_t nextListOrder_ = 1;
 };
 
 // Queries of the current world. Layer masks select layers; triggers are hit unless told otherwise.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/log/Assert.h"
+
 namespace hc {
 
 class Component;
@@ -14,6 +16,7 @@ class LiveList {
   public:
     // `order` must grow from one Add to the next (the world's go-live counter).
     void Add(Component* c, uint64_t order) {
+        HC_ASSERT(order_.empty() || order > order_.back(), "live lists grow in go-live order");
         items_.push_back(c);
         order_.push_back(order);
     }
@@ -21,7 +24,7 @@ class LiveList {
         auto it = std::lower_bound(order_.begin(), order_.end(), order);
         if (it == order_.end() || *it != order) return;
         Component*& slot = items_[static_cast<size_t>(it - order_.begin())];
-        if (slot != c) return;
+        HC_ASSERT(slot == c, "a go-live order belongs to one component");
         slot = nullptr;
         holes_ = true;
     }

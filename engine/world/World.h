@@ -172,6 +172,10 @@ class World {
     // their queued flags stay set until the taker clears them.
     void NoteMoved(Transform& t) { moved_.push_back(t.handle()); }
     std::vector<ObjectHandle> TakeMoved() { return std::exchange(moved_, {}); }
+    // Counts changes of parent anywhere in the world, so caches of "is below" answers know when
+    // to look again.
+    uint64_t reparentCount() const { return reparentCount_; }
+    void NoteReparented() { ++reparentCount_; }
     // A component joins or leaves its object (kept in the per-type lists).
     void NoteAdded(Component& c);
     void NoteRemoved(Component& c);
@@ -215,6 +219,7 @@ class World {
     mutable std::unordered_map<const TypeInfo*, LiveList> liveByType_;
     mutable std::unordered_map<const TypeInfo*, LiveList> attachedByType_;
     std::vector<ObjectHandle> moved_;
+    uint64_t reparentCount_ = 1;
     uint64_t nextLiveOrder_ = 1;
     uint64_t nextAddOrder_ = 1;
     std::vector<Ref<Component>> pendingStart_;
