@@ -8,6 +8,7 @@
 
 #include "app/Runner.h"
 #include "bench/common/BenchDir.h"
+#include "bench/common/FrameTimes.h"
 #include "engine/log/Log.h"
 #include "engine/store/DataDir.h"
 #include "engine/world/World.h"
@@ -30,21 +31,10 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     if (SetUpWorld(world, o) != 0) return 1;
     double load = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::vector<double> ms;
-    for (int i = 0; i < frames; ++i) {
-        auto a = std::chrono::steady_clock::now();
-        world.Frame(0.05f);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a)
-                         .count());
-    }
-    std::vector<double> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    double sum = 0;
-    for (double m : ms) sum += m;
+    const bench::FrameTimes t = bench::TimeFrames(world, frames, 0.05f);
     std::printf(
         "play scene (City, %zu objects): load %.0f ms; frame %.3f ms mean, %.3f ms median, %.3f ms "
         "worst over %d frames\n",
-        world.objectCount(), load * 1000, sum / frames, sorted[sorted.size() / 2], sorted.back(),
-        frames);
+        world.objectCount(), load * 1000, t.mean, t.median, t.worst, frames);
     return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "app/Runner.h"
 #include "bench/common/BenchDir.h"
+#include "bench/common/FrameTimes.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
@@ -69,18 +70,8 @@ bool Measure(int multiple, int frames, const std::string& assets, Result& out) {
     for (int i = 0; i < 5; ++i) world.Frame(dt);
     if (!Populate(world, multiple)) return false;
     for (int i = 0; i < 10; ++i) world.Frame(dt);  // settle: starts, first animation poses
-    std::vector<double> ms;
-    for (int i = 0; i < frames; ++i) {
-        auto a = std::chrono::steady_clock::now();
-        world.Frame(dt);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a)
-                         .count());
-    }
-    std::vector<double> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    double sum = 0;
-    for (double m : ms) sum += m;
-    out = {multiple, world.objectCount(), sum / frames, sorted[sorted.size() / 2]};
+    const bench::FrameTimes t = bench::TimeFrames(world, frames, dt);
+    out = {multiple, world.objectCount(), t.mean, t.median};
     return true;
 }
 
