@@ -130,9 +130,9 @@ void GameManager::AudioSourceVolume(int v) {
     bool on = v == 1;
     // Collected first: switching sources runs their lifecycle hooks.
     std::vector<AudioSource*> sources;
-    for (const auto& g : world().objects()) {
-        if (!g || !g->activeInScene() || !g->scene() || g->scene()->dormant) continue;
-        for (auto* src : g->GetAll<AudioSource>()) sources.push_back(src);
+    for (AudioSource* src : world().Attached<AudioSource>()) {
+        const SceneObject& g = src->sceneObject();
+        if (g.activeInScene() && g.scene() && !g.scene()->dormant) sources.push_back(src);
     }
     for (AudioSource* src : sources) src->SetEnabled(on);
 }

@@ -1,5 +1,6 @@
 // Navigation figures for a city-sized scene: tiled mesh build time (serial and parallel), cache
 // save and load, and 300 agents per frame through NavCrowd beside the same work on bare Detour.
+#include "bench/common/BenchDir.h"
 #include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMeshData.h"
 
@@ -173,8 +174,8 @@ int main() {
     auto parallel = NavMeshData::Build(city);
     std::printf("build, all threads: %7.0f ms\n", Seconds(t0) * 1e3);
 
-    const std::string cache =
-        (std::filesystem::temp_directory_path() / "hc_nav_bench.navcache").string();
+    bench::BenchDir dir("herocity-nav-bench");
+    const std::string cache = dir.path() + "/city.navcache";
     t0 = Clock::now();
     nav->Save(cache);
     const double saveMs = Seconds(t0) * 1e3;
@@ -184,7 +185,6 @@ int main() {
     std::printf("cache: save %.0f ms, load %.0f ms, %.1f MB%s%s\n", saveMs, Seconds(t0) * 1e3,
                 std::filesystem::file_size(cache) / 1e6,
                 loaded ? "" : ", load failed: ", loaded ? "" : error.c_str());
-    std::filesystem::remove(cache);
 
     // Queries a pedestrian spawner makes: near points, and the 200 m spawn search.
     std::mt19937 rng(99);

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "app/Runner.h"
-#include "bench/scene/FrameTimes.h"
+#include "bench/common/BenchDir.h"
+#include "bench/common/FrameTimes.h"
 #include "engine/log/Log.h"
 #include "engine/store/DataDir.h"
 #include "engine/world/World.h"
@@ -22,17 +23,18 @@ int main(int argc, char** argv) {
     o.scene = "City";
     o.assets = FindAssets("", argv[0]);
     o.input = o.assets + "/input/hero_climb_grapple.json";
-    SetDataDirOverride("/tmp/herocity-play-bench");
+    bench::BenchDir dir("herocity-play-bench");
+    o.dataDir = dir.path();
+    SetDataDirOverride(dir.path());
     RegisterGameComponents();
     World world;
     auto t0 = std::chrono::steady_clock::now();
     if (SetUpWorld(world, o) != 0) return 1;
     double load = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    bench::FrameTimes times;
-    for (int i = 0; i < frames; ++i) times.Frame(world, 0.05f);
+    const bench::FrameTimes t = bench::TimeFrames(world, frames, 0.05f);
     std::printf(
         "play scene (City, %zu objects): load %.0f ms; frame %.3f ms mean, %.3f ms median, %.3f ms "
         "worst over %d frames\n",
-        world.objectCount(), load * 1000, times.mean(), times.median(), times.worst(), frames);
+        world.objectCount(), load * 1000, t.mean, t.median, t.worst, frames);
     return 0;
 }

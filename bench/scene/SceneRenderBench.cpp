@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Runner.h"
+#include "bench/common/BenchDir.h"
 #include "engine/log/Log.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
     RunOptions o;
     o.scene = scene;
     o.assets = FindAssets("", argv[0]);
-    o.dataDir = "/tmp/herocity-bench";
+    bench::BenchDir dir("herocity-render-bench");
+    o.dataDir = dir.path();
     SetDataDirOverride(o.dataDir);
     RegisterGameComponents();
     World world;

@@ -106,9 +106,14 @@ Transform* FindBelow(const Transform& t, std::string_view name) {
 Transform* Animator::Bone(HumanBone bone) {
     const int i = Index(bone);
     if (i < 0 || i >= kHumanBoneCount) return nullptr;
+    // A bone that was moved out from under this object no longer belongs to it; looked at again
+    // only when some object of the world changed parents.
+    if (const uint64_t now = world().reparentCount(); now != bonesCheckedAt_) {
+        bonesCheckedAt_ = now;
+        for (Ref<Transform>& b : bones_)
+            if (b && !b->IsChildOf(transform())) b.reset();
+    }
     Transform* t = bones_[static_cast<size_t>(i)].get();
-    // A bone that was moved out from under this object no longer belongs to it.
-    if (t && !t->IsChildOf(transform())) t = nullptr;
     if (!t) {
         t = FindBelow(transform(), HumanBoneName(bone));
         bones_[static_cast<size_t>(i)] = t;

@@ -56,7 +56,7 @@ class Animator : public Component {
   public:
     static void Reflect(TypeBuilder<Animator>& b);
 
-    // Root motion moves and turns the transform (or goes to OnRootMotion) when on.
+    // Root motion moves and turns the transform (or goes to OnRootMotion) when on; default off.
     bool applyRootMotion = false;
     // Playback speed multiplier (1 = authored speed; 0 freezes states and root motion).
     float speed = 1;
@@ -74,7 +74,9 @@ class Animator : public Component {
     }
     bool hasController() const { return machine_.hasController(); }
 
-    // --- parameters (unknown names change nothing and warn once per name)
+    // --- parameters (unknown names change nothing and warn once per name; a getter of an
+    // unknown name reads false / 0). Each Set has its Get; a trigger stays set until a
+    // transition uses it or ResetTrigger.
     void SetBool(std::string_view name, bool value);
     void SetFloat(std::string_view name, float value);
     // Eases the value toward `value` with `dampTime` seconds over `frameTime` seconds.
@@ -110,7 +112,8 @@ class Animator : public Component {
 
     // --- humanoid
     // The child transform (anywhere below this object) named HumanBoneName(bone); null when none.
-    // Cached; looked up again once the cached one is gone.
+    // Cached; looked up again once the cached one is gone or, after any change of parents in
+    // the world, no longer below this object.
     Transform* Bone(HumanBone bone);
     // Target of the look-at, world metres. Set it (and the weights) from OnSolveIK each frame:
     // the look-at is applied after the IK callbacks and its weight then drops back to 0.
@@ -124,6 +127,8 @@ class Animator : public Component {
     // The running state machine (read-only, for tools and tests).
     const AnimatorStateMachine& machine() const { return machine_; }
 
+    // Switched on: joins the world's animator step (while off, the machine and pose stay as
+    // they are).
     void OnSwitchOn() override;
 
   private:
@@ -154,6 +159,7 @@ class Animator : public Component {
     LookAtWeights lookAt_;
     HumanoidPose pose_;
     std::vector<Ref<Transform>> bones_ = std::vector<Ref<Transform>>(kHumanBoneCount);
+    uint64_t bonesCheckedAt_ = 0;  // the world's reparent count when bones_ was last checked
     std::set<std::string, std::less<>> warnedEvents_, warnedParameters_, warnedStates_;
 };
 

@@ -8,8 +8,7 @@ void AnimatorSystem::Animate(World& world, float dt) {
     // Held weakly and checked again before each step: an animator's callbacks may switch off or
     // destroy other animators, or enable new ones (those start next frame).
     std::vector<Ref<Animator>> animators;
-    for (Component* c : world.liveComponents())
-        if (auto* a = dynamic_cast<Animator*>(c)) animators.emplace_back(a);
+    for (Animator* a : world.Live<Animator>()) animators.emplace_back(a);
     for (const Ref<Animator>& r : animators)
         if (Animator* a = r.get(); a && a->isLive()) a->Animate(dt);
 }

@@ -7,6 +7,7 @@ namespace hc {
 
 class AnimatorSystem : public WorldSystem {
   public:
+    static constexpr SystemOrder kOrder = SystemOrder::Animation;
     // Advances each live animator, in the order they were enabled, by `dt` scaled seconds.
     void Animate(World& world, float dt) override;
 };

@@ -12,6 +12,7 @@ namespace hc {
 
 class InputSystem : public WorldSystem {
   public:
+    static constexpr SystemOrder kOrder = SystemOrder::Input;
     InputSystem() = default;
     Input& input() { return input_; }
     void SetScript(InputScript script) { script_ = std::move(script); }

@@ -62,6 +62,7 @@ class NavMeshAgent : public Component {
     // True while the agent stands on the mesh.
     bool isOnNavMesh() const;
 
+    // Switched on: joins the crowd (once a mesh exists); off: leaves it and forgets the path.
     void OnSwitchOn() override;
     void OnSwitchOff() override;
 

@@ -18,6 +18,7 @@ class NavMeshObstacle;
 
 class NavSystem : public WorldSystem {
   public:
+    static constexpr SystemOrder kOrder = SystemOrder::Navigation;
     NavSystem();
     ~NavSystem() override;
 

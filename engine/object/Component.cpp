@@ -6,7 +6,9 @@
 
 namespace hc {
 
-Component::~Component() = default;
+Component::~Component() {
+    if (sceneObject_) world().NoteRemoved(*this);
+}
 
 Transform& Component::transform() const {
     return sceneObject_->transform();

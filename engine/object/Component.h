@@ -2,7 +2,9 @@
 // Components live on scene objects. Each one can be switched off (`enabled`) and gets the hooks the
 // frame loop calls: created, switched on, Start, physics step, Update, after update, switched off,
 // removed, trigger and contact callbacks, animator hooks and the immediate-mode overlay.
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "engine/object/Object.h"
 #include "engine/reflect/TypeName.h"
@@ -90,8 +92,31 @@ class Component : public Object {
     bool started_ = false;
     bool live_ = false;  // OnSwitchOn delivered, OnSwitchOff not yet
     bool startQueued_ = false;
-    size_t liveIndex_ = 0;  // slot in the world's live list while live
+    uint64_t liveOrder_ = 0;  // when it last went live (the world's live lists are in this order)
+    uint64_t addOrder_ = 0;   // when it was added to its object (0: not yet)
     bool enabled_ = true;
 };
+
+// The per-frame hooks a component type overrides. The frame calls a hook only on the live
+// components whose type overrides it, so a component with no per-frame work costs nothing per
+// frame.
+enum FrameHook : uint8_t {
+    kHookPhysicsStep = 1,
+    kHookUpdate = 2,
+    kHookAfterUpdate = 4,
+    kHookDrawOverlay = 8,
+    kAllFrameHooks = 15,
+};
+
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+    using Plain = void (Component::*)();
+    uint8_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::PhysicsStep), Plain>) m |= kHookPhysicsStep;
+    if constexpr (!std::is_same_v<decltype(&T::Update), Plain>) m |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::AfterUpdate), Plain>) m |= kHookAfterUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::DrawOverlay), Plain>) m |= kHookDrawOverlay;
+    return m;
+}
 
 }  // namespace hc

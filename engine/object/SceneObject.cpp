@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/log/Assert.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/world/World.h"
@@ -70,9 +71,11 @@ Component* SceneObject::Add(const TypeInfo& type) {
 
 Component* SceneObject::Add(std::unique_ptr<Component> c, const TypeInfo* type) {
     Component* raw = c.get();
+    HC_ASSERT(raw && !raw->sceneObject_, "a component is added to exactly one object");
     raw->sceneObject_ = this;
     raw->type_ = type;
     components_.push_back(std::move(c));
+    world_->NoteAdded(*raw);
     if (scene_ && !scene_->dormant) world_->RefreshComponent(*raw);
     return raw;
 }

@@ -37,6 +37,8 @@ class SceneObject final : public Object {
     Transform& transform() const { return *transform_; }
     World& world() const { return *world_; }
     Scene* scene() const { return scene_; }
+    // Place in the world's object list: objects made earlier come first.
+    size_t worldIndex() const { return worldIndex_; }
 
     bool switchedOn() const { return switchedOn_; }
     bool activeInScene() const { return activeInScene_; }

@@ -105,6 +105,15 @@ void Transform::LookAt(const Vec3& worldPoint, const Vec3& worldUp) {
     SetRotation(math::FacingRotation(d, worldUp));
 }
 
+void Transform::WatchMoves() {
+    for (Transform* t = this; t && !t->watched_; t = t->parent_) t->watched_ = true;
+}
+
+void Transform::QueueMoved() {
+    movedQueued_ = true;
+    sceneObject().world().NoteMoved(*this);
+}
+
 void Transform::SetParent(Transform* p, bool worldPositionStays) {
     if (p == parent_) return;
     // Refuse cycles: a transform cannot go under its own descendant.
@@ -119,6 +128,8 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     }
     parent_ = p;
     if (p) p->children_.push_back(this);
+    sceneObject().world().NoteReparented();
+    if (watched_ && p) p->WatchMoves();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);

@@ -82,6 +82,14 @@ class Transform final : public Component {
     uint64_t version() const;
     bool hasChanged = false;  // set on change; cleared by whoever consumes it
 
+    // Moves of this transform and its ancestors are queued in the world (World::TakeMoved): set
+    // by the physics system for transforms that carry colliders or bodies, so that a query right
+    // after a move looks at the moved objects only.
+    void WatchMoves();
+    bool movesWatched() const { return watched_; }
+    // The queued flag is cleared by whoever takes the queue.
+    void ClearMovedQueued() { movedQueued_ = false; }
+
   private:
     friend class SceneObject;
     friend class World;
@@ -90,7 +98,9 @@ class Transform final : public Component {
     void Touch() {
         localVersion_ = NextStamp();
         hasChanged = true;
+        if (watched_ && !movedQueued_) QueueMoved();
     }
+    void QueueMoved();
     static uint64_t NextStamp() {
         static uint64_t counter = 0;
         return ++counter;
@@ -101,6 +111,8 @@ class Transform final : public Component {
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t localVersion_ = 0;
+    bool watched_ = false;
+    bool movedQueued_ = false;
 };
 
 }  // namespace hc

@@ -32,8 +32,10 @@ struct AABB {
 class Collider : public Component {
     HC_TYPE(Collider)
   public:
+    // A trigger reports overlaps (OnTriggerBegin/Stay/End) and blocks nothing; default solid.
     bool isTrigger = false;
-    Vec3 center{0};  // local offset of the shape
+    // Metres, the shape's offset in the object's local space; default the origin.
+    Vec3 center{0};
 
     static void Reflect(TypeBuilder<Collider>& b) {
         b.Base<Component>()
@@ -42,9 +44,12 @@ class Collider : public Component {
     }
     // The body this collider moves with (on its object or a parent), or null for a static one.
     RigidBody* attachedRigidbody() const;
-    // World-space bounds of the shape.
+    // World-space bounds of the shape, metres.
     virtual AABB bounds() const = 0;
 
+    // Switched on: the shape joins the physics world (on its body, if any); off: it leaves, and
+    // the objects it touched get their End callbacks. Field changes and moves are picked up by
+    // the next step (queries see moves at once, see Physics.h).
     void OnSwitchOn() override;
     void OnSwitchOff() override;
 
@@ -58,7 +63,8 @@ class Collider : public Component {
     bool FieldsChanged();
     ColliderId id_ = kNoId;
     BodyId body_ = kNoId;
-    bool listed_ = false;  // in the physics system's list
+    bool listed_ = false;     // in the physics system's list
+    uint64_t listOrder_ = 0;  // when it joined that list (syncs go in list order)
     ColliderDesc desc_;
     uint64_t version_ = 0;
     Vec4 lastParams_{-1};
@@ -70,6 +76,7 @@ class Collider : public Component {
 class BoxCollider : public Collider {
     HC_TYPE(BoxCollider)
   public:
+    // Metres along the local axes, scaled by the object's world scale; default 1 × 1 × 1.
     Vec3 size{1};
     static void Reflect(TypeBuilder<BoxCollider>& b) {
         b.Base<Collider>().Field("size", &BoxCollider::size);
@@ -83,6 +90,7 @@ class BoxCollider : public Collider {
 class SphereCollider : public Collider {
     HC_TYPE(SphereCollider)
   public:
+    // Metres, scaled by the largest axis of the object's world scale; default 0.5.
     float radius = 0.5f;
     static void Reflect(TypeBuilder<SphereCollider>& b) {
         b.Base<Collider>().Field("radius", &SphereCollider::radius);
@@ -96,8 +104,12 @@ class SphereCollider : public Collider {
 class CapsuleCollider : public Collider {
     HC_TYPE(CapsuleCollider)
   public:
+    // Metres, scaled by the largest world scale across the capsule's axis; default 0.5.
     float radius = 0.5f;
+    // Metres end to end, caps included, scaled along the axis (never less than 2 × radius);
+    // default 2.
     float height = 2;
+    // The local axis the capsule lies along; default Y (standing).
     CapsuleAxis direction = CapsuleAxis::Y;
     static void Reflect(TypeBuilder<CapsuleCollider>& b) {
         b.Base<Collider>()
@@ -111,11 +123,14 @@ class CapsuleCollider : public Collider {
     Vec4 ShapeParams() const override { return {radius, height, static_cast<float>(direction), 0}; }
 };
 
-// Triangle mesh of the object's MeshRenderer (or an explicit mesh name); static or kinematic only.
+// Stands for the object's MeshRenderer mesh (or a named built-in mesh), which is a unit shape: in
+// the physics world it is a box of the object's world scale. Static or kinematic only.
 class MeshCollider : public Collider {
     HC_TYPE(MeshCollider)
   public:
-    std::string mesh;  // built-in mesh name; empty = the object's MeshRenderer mesh
+    // Built-in mesh name; empty (the default) takes the object's MeshRenderer mesh.
+    std::string mesh;
+    // Kept for scenes that set it; the box stand-in is convex either way. Default off.
     bool convex = false;
     static void Reflect(TypeBuilder<MeshCollider>& b) {
         b.Base<Collider>()

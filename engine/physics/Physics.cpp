@@ -34,13 +34,19 @@ ColliderDesc PhysicsSystem::DescOf(const Collider& c, const RigidBody* body) con
     Vec3 s = glm::abs(t.worldScale());
     Vec3 worldCenter = t.LocalToWorldPoint(c.center);
     Quat worldRot = t.rotation();
-    if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+    // Read by type rather than by casts: this runs for every moved collider each step.
+    const TypeInfo* type = c.type();
+    auto is = [type](const TypeInfo* t) { return type && type->IsA(*t); };
+    if (is(SceneObject::TypeOf<BoxCollider>())) {
+        auto* b = static_cast<const BoxCollider*>(&c);
         d.shape = ColliderShape::Box;
         d.size = b->size * s;
-    } else if (auto* sp = dynamic_cast<const SphereCollider*>(&c)) {
+    } else if (is(SceneObject::TypeOf<SphereCollider>())) {
+        auto* sp = static_cast<const SphereCollider*>(&c);
         d.shape = ColliderShape::Sphere;
         d.radius = sp->radius * std::max({s.x, s.y, s.z});
-    } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
+    } else if (is(SceneObject::TypeOf<CapsuleCollider>())) {
+        auto* cap = static_cast<const CapsuleCollider*>(&c);
         d.shape = ColliderShape::Capsule;
         int axis = static_cast<int>(cap->direction);
         float across = 0;
@@ -85,6 +91,7 @@ void PhysicsSystem::AddCollider(Collider& c) {
     c.body_ = body;
     c.desc_ = d;
     c.version_ = c.transform().version();
+    c.transform().WatchMoves();
     if (c.id_ == kNoId) {
         Log::Warning("Collider on '{}' could not be added to the physics world",
                      c.sceneObject().path());
@@ -92,6 +99,7 @@ void PhysicsSystem::AddCollider(Collider& c) {
     }
     if (!c.listed_) {
         c.listed_ = true;
+        c.listOrder_ = nextListOrder_++;
         colliders_.push_back(Ref<Collider>(&c));
     }
 }
@@ -136,6 +144,8 @@ void PhysicsSystem::AddBody(RigidBody& rb) {
     if (rb.centerOfMassSet_) phys_->SetCenterOfMass(rb.body_, rb.centerOfMass_);
     if (rb.pendingVelocity_ != Vec3{0}) phys_->SetVelocity(rb.body_, rb.pendingVelocity_);
     rb.syncedVersion_ = rb.transform().version();
+    rb.transform().WatchMoves();
+    rb.listOrder_ = nextListOrder_++;
     bodies_.push_back(Ref<RigidBody>(&rb));
     ReattachColliders(rb.sceneObject());
 }
@@ -177,46 +187,119 @@ void PhysicsSystem::RemoveWheel(PhysicsWheel& w) {
     std::erase_if(wheels_, [&w](const Ref<PhysicsWheel>& r) { return r.get() == &w || !r; });
 }
 
-void PhysicsSystem::Sync(World&) {
+void PhysicsSystem::SyncBody(RigidBody& rb) {
+    if (rb.body_ == kNoId) return;
+    uint64_t v = rb.transform().version();
+    if (v == rb.syncedVersion_) return;
+    Pose p{rb.transform().position(), rb.transform().rotation()};
+    if (rb.isKinematic_)
+        phys_->MovePose(rb.body_, p);
+    else
+        phys_->SetPose(rb.body_, p);
+    rb.syncedVersion_ = v;
+}
+
+void PhysicsSystem::SyncCollider(Collider& col, bool fieldsChanged) {
+    Collider* c = &col;
+    if (c->id_ == kNoId) return;
+    uint64_t v = c->transform().version();
+    bool moved = v != c->version_;
+    // Only the fields can change an unmoved collider; they are cheap to compare (and the
+    // comparison is spent once made, so a caller that made it passes the answer on).
+    bool changed = fieldsChanged || c->FieldsChanged();
+    if (!moved && !changed) return;
+    c->version_ = v;
+    // A collider on a body moves with it: only its own offset or fields matter.
+    if (c->body_ != kNoId && !changed && c->transform().parent() == nullptr) return;
+    RigidBody* rb = c->body_ != kNoId ? c->attachedRigidbody() : nullptr;
+    ColliderDesc d = DescOf(*c, rb);
+    if (SameDesc(d, c->desc_)) return;
+    if (d.isTrigger != c->desc_.isTrigger) phys_->SetColliderTrigger(c->id_, d.isTrigger);
+    if (d.layer != c->desc_.layer) phys_->SetColliderLayer(c->id_, d.layer);
+    if (!rb && d.shape == c->desc_.shape && d.size == c->desc_.size &&
+        d.radius == c->desc_.radius && d.height == c->desc_.height &&
+        d.direction == c->desc_.direction)
+        phys_->SetStaticPose(c->id_, {d.center, d.rotation});
+    else
+        phys_->SetColliderShape(c->id_, d);
+    c->desc_ = d;
+}
+
+// Everything is looked at below, so the queue of moved transforms is spent.
+static void DropMovedQueue(World& w) {
+    for (ObjectHandle h : w.TakeMoved())
+        if (auto* t = static_cast<Transform*>(ObjectTable::Get().Resolve(h))) t->ClearMovedQueued();
+}
+
+void PhysicsSystem::CollectMoved(World& w, std::vector<RigidBody*>& bodies,
+                                 std::vector<Collider*>& colliders) {
+    const TypeInfo* bodyType = SceneObject::TypeOf<RigidBody>();
+    const TypeInfo* colliderType = SceneObject::TypeOf<Collider>();
+    std::vector<Transform*> stack;
+    for (ObjectHandle h : w.TakeMoved()) {
+        auto* t = static_cast<Transform*>(ObjectTable::Get().Resolve(h));
+        if (!t) continue;
+        t->ClearMovedQueued();
+        // The moved transform and the watched ones below it (those carry colliders or bodies).
+        stack.push_back(t);
+        while (!stack.empty()) {
+            Transform* x = stack.back();
+            stack.pop_back();
+            for (const auto& c : x->sceneObject().components()) {
+                const TypeInfo* type = c->type();
+                if (type == bodyType)
+                    bodies.push_back(static_cast<RigidBody*>(c.get()));
+                else if (type && type->IsA(*colliderType))
+                    colliders.push_back(static_cast<Collider*>(c.get()));
+            }
+            for (Transform* ch : x->children())
+                if (ch->movesWatched()) stack.push_back(ch);
+        }
+    }
+}
+
+void PhysicsSystem::Apply(std::vector<RigidBody*>& bodies, std::vector<Collider*>& colliders,
+                          std::vector<Collider*>& fieldsChanged) {
+    // In list order, bodies first, as a pass over the whole lists would go: the physics world
+    // sees the same changes in the same order whichever way they were found.
+    auto inListOrder = [](auto& v) {
+        std::sort(v.begin(), v.end(),
+                  [](const auto* a, const auto* b) { return a->listOrder_ < b->listOrder_; });
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+    };
+    colliders.insert(colliders.end(), fieldsChanged.begin(), fieldsChanged.end());
+    inListOrder(bodies);
+    inListOrder(colliders);
+    inListOrder(fieldsChanged);
+    for (RigidBody* rb : bodies) SyncBody(*rb);
+    for (Collider* c : colliders) {
+        auto at = std::lower_bound(
+            fieldsChanged.begin(), fieldsChanged.end(), c,
+            [](const Collider* a, const Collider* b) { return a->listOrder_ < b->listOrder_; });
+        SyncCollider(*c, at != fieldsChanged.end() && *at == c);
+    }
+}
+
+void PhysicsSystem::Sync(World& w) {
+    // Everything is looked at below, so the queue of moved transforms is spent.
+    DropMovedQueue(w);
     DropRemovedColliders();
-    for (auto& r : bodies_) {
-        RigidBody* rb = r.get();
-        if (!rb || rb->body_ == kNoId) continue;
-        uint64_t v = rb->transform().version();
-        if (v == rb->syncedVersion_) continue;
-        Pose p{rb->transform().position(), rb->transform().rotation()};
-        if (rb->isKinematic_)
-            phys_->MovePose(rb->body_, p);
-        else
-            phys_->SetPose(rb->body_, p);
-        rb->syncedVersion_ = v;
-    }
-    for (auto& r : colliders_) {
-        Collider* c = r.get();
-        if (!c || c->id_ == kNoId) continue;
-        uint64_t v = c->transform().version();
-        bool moved = v != c->version_;
-        // Only the fields can change an unmoved collider; they are cheap to compare.
-        bool changed = c->FieldsChanged();
-        if (!moved && !changed) continue;
-        c->version_ = v;
-        // A collider on a body moves with it: only its own offset or fields matter.
-        if (c->body_ != kNoId && !changed && c->transform().parent() == nullptr) continue;
-        RigidBody* rb = c->body_ != kNoId ? c->attachedRigidbody() : nullptr;
-        ColliderDesc d = DescOf(*c, rb);
-        if (SameDesc(d, c->desc_)) continue;
-        if (d.isTrigger != c->desc_.isTrigger) phys_->SetColliderTrigger(c->id_, d.isTrigger);
-        if (d.layer != c->desc_.layer) phys_->SetColliderLayer(c->id_, d.layer);
-        if (!rb && d.shape == c->desc_.shape && d.size == c->desc_.size &&
-            d.radius == c->desc_.radius && d.height == c->desc_.height &&
-            d.direction == c->desc_.direction)
-            phys_->SetStaticPose(c->id_, {d.center, d.rotation});
-        else
-            phys_->SetColliderShape(c->id_, d);
-        c->desc_ = d;
-    }
+    for (auto& r : bodies_)
+        if (RigidBody* rb = r.get()) SyncBody(*rb);
+    for (auto& r : colliders_)
+        if (Collider* c = r.get()) SyncCollider(*c, false);
     for (auto& r : wheels_)
         if (PhysicsWheel* w = r.get(); w && w->wheel_ != kNoId) w->PushInputs(*phys_);
+}
+
+void PhysicsSystem::SyncMoved(World& w) {
+    std::vector<RigidBody*> bodies;
+    std::vector<Collider*> colliders;
+    CollectMoved(w, bodies, colliders);
+    if (bodies.empty() && colliders.empty()) return;
+    DropRemovedColliders();
+    std::vector<Collider*> none;
+    Apply(bodies, colliders, none);
 }
 
 void PhysicsSystem::FixedStep(World& w, float dt) {
@@ -231,6 +314,8 @@ void PhysicsSystem::FixedStep(World& w, float dt) {
     }
     for (auto& r : colliders_)
         if (Collider* c = r.get(); c && c->body_ != kNoId) c->version_ = c->transform().version();
+    // The moves queued just now are the step's own results, already in the physics world.
+    DropMovedQueue(w);
     // Callbacks may add or remove colliders: work on a copy of the step's events.
     std::vector<ContactEvent> events = phys_->Events();
     for (const auto& e : events) Deliver(w, e);
@@ -315,6 +400,15 @@ static PhysicsSystem* Sys() {
     return w ? &PhysicsSystem::Of(*w) : nullptr;
 }
 
+// The system for a query, with the objects moved since the last sync put where they are now.
+static PhysicsSystem* QuerySys() {
+    World* w = World::Current();
+    if (!w) return nullptr;
+    PhysicsSystem& s = PhysicsSystem::Of(*w);
+    s.SyncMoved(*w);
+    return &s;
+}
+
 static QueryTriggers Triggers(PhysicsSystem& s, TriggerHits q) {
     if (q == TriggerHits::Ignore) return QueryTriggers::Ignore;
     if (q == TriggerHits::Collide) return QueryTriggers::Collide;
@@ -332,7 +426,7 @@ bool Physics::CastRay(const Vec3& o, const Vec3& d, RayHit& hit, float maxDistan
 
 bool Physics::CastRay(const Vec3& o, const Vec3& d, RayHit& hit, float maxDistance, LayerMask mask,
                       TriggerHits q, const RigidBody* ignore) {
-    PhysicsSystem* s = Sys();
+    PhysicsSystem* s = QuerySys();
     if (!s || math::SqrMagnitude(d) < 1e-12f) return false;
     PhysicsHit h;
     if (!s->world().CastRay(o, d, std::min(maxDistance, 1e6f), &h, mask.value, Triggers(*s, q),
@@ -357,7 +451,7 @@ bool Physics::CastRay(const Vec3& o, const Vec3& d, float maxDistance, LayerMask
 std::vector<RayHit> Physics::CastRayAll(const Vec3& o, const Vec3& d, float maxDistance,
                                         LayerMask mask, TriggerHits q) {
     std::vector<RayHit> out;
-    PhysicsSystem* s = Sys();
+    PhysicsSystem* s = QuerySys();
     if (!s || math::SqrMagnitude(d) < 1e-12f) return out;
     for (const auto& h :
          s->world().CastRayAll(o, d, std::min(maxDistance, 1e6f), mask.value, Triggers(*s, q))) {
@@ -370,7 +464,7 @@ std::vector<RayHit> Physics::CastRayAll(const Vec3& o, const Vec3& d, float maxD
 
 bool Physics::CastSegment(const Vec3& from, const Vec3& to, RayHit& hit, LayerMask mask,
                           TriggerHits q) {
-    PhysicsSystem* s = Sys();
+    PhysicsSystem* s = QuerySys();
     if (!s) return false;
     PhysicsHit h;
     if (!s->world().CastSegment(from, to, &h, mask.value, Triggers(*s, q))) return false;
@@ -391,7 +485,7 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& c, float r, LayerMask 
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& c, float r, LayerMask mask, TriggerHits q,
                                               const RigidBody* ignore) {
     std::vector<Collider*> out;
-    PhysicsSystem* s = Sys();
+    PhysicsSystem* s = QuerySys();
     if (!s) return out;
     for (ColliderId id :
          s->world().OverlapSphere(c, r, mask.value, Triggers(*s, q), BodyOf(ignore)))
@@ -401,13 +495,13 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& c, float r, LayerMask 
 }
 
 bool Physics::AnyInSphere(const Vec3& c, float r, LayerMask mask, TriggerHits q) {
-    PhysicsSystem* s = Sys();
+    PhysicsSystem* s = QuerySys();
     return s && s->world().AnyInSphere(c, r, mask.value, Triggers(*s, q));
 }
 
 bool Physics::CastSphere(const Vec3& o, float radius, const Vec3& d, RayHit& hit, float maxDistance,
                          LayerMask mask, TriggerHits q) {
-    PhysicsSystem* s = Sys();
+    PhysicsSystem* s = QuerySys();
     if (!s || math::SqrMagnitude(d) < 1e-12f) return false;
     PhysicsHit h;
     if (!s->world().CastSphere(o, radius, d, std::min(maxDistance, 1e6f), &h, mask.value,

@@ -37,6 +37,7 @@ class PhysicsWheel;
 
 class PhysicsSystem : public WorldSystem {
   public:
+    static constexpr SystemOrder kOrder = SystemOrder::Physics;
     PhysicsSystem();
     ~PhysicsSystem() override;
     PhysicsWorld& world() { return *phys_; }
@@ -56,15 +57,25 @@ class PhysicsSystem : public WorldSystem {
     // The user value that maps a physics-world body or collider back to `o` in hits and events.
     static uint64_t UserOf(const Object& o);
     void FillHit(const PhysicsHit& in, RayHit& out) const;
-    // Brings colliders and bodies in line with their transforms and fields now (also done before
-    // every step); queries call it so that objects moved this frame are found where they are.
+    // Brings every collider and body in line with its transform and fields, and the wheels with
+    // their inputs; done before every step.
     void Sync(World& w);
+    // Brings only the colliders and bodies whose transforms moved since the last sync in line
+    // with them; every query (Physics::CastRay...) calls it first, so an object moved this frame
+    // is found where it is now. Kinematic bodies get their new pose as the target they sweep to
+    // in the next step; changed collider fields alone wait for the next step's full sync.
+    void SyncMoved(World& w);
 
     static PhysicsSystem& Of(World& w) { return w.GetOrAddSystem<PhysicsSystem>(); }
     bool queriesHitTriggers = true;
 
   private:
     ColliderDesc DescOf(const Collider& c, const RigidBody* body) const;
+    void SyncBody(RigidBody& rb);
+    void SyncCollider(Collider& c, bool fieldsChanged);
+    void CollectMoved(World& w, std::vector<RigidBody*>& bodies, std::vector<Collider*>& colliders);
+    void Apply(std::vector<RigidBody*>& bodies, std::vector<Collider*>& colliders,
+               std::vector<Collider*>& fieldsChanged);
     void Deliver(World& w, const ContactEvent& e);
     void DropRemovedColliders();
     bool collidersStale_ = false;
@@ -72,8 +83,7 @@ class PhysicsSystem : public WorldSystem {
     std::vector<Ref<Collider>> colliders_;
     std::vector<Ref<RigidBody>> bodies_;
     std::vector<Ref<PhysicsWheel>> wheels_;
-    int64_t syncedFrame_ = -1;
-    uint64_t syncedStamp_ = 0;
+    uint64_t nextListOrder_ = 1;
 };
 
 // Queries of the current world. Layer masks select layers; triggers are hit unless told otherwise.

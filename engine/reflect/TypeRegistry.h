@@ -71,6 +71,8 @@ struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
     bool isComponent = false;
+    // Per-frame hooks the type overrides (FrameHook bits); every hook for non-component types.
+    uint8_t frameHooks = kAllFrameHooks;
     std::function<std::unique_ptr<Component>()> create;  // null for abstract or record types
     // Pointer to this type's part of a component (for calling fields and methods of this type).
     std::function<void*(Component*)> fromComponent;
@@ -270,6 +272,7 @@ TypeInfo* TypeRegistry::Register() {
     byName_[raw->name] = std::move(info);
     if constexpr (std::is_base_of_v<Component, T>) {
         raw->isComponent = true;
+        raw->frameHooks = FrameHooksOf<T>();
         raw->fromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             raw->create = [] { return std::unique_ptr<Component>(new T()); };

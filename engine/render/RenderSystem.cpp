@@ -103,39 +103,29 @@ void RenderSystem::Render(World& w) {
 
 void RenderSystem::Record(World& w) {
     ++tick_;
-    TypeRegistry& types = TypeRegistry::Get();
-    const TypeInfo* tMesh = types.Of<MeshRenderer>();
-    const TypeInfo* tCamera = types.Of<Camera>();
-    const TypeInfo* tBlob = types.Of<BlobShadow>();
-    for (Component* c : w.liveComponents()) {
-        if (!c) continue;
-        const TypeInfo* t = c->type();
-        if (t == tMesh) {
-            if (interpolate_)
-                static_cast<MeshRenderer*>(c)->pose.Record(c->transform().localToWorld(), tick_);
-        } else if (t == tCamera) {
-            if (interpolate_)
-                static_cast<Camera*>(c)->pose.Record(c->transform().localToWorld(), tick_);
-        } else if (t == tBlob) {
-            auto* b = static_cast<BlobShadow*>(c);
-            b->pose.Record(c->transform().localToWorld(), tick_);
-            // The ground below, skipping the object's own colliders (a body stands in its capsule).
-            const Vec3 top = c->transform().position() + Vec3{0, 0.5f, 0};
-            b->overGround = false;
-            float nearest = math::kInfinity;
-            for (const RayHit& hit :
-                 Physics::CastRayAll(top, Vec3{0, -1, 0}, b->maxHeight + 0.5f,
-                                     LayerMask::Everything(), TriggerHits::Ignore)) {
-                if (!hit.collider || hit.distance >= nearest) continue;
-                const Transform* own = &c->transform();
-                bool mine = false;
-                for (const Transform* p = &hit.collider->transform(); p && !mine; p = p->parent())
-                    mine = p == own;
-                if (mine) continue;
-                nearest = hit.distance;
-                b->groundHeight = hit.point.y;
-                b->overGround = true;
-            }
+    if (interpolate_) {
+        for (MeshRenderer* mr : w.Live<MeshRenderer>())
+            mr->pose.Record(mr->transform().localToWorld(), tick_);
+        for (Camera* c : w.Live<Camera>()) c->pose.Record(c->transform().localToWorld(), tick_);
+    }
+    for (BlobShadow* b : w.Live<BlobShadow>()) {
+        b->pose.Record(b->transform().localToWorld(), tick_);
+        // The ground below, skipping the object's own colliders (a body stands in its capsule).
+        const Vec3 top = b->transform().position() + Vec3{0, 0.5f, 0};
+        b->overGround = false;
+        float nearest = math::kInfinity;
+        for (const RayHit& hit :
+             Physics::CastRayAll(top, Vec3{0, -1, 0}, b->maxHeight + 0.5f, LayerMask::Everything(),
+                                 TriggerHits::Ignore)) {
+            if (!hit.collider || hit.distance >= nearest) continue;
+            const Transform* own = &b->transform();
+            bool mine = false;
+            for (const Transform* p = &hit.collider->transform(); p && !mine; p = p->parent())
+                mine = p == own;
+            if (mine) continue;
+            nearest = hit.distance;
+            b->groundHeight = hit.point.y;
+            b->overGround = true;
         }
     }
 }
@@ -147,75 +137,63 @@ void RenderSystem::Draw(World& w, float blend) {
                                                   : t.localToWorld();
     };
     renderer_.BeginFrame(width, height);
-    TypeRegistry& types = TypeRegistry::Get();
-    const TypeInfo* tMesh = types.Of<MeshRenderer>();
-    const TypeInfo* tLine = types.Of<LineRenderer>();
-    const TypeInfo* tBeam = types.Of<BeamEffect>();
-    const TypeInfo* tParticles = types.Of<ParticleSystem>();
-    const TypeInfo* tCamera = types.Of<Camera>();
-    const TypeInfo* tLight = types.Of<Light>();
-    const TypeInfo* tSettings = types.Of<SceneLighting>();
-    const TypeInfo* tBlob = types.Of<BlobShadow>();
-
+    for (MeshRenderer* mr : w.Live<MeshRenderer>()) {
+        DrawMaterial m;
+        m.colour = mr->material.color;
+        m.emissive = mr->material.emissive;
+        m.windows = mr->material.windows;
+        m.castShadows = mr->castShadows;
+        renderer_.Submit(MeshFor(mr->mesh), poseOf(mr->pose, mr->transform()), m);
+    }
+    for (BlobShadow* b : w.Live<BlobShadow>()) {
+        if (!b->overGround) continue;
+        const Mat4 m = poseOf(b->pose, b->transform());
+        const Vec3 at{m[3]};
+        const float height = std::max(at.y - b->groundHeight, 0.0f);
+        const float fade = 1.0f - math::Saturate(height / std::max(b->maxHeight, 0.01f));
+        // A higher body casts a smaller, fainter patch.
+        renderer_.SubmitGroundShadow({at.x, b->groundHeight, at.z}, Vec3{m[2]},
+                                     b->size * (0.6f + 0.4f * fade), b->opacity * fade);
+    }
+    for (LineRenderer* lr : w.Live<LineRenderer>())
+        if (lr->positionCount() >= 2)
+            renderer_.SubmitLine(lr->WorldPositions(), lr->startWidth, lr->color);
+    for (BeamEffect* b : w.Live<BeamEffect>()) {
+        Vec3 from, to;
+        b->Endpoints(from, to);
+        renderer_.SubmitBeam(from, to, b->width, b->color, b->maxLength);
+    }
+    for (ParticleSystem* ps : w.Live<ParticleSystem>()) {
+        BillboardKind kind = KindOf(ps->kind);
+        for (const Particle& p : ps->particles()) {
+            float life = p.lifetime > 0 ? p.age / p.lifetime : 1;
+            Color col = p.color;
+            col.a *= 1.0f - life;
+            renderer_.SubmitBillboard(p.position,
+                                      p.size * math::LerpUnclamped(1, ps->endSizeScale, life), col,
+                                      kind, p.rotation);
+        }
+    }
     std::vector<Camera*> cameras;
+    for (Camera* c : w.Live<Camera>()) cameras.push_back(c);
     Light* sun = nullptr;
+    for (Light* l : w.Live<Light>())
+        if (l->lightType == LightType::Directional) {
+            sun = l;
+            break;
+        }
     SceneLighting* settings = nullptr;
-    for (Component* c : w.liveComponents()) {
-        if (!c) continue;
-        const TypeInfo* t = c->type();
-        if (t == tMesh) {
-            auto* mr = static_cast<MeshRenderer*>(c);
-            DrawMaterial m;
-            m.colour = mr->material.color;
-            m.emissive = mr->material.emissive;
-            m.windows = mr->material.windows;
-            m.castShadows = mr->castShadows;
-            renderer_.Submit(MeshFor(mr->mesh), poseOf(mr->pose, mr->transform()), m);
-        } else if (t == tBlob) {
-            auto* b = static_cast<BlobShadow*>(c);
-            if (!b->overGround) continue;
-            const Mat4 m = poseOf(b->pose, b->transform());
-            const Vec3 at{m[3]};
-            const float height = std::max(at.y - b->groundHeight, 0.0f);
-            const float fade = 1.0f - math::Saturate(height / std::max(b->maxHeight, 0.01f));
-            // A higher body casts a smaller, fainter patch.
-            renderer_.SubmitGroundShadow({at.x, b->groundHeight, at.z}, Vec3{m[2]},
-                                         b->size * (0.6f + 0.4f * fade), b->opacity * fade);
-        } else if (t == tLine) {
-            auto* lr = static_cast<LineRenderer*>(c);
-            if (lr->positionCount() >= 2)
-                renderer_.SubmitLine(lr->WorldPositions(), lr->startWidth, lr->color);
-        } else if (t == tBeam) {
-            auto* b = static_cast<BeamEffect*>(c);
-            Vec3 from, to;
-            b->Endpoints(from, to);
-            renderer_.SubmitBeam(from, to, b->width, b->color, b->maxLength);
-        } else if (t == tParticles) {
-            auto* ps = static_cast<ParticleSystem*>(c);
-            BillboardKind kind = KindOf(ps->kind);
-            for (const Particle& p : ps->particles()) {
-                float life = p.lifetime > 0 ? p.age / p.lifetime : 1;
-                Color col = p.color;
-                col.a *= 1.0f - life;
-                renderer_.SubmitBillboard(p.position,
-                                          p.size * math::LerpUnclamped(1, ps->endSizeScale, life),
-                                          col, kind, p.rotation);
-            }
-        } else if (t == tCamera) {
-            cameras.push_back(static_cast<Camera*>(c));
-        } else if (t == tLight) {
-            auto* l = static_cast<Light*>(c);
-            if (l->lightType == LightType::Directional && !sun) sun = l;
-        } else if (t == tSettings) {
-            if (!settings) settings = static_cast<SceneLighting*>(c);
-        } else if (debugView && t && t->IsA(*types.Of<Collider>())) {
-            auto* col = static_cast<Collider*>(c);
+    for (SceneLighting* s : w.Live<SceneLighting>()) {
+        settings = s;
+        break;
+    }
+    if (debugView)
+        for (Collider* col : w.Live<Collider>()) {
             AABB b = col->bounds();
             renderer_.SubmitWireBox(
                 b.center(), b.size(), math::kIdentity,
                 col->isTrigger ? Color{0.2f, 1, 0.3f, 1} : Color{1, 0.6f, 0.1f, 1});
         }
-    }
     if (debugView)
         for (auto& h : debugHooks_) h(renderer_);
 

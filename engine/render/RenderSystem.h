@@ -21,6 +21,7 @@ Mat4 BlendPoses(const Mat4& a, const Mat4& b, float t, float maxStep = 4.0f);
 
 class RenderSystem : public WorldSystem {
   public:
+    static constexpr SystemOrder kOrder = SystemOrder::Render;
     explicit RenderSystem(RenderDevice& device);
     ~RenderSystem() override;
     // Compiles shaders and loads fonts; false with `error` set.

@@ -12,6 +12,7 @@ namespace hc {
 
 class SdkServices final : public WorldSystem {
   public:
+    static constexpr SystemOrder kOrder = SystemOrder::Services;
     static SdkServices& Of(World& world) { return world.GetOrAddSystem<SdkServices>(); }
 
     AnalyticsSdk& analytics(World& world);

@@ -33,6 +33,7 @@ class MenuFocus : public Component {
 // Moves the focus and presses buttons at the start of every frame, after the pointer handling.
 class FocusSystem : public WorldSystem {
   public:
+    static constexpr SystemOrder kOrder = SystemOrder::Focus;
     // The world's focus system, added after its UI system.
     static FocusSystem& Of(World& w);
 

@@ -29,6 +29,7 @@ namespace hc {
 
 class UiSystem : public WorldSystem {
   public:
+    static constexpr SystemOrder kOrder = SystemOrder::Ui;
     // The world's UI system, added after the input system so that it reads this frame's input.
     static UiSystem& Of(World& w);
 

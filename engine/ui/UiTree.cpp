@@ -39,10 +39,13 @@ void Walk(SceneObject& g, GroupState state, int canvasIndex, const Canvas* canva
 
 std::vector<UiElement> CollectUiElements(const World& world) {
     std::vector<Canvas*> roots;
-    for (Canvas* c : world.FindAll<Canvas>())
-        if (c->isLive() && !HasCanvasAbove(c->sceneObject())) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    for (Canvas* c : world.Live<Canvas>())
+        if (!HasCanvasAbove(c->sceneObject())) roots.push_back(c);
+    // Equal sort orders keep the objects' creation order.
+    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+        return a->sceneObject().worldIndex() < b->sceneObject().worldIndex();
+    });
     std::vector<UiElement> out;
     for (size_t i = 0; i < roots.size(); ++i)
         Walk(roots[i]->sceneObject(), {}, static_cast<int>(i), roots[i], out);

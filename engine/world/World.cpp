@@ -1,8 +1,8 @@
 #include "engine/world/World.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "engine/log/Assert.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Scene.h"
@@ -54,6 +54,7 @@ SceneObject* World::CreateObject(std::string name, Transform* parent, Scene* sce
     raw->worldIndex_ = objects_.size();
     objects_.push_back(std::move(g));
     ++objectCount_;
+    NoteAdded(raw->transform());
     if (parent) raw->transform().SetParent(parent, false);
     raw->UpdateActiveInScene(parent ? parent->sceneObject().activeInScene() : true);
     return raw;
@@ -106,24 +107,92 @@ void World::RefreshComponent(Component& c) {
     objectLive = g.activeInScene() && g.scene() && !g.scene()->dormant && !c.destroyPending_;
     bool shouldLive = objectLive && c.enabledSelf();
     if (shouldLive && !c.live_) {
-        c.live_ = true;
-        c.liveIndex_ = live_.size();
-        live_.push_back(&c);
+        GoLive(c);
         if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
             pendingStart_.push_back(Ref<Component>(&c));
         }
         c.OnSwitchOn();
     } else if (!shouldLive && c.live_) {
-        c.live_ = false;
-        if (c.liveIndex_ < live_.size() && live_[c.liveIndex_] == &c) {
-            live_[c.liveIndex_] = nullptr;
-            compactNeeded_ = true;
-        }
+        LeaveLive(c);
         c.OnSwitchOff();
     }
-    if (!objectLive)
-        if (auto* b = dynamic_cast<Component*>(&c)) StopAllRoutines(b);
+    if (!objectLive) StopAllRoutines(&c);
+}
+
+void World::InsertSystem(std::unique_ptr<WorldSystem> s) {
+    auto at = std::upper_bound(
+        systems_.begin(), systems_.end(), s->order(),
+        [](SystemOrder o, const std::unique_ptr<WorldSystem>& e) { return o < e->order(); });
+    systems_.insert(at, std::move(s));
+}
+
+void World::GoLive(Component& c) {
+    c.live_ = true;
+    c.liveOrder_ = nextLiveOrder_++;
+    live_.Add(&c, c.liveOrder_);
+    const uint8_t hooks = c.type_ ? c.type_->frameHooks : static_cast<uint8_t>(kAllFrameHooks);
+    for (int h = 0; h < kHookLists; ++h)
+        if (hooks & (1u << h)) hookLists_[h].Add(&c, c.liveOrder_);
+    for (const TypeInfo* t = c.type_; t; t = t->base)
+        if (auto it = liveByType_.find(t); it != liveByType_.end())
+            it->second.Add(&c, c.liveOrder_);
+}
+
+void World::LeaveLive(Component& c) {
+    c.live_ = false;
+    live_.Remove(&c, c.liveOrder_);
+    for (LiveList& l : hookLists_) l.Remove(&c, c.liveOrder_);
+    for (const TypeInfo* t = c.type_; t; t = t->base)
+        if (auto it = liveByType_.find(t); it != liveByType_.end())
+            it->second.Remove(&c, c.liveOrder_);
+    compactNeeded_ = true;
+}
+
+void World::NoteAdded(Component& c) {
+    HC_ASSERT(c.addOrder_ == 0, "a component is added to an object once");
+    c.addOrder_ = nextAddOrder_++;
+    for (const TypeInfo* t = c.type_; t; t = t->base)
+        if (auto it = attachedByType_.find(t); it != attachedByType_.end())
+            it->second.Add(&c, c.addOrder_);
+}
+
+void World::NoteRemoved(Component& c) {
+    if (c.live_) LeaveLive(c);
+    if (c.addOrder_ == 0) return;
+    for (const TypeInfo* t = c.type_; t; t = t->base)
+        if (auto it = attachedByType_.find(t); it != attachedByType_.end()) {
+            it->second.Remove(&c, c.addOrder_);
+            compactNeeded_ = true;
+        }
+}
+
+const LiveList& World::LiveOfType(const TypeInfo& t) const {
+    auto [it, fresh] = liveByType_.try_emplace(&t);
+    if (fresh) {
+        const auto& items = live_.items();
+        const auto& orders = live_.orders();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i] && items[i]->type_ && items[i]->type_->IsA(t))
+                it->second.Add(items[i], orders[i]);
+    }
+    return it->second;
+}
+
+const LiveList& World::AttachedOfType(const TypeInfo& t) const {
+    auto [it, fresh] = attachedByType_.try_emplace(&t);
+    if (fresh) {
+        std::vector<Component*> found;
+        for (const auto& g : objects_)
+            if (g)
+                for (const auto& c : g->components())
+                    if (c->addOrder_ && c->type_ && c->type_->IsA(t)) found.push_back(c.get());
+        std::sort(found.begin(), found.end(), [](const Component* a, const Component* b) {
+            return a->addOrder_ < b->addOrder_;
+        });
+        for (Component* c : found) it->second.Add(c, c->addOrder_);
+    }
+    return it->second;
 }
 
 void World::RefreshTree(SceneObject& root) {
@@ -226,6 +295,7 @@ void World::DestroyTree(SceneObject& root) {
             objects_[i].reset();
             --objectCount_;
             compactNeeded_ = true;
+            objectHoles_ = true;
         }
     }
 }
@@ -263,8 +333,12 @@ void World::ProcessDestroys() {
 void World::Compact() {
     if (!compactNeeded_) return;
     compactNeeded_ = false;
-    std::erase(live_, nullptr);
-    for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
+    live_.Compact();
+    for (LiveList& l : hookLists_) l.Compact();
+    for (auto& [t, l] : liveByType_) l.Compact();
+    for (auto& [t, l] : attachedByType_) l.Compact();
+    if (!objectHoles_) return;
+    objectHoles_ = false;
     std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& g) { return !g; });
     for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
 }
@@ -399,9 +473,22 @@ void World::StepRoutines() {
 // ---------------------------------------------------------------- frame
 
 template <class Fn>
-void World::ForLive(Fn&& fn) {
-    for (size_t i = 0; i < live_.size(); ++i) {
-        Component* c = live_[i];
+void World::ForSystems(Fn&& fn) {
+    // A system made during a phase (a component created in a callback) joins from the next phase.
+    WorldSystem* now[16];
+    size_t n = 0;
+    for (auto& s : systems_)
+        if (n < std::size(now)) now[n++] = s.get();
+    HC_ASSERT(n == systems_.size(), "more engine systems than the frame has room for");
+    for (size_t i = 0; i < n; ++i) fn(now[i]);
+}
+
+template <class Fn>
+void World::ForLive(int hook, Fn&& fn) {
+    // Read afresh each step: a hook may switch components on (appended) or off (emptied).
+    const std::vector<Component*>& list = hookLists_[hook].items();
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
         if (c && c->started_) fn(*c);
     }
 }
@@ -419,7 +506,7 @@ void World::Frame(float dt) {
         t.realTime += dt;
     }
 
-    for (auto& s : systems_) s->BeginFrame(*this);
+    ForSystems([&](WorldSystem* s) { s->BeginFrame(*this); });
     RunPendingStarts();
 
     t.accumulator += scaled;
@@ -441,21 +528,21 @@ void World::Frame(float dt) {
         t.stepClock += t.stepTime;
         t.inPhysicsStep = true;
         t.frameTime = t.stepTime;
-        ForLive([](Component& c) { c.PhysicsStep(); });
-        for (auto& s : systems_) s->FixedStep(*this, t.stepTime);
+        ForLive(kPhysicsStepList, [](Component& c) { c.PhysicsStep(); });
+        ForSystems([&](WorldSystem* s) { s->FixedStep(*this, t.stepTime); });
         t.inPhysicsStep = false;
         t.frameTime = scaled;
     }
 
-    ForLive([](Component& c) { c.Update(); });
+    ForLive(kUpdateList, [](Component& c) { c.Update(); });
     StepRoutines();
-    for (auto& s : systems_) s->Animate(*this, scaled);
-    ForLive([](Component& c) { c.AfterUpdate(); });
-    for (auto& s : systems_) s->Render(*this);
-    ForLive([](Component& c) { c.DrawOverlay(); });
+    ForSystems([&](WorldSystem* s) { s->Animate(*this, scaled); });
+    ForLive(kAfterUpdateList, [](Component& c) { c.AfterUpdate(); });
+    ForSystems([&](WorldSystem* s) { s->Render(*this); });
+    ForLive(kOverlayList, [](Component& c) { c.DrawOverlay(); });
 
     ProcessDestroys();
-    for (auto& s : systems_) s->EndFrame(*this);
+    ForSystems([&](WorldSystem* s) { s->EndFrame(*this); });
     scenes_->EndFrame();
     ProcessDestroys();
     Compact();

@@ -4,7 +4,7 @@
 // engine's documented "current world" singleton that Time::, Random::, Find* and the scene
 // singletons read.
 //
-// A frame (World::Frame) always runs in this order:
+// A frame (World::Frame) always runs in this order (systems in SystemOrder within each step):
 //   1. systems' BeginFrame (input)       2. Start of newly enabled components
 //   3. fixed steps: PhysicsStep, systems' FixedStep (physics, trigger and collision callbacks)
 //   4. Update                            5. routines
@@ -16,11 +16,13 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/object/Layers.h"
 #include "engine/object/SceneObject.h"
 #include "engine/routine/Routine.h"
+#include "engine/world/LiveList.h"
 #include "engine/world/Random.h"
 #include "engine/world/Time.h"
 
@@ -31,15 +33,38 @@ class SceneManager;
 class SettingsStore;
 class Platform;
 
+// The one order the engine systems run in, within each phase of the frame: input is read before
+// the UI hit-tests it, keyboard and pad focus moves after the pointers, the platform services
+// deliver their events before the game's updates, navigation moves agents before animators pose
+// them, audio mixes after everything has moved, drawing comes last. A scene cannot change it by
+// which system it happens to create first. Each system names its place as `static constexpr
+// SystemOrder kOrder`.
+enum class SystemOrder {
+    Input,
+    Ui,
+    Focus,
+    Services,
+    Physics,
+    Navigation,
+    Animation,
+    Audio,
+    Render
+};
+
 // An engine subsystem hooked into the frame (physics, animation, input, rendering, audio).
 class WorldSystem {
   public:
     virtual ~WorldSystem() = default;
+    SystemOrder order() const { return order_; }
     virtual void BeginFrame(World&) {}
     virtual void FixedStep(World&, float /*dt*/) {}
     virtual void Animate(World&, float /*dt*/) {}
     virtual void Render(World&) {}
     virtual void EndFrame(World&) {}
+
+  private:
+    friend class World;
+    SystemOrder order_ = SystemOrder::Input;
 };
 
 class World {
@@ -90,6 +115,21 @@ class World {
         }
         return out;
     }
+    // Live components of type T (and its subtypes), in the order they went live; kept up to date
+    // as components go on and off, so a system that looks its components up every frame pays
+    // for those components only. The first call for a type builds its list once.
+    template <class T>
+    LiveOf<T> Live() const {
+        return LiveOf<T>(LiveOfType(*SceneObject::TypeOf<T>()));
+    }
+    // Every component of type T (and its subtypes) on this world's objects, switched on or not,
+    // in the order they were added.
+    template <class T>
+    LiveOf<T> Attached() const {
+        return LiveOf<T>(AttachedOfType(*SceneObject::TypeOf<T>()));
+    }
+    const LiveList& LiveOfType(const TypeInfo& t) const;
+    const LiveList& AttachedOfType(const TypeInfo& t) const;
     SceneObject* FindTagged(std::string_view tag) const;
     std::vector<SceneObject*> FindAllTagged(std::string_view tag) const;
     SceneObject* Find(std::string_view nameOrPath) const;
@@ -122,8 +162,9 @@ class World {
         if (T* s = GetSystem<T>()) return *s;
         auto p = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = p.get();
+        raw->order_ = T::kOrder;
         systemIndex_[std::type_index(typeid(T))] = raw;
-        systems_.push_back(std::move(p));
+        InsertSystem(std::move(p));
         return *raw;
     }
 
@@ -137,8 +178,19 @@ class World {
     void RefreshComponent(Component& c);
     void RefreshTree(SceneObject& root);
     void AddObjectToScene(SceneObject& g, Scene* s);
-    // Live components called each frame, in enable order (null entries are switched off ones).
-    const std::vector<Component*>& liveComponents() const { return live_; }
+    // Live components, in the order they went live (null entries are switched off ones).
+    const std::vector<Component*>& liveComponents() const { return live_.items(); }
+    // Watched transforms that moved since the queue was last taken (see Transform::WatchMoves);
+    // their queued flags stay set until the taker clears them.
+    void NoteMoved(Transform& t) { moved_.push_back(t.handle()); }
+    std::vector<ObjectHandle> TakeMoved() { return std::exchange(moved_, {}); }
+    // Counts changes of parent anywhere in the world, so caches of "is below" answers know when
+    // to look again.
+    uint64_t reparentCount() const { return reparentCount_; }
+    void NoteReparented() { ++reparentCount_; }
+    // A component joins or leaves its object (kept in the per-type lists).
+    void NoteAdded(Component& c);
+    void NoteRemoved(Component& c);
     void DestroyObjectsOfScene(Scene* s);
     // Pending Start calls are run now (step 2 of the frame).
     void RunPendingStarts();
@@ -151,7 +203,12 @@ class World {
     void ProcessDestroys();
     void Compact();
     template <class Fn>
-    void ForLive(Fn&& fn);
+    void ForLive(int hook, Fn&& fn);
+    template <class Fn>
+    void ForSystems(Fn&& fn);
+    void InsertSystem(std::unique_ptr<WorldSystem> s);
+    void GoLive(Component& c);
+    void LeaveLive(Component& c);
 
     struct RoutineEntry {
         uint64_t id;
@@ -167,7 +224,16 @@ class World {
     std::unique_ptr<Platform> platform_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     size_t objectCount_ = 0;
-    std::vector<Component*> live_;
+    // The frame's hook lists and the per-type lists (see Live and Attached).
+    enum { kPhysicsStepList, kUpdateList, kAfterUpdateList, kOverlayList, kHookLists };
+    LiveList live_;
+    LiveList hookLists_[kHookLists];
+    mutable std::unordered_map<const TypeInfo*, LiveList> liveByType_;
+    mutable std::unordered_map<const TypeInfo*, LiveList> attachedByType_;
+    std::vector<ObjectHandle> moved_;
+    uint64_t reparentCount_ = 1;
+    uint64_t nextLiveOrder_ = 1;
+    uint64_t nextAddOrder_ = 1;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<ObjectHandle> pendingDestroy_;
     struct TimedDestroy {
@@ -180,6 +246,7 @@ class World {
     std::vector<std::unique_ptr<WorldSystem>> systems_;
     std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
     bool compactNeeded_ = false;
+    bool objectHoles_ = false;
     World* previous_ = nullptr;
 };
 

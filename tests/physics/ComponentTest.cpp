@@ -2,7 +2,9 @@
 // and queries answering in components.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+
 #include "engine/physics/FallLimit.h"
 
 #include "engine/physics/Physics.h"
@@ -140,6 +142,59 @@ TEST_F(PhysicsComponentTest, FieldChangesBetweenStepsReachTheWorld) {
     g->transform().SetPosition({0, 1.5f, 0});
     Steps(1);
     EXPECT_TRUE(Physics::CastRay({0, 1.5f, -5}, {0, 0, 1}, 10));
+}
+
+TEST_F(PhysicsComponentTest, QueriesSeeObjectsMovedSinceTheLastStep) {
+    // Each case builds a 1 m box at the origin, steps once, then moves it 10 m along +x by the
+    // named route and asks at once, with no step in between.
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& box, SceneObject& holder)> move;
+        bool body;
+    };
+    const Case cases[] = {
+        {"static collider moved itself",
+         [](SceneObject& box, SceneObject&) {
+             box.transform().SetPosition({10, 0, 0});
+         },
+         false},
+        {"static collider under a moved parent",
+         [](SceneObject&, SceneObject& holder) {
+             holder.transform().SetPosition({10, 0, 0});
+         },
+         false},
+        {"dynamic body moved by its transform",
+         [](SceneObject& box, SceneObject&) {
+             box.transform().SetPosition({10, 0, 0});
+         },
+         true},
+        {"collider moved under a parent that is already away",
+         [](SceneObject& box, SceneObject& holder) {
+             holder.transform().SetPosition({10, 5, 0});
+             box.transform().SetParent(nullptr);
+             holder.transform().SetPosition({0, 5, 0});
+             box.transform().SetParent(&holder.transform());
+             box.transform().SetLocalPosition({10, -5, 0});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        SceneObject* holder = w.CreateObject("Holder");
+        SceneObject* box = w.CreateObject("Box", &holder->transform());
+        box->Add<BoxCollider>()->size = Vec3(1);
+        if (c.body) box->Add<RigidBody>()->SetUseGravity(false);
+        w.Frame(0.05f);
+        ASSERT_TRUE(Physics::CastRay({0, 0, -5}, {0, 0, 1}, 10));
+        c.move(*box, *holder);
+        RayHit hit;
+        EXPECT_TRUE(Physics::CastRay({10, 0, -5}, {0, 0, 1}, hit, 10));
+        EXPECT_EQ(hit.collider ? &hit.collider->sceneObject() : nullptr, box);
+        EXPECT_FALSE(Physics::CastRay({0, 0, -5}, {0, 0, 1}, 10));
+        EXPECT_FALSE(Physics::AnyInSphere({0, 0, 0}, 0.4f));
+        EXPECT_TRUE(Physics::AnyInSphere({10, 0, 0}, 0.4f));
+    }
 }
 
 TEST_F(PhysicsComponentTest, WheelCarDrivesOnComponentWheels) {

@@ -1,0 +1,117 @@
+// Frame cost of the play scene (City) headless as an idle population grows: parked cars and
+// standing people added in steps of about 11,800 objects (0, 1x, 2x, 4x). Prints ms per frame and
+// what the population adds over the empty scene; an idle object should cost next to nothing and
+// the added cost should grow in step with the population.
+// Usage: population_bench [FRAMES] [MULTIPLES...]
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Runner.h"
+#include "bench/common/BenchDir.h"
+#include "bench/common/FrameTimes.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/DataDir.h"
+#include "engine/world/World.h"
+
+using namespace hc;
+
+namespace {
+
+constexpr size_t kObjectsPerStep = 11800;
+
+struct Result {
+    int multiple = 0;
+    size_t objects = 0;
+    double mean = 0, median = 0;
+};
+
+bool Populate(World& world, int multiple) {
+    if (multiple == 0) return true;
+    std::string e1, e2;
+    SceneObject* car = world.scenes().LoadTemplate("templates/car.json", e1);
+    SceneObject* person = world.scenes().LoadTemplate("templates/humanoid_pedestrian.json", e2);
+    if (!car || !person) {
+        std::printf("templates missing: %s %s\n", e1.c_str(), e2.c_str());
+        return false;
+    }
+    const size_t before = world.objectCount();
+    const size_t target = before + kObjectsPerStep * static_cast<size_t>(multiple);
+    // Cars and people alternate on a square grid around the hero's start, 4 m apart.
+    const int side = static_cast<int>(std::ceil(std::sqrt(1.0 * kObjectsPerStep * multiple / 12)));
+    for (int i = 0; world.objectCount() < target; ++i) {
+        Vec3 p{(i % side - side / 2) * 4.0f, 0.0f, (i / side - side / 2) * 4.0f};
+        if (i % 2 == 0)
+            world.Spawn(*car, p, math::Euler(0, (i % 4) * 90.0f, 0));
+        else
+            world.Spawn(*person, p, math::Euler(0, (i * 37) % 360, 0));
+    }
+    return true;
+}
+
+bool Measure(int multiple, int frames, const std::string& assets, Result& out) {
+    bench::BenchDir dir("herocity-population-bench");
+    RunOptions o;
+    o.headless = true;
+    o.scene = "City";
+    o.assets = assets;
+    o.dataDir = dir.path();
+    SetDataDirOverride(dir.path());
+    World world;
+    if (SetUpWorld(world, o) != 0) return false;
+    const float dt =
+        1.0f /
+        static_cast<float>(world.platform().frameRate() > 0 ? world.platform().frameRate() : 20);
+    for (int i = 0; i < 5; ++i) world.Frame(dt);
+    if (!Populate(world, multiple)) return false;
+    for (int i = 0; i < 10; ++i) world.Frame(dt);  // settle: starts, first animation poses
+    const bench::FrameTimes t = bench::TimeFrames(world, frames, dt);
+    out = {multiple, world.objectCount(), t.mean, t.median};
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = argc > 1 ? std::stoi(argv[1]) : 100;
+    std::vector<int> multiples;
+    for (int i = 2; i < argc; ++i) multiples.push_back(std::stoi(argv[i]));
+    if (multiples.empty()) multiples = {0, 1, 2, 4};
+    Log::SetConsoleLevel(LogLevel::Warning);
+    RegisterGameComponents();
+    const std::string assets = FindAssets("", argv[0]);
+
+    std::vector<Result> results;
+    for (int m : multiples) {
+        Result r;
+        if (!Measure(m, frames, assets, r)) return 1;
+        results.push_back(r);
+    }
+    std::printf("play scene (City) with an idle population, headless, %d frames each\n", frames);
+    std::printf("%-10s %9s %12s %12s %14s\n", "population", "objects", "mean ms", "median ms",
+                "added ms");
+    const Result* base = nullptr;
+    const Result* one = nullptr;
+    for (const Result& r : results) {
+        if (r.multiple == 0) base = &r;
+        if (r.multiple == 1) one = &r;
+    }
+    for (const Result& r : results) {
+        char added[32] = "-";
+        if (base && r.multiple > 0)
+            std::snprintf(added, sizeof added, "%.3f", r.median - base->median);
+        std::printf("%-10s %9zu %12.3f %12.3f %14s\n", (std::to_string(r.multiple) + "x").c_str(),
+                    r.objects, r.mean, r.median, added);
+    }
+    if (base && one && one->median > base->median)
+        for (const Result& r : results)
+            if (r.multiple > 1)
+                std::printf("%dx population adds %.2fx what 1x adds\n", r.multiple,
+                            (r.median - base->median) / (one->median - base->median));
+    return 0;
+}
