@@ -1,5 +1,7 @@
 #include "player/PlayerHealthManager.h"
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "core/PlayerPrefsManager.h"
 #include "engine/log/Log.h"
@@ -47,6 +49,14 @@ void PlayerHealthManager::Start() {
     // leaving the scene without one.
     int selected = world().store().GetInt(PlayerPrefsManager::Names().selectedCharacter, 0);
     if (selected <= 0) selected = 1;
+    // A scene without the chosen hero keeps its first one rather than leaving the player none.
+    bool chosenHere = false;
+    int first = characterIndex;
+    for (PlayerHealthManager* h : world().FindAll<PlayerHealthManager>(true)) {
+        chosenHere = chosenHere || h->characterIndex + 1 == selected;
+        first = std::min(first, h->characterIndex);
+    }
+    if (!chosenHere) selected = first + 1;
     if (selected == characterIndex + 1) {
         if (GameManager* gm = GameManager::Instance())
             if (auto* cam = dynamic_cast<PlayerCamera*>(gm->playercamera.get()))

@@ -49,8 +49,9 @@ TEST_F(HealthTest, OnlyTheSelectedHeroStays) {
         int selected;
         bool firstStays, secondStays;
     };
-    // Nothing chosen yet plays the first hero rather than none.
-    const Case cases[] = {{1, true, false}, {2, false, true}, {0, true, false}, {3, false, false}};
+    // Nothing chosen yet, or a hero this scene does not hold (bought in the shop), plays the first
+    // hero rather than none.
+    const Case cases[] = {{1, true, false}, {2, false, true}, {0, true, false}, {3, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selected);
         world.store().SetInt("SelectedCharacter", c.selected);
