@@ -1,5 +1,6 @@
 #pragma once
-// Times `frames` world frames of `dt` seconds each: mean, median and worst milliseconds.
+// Wall-clock cost of world frames: recorded one frame at a time, summed up as mean, median and
+// worst milliseconds.
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -8,26 +9,41 @@
 
 namespace hc::bench {
 
-struct FrameTimes {
+struct FrameSummary {
     double mean = 0, median = 0, worst = 0;
 };
 
-inline FrameTimes TimeFrames(World& world, int frames, float dt) {
-    std::vector<double> ms;
-    for (int i = 0; i < frames; ++i) {
-        auto a = std::chrono::steady_clock::now();
+class FrameTimes {
+  public:
+    // Runs one frame of `dt` seconds and records how long it took.
+    void Frame(World& world, float dt) {
+        const auto start = std::chrono::steady_clock::now();
         world.Frame(dt);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a)
-                         .count());
+        ms_.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
-    FrameTimes t;
-    if (ms.empty()) return t;
-    for (double m : ms) t.mean += m;
-    t.mean /= static_cast<double>(ms.size());
-    std::sort(ms.begin(), ms.end());
-    t.median = ms[ms.size() / 2];
-    t.worst = ms.back();
-    return t;
+    FrameSummary Summary() const {
+        FrameSummary s;
+        if (ms_.empty()) return s;
+        std::vector<double> sorted = ms_;
+        std::sort(sorted.begin(), sorted.end());
+        for (double m : sorted) s.mean += m;
+        s.mean /= static_cast<double>(sorted.size());
+        s.median = sorted[sorted.size() / 2];
+        s.worst = sorted.back();
+        return s;
+    }
+
+  private:
+    std::vector<double> ms_;
+};
+
+// Times `frames` world frames of `dt` seconds each.
+inline FrameSummary TimeFrames(World& world, int frames, float dt) {
+    FrameTimes times;
+    for (int i = 0; i < frames; ++i) times.Frame(world, dt);
+    return times.Summary();
 }
 
 }  // namespace hc::bench

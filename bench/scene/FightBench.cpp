@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/Runner.h"
-#include "bench/scene/FrameTimes.h"
+#include "bench/common/FrameTimes.h"
 #include "city/NPCHealthManager.h"
 #include "city/VehicleHealthManager.h"
 #include "engine/log/Log.h"
@@ -91,12 +91,13 @@ int main(int argc, char** argv) {
         }
         times.Frame(world, 0.05f);
     }
+    const bench::FrameSummary summary = times.Summary();
     int exploded = 0;
     for (const auto& obj : world.objects())
         if (obj && obj->name == "Explosion" && obj->activeInScene()) ++exploded;
     std::printf(
         "fight in the play scene (20 ragdolls, 10 burning cars, 5 rockets, %d bullets fired, %d "
         "blasts still showing): frame %.3f ms mean, %.3f ms median, %.3f ms worst over %d frames\n",
-        shots, exploded, times.mean(), times.median(), times.worst(), frames);
+        shots, exploded, summary.mean, summary.median, summary.worst, frames);
     return 0;
 }

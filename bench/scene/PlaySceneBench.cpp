@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     if (SetUpWorld(world, o) != 0) return 1;
     double load = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    const bench::FrameTimes t = bench::TimeFrames(world, frames, 0.05f);
+    const bench::FrameSummary t = bench::TimeFrames(world, frames, 0.05f);
     std::printf(
         "play scene (City, %zu objects): load %.0f ms; frame %.3f ms mean, %.3f ms median, %.3f ms "
         "worst over %d frames\n",

@@ -70,7 +70,7 @@ bool Measure(int multiple, int frames, const std::string& assets, Result& out) {
     for (int i = 0; i < 5; ++i) world.Frame(dt);
     if (!Populate(world, multiple)) return false;
     for (int i = 0; i < 10; ++i) world.Frame(dt);  // settle: starts, first animation poses
-    const bench::FrameTimes t = bench::TimeFrames(world, frames, dt);
+    const bench::FrameSummary t = bench::TimeFrames(world, frames, dt);
     out = {multiple, world.objectCount(), t.mean, t.median};
     return true;
 }
