@@ -1,8 +1,11 @@
 #include "city/Register.h"
 
+#include "city/AIBehaviour.h"
+#include "city/CopVehicleAI.h"
 #include "city/NPCHealthManager.h"
 #include "city/PathFinding.h"
 #include "city/VehicleHealthManager.h"
+#include "city/WantedLevelManager.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
@@ -12,6 +15,9 @@ void RegisterCityComponents() {
     r.Of<NPCHealthManager>();
     r.Of<VehicleHealthManager>();
     r.Of<PathFinding>();
+    r.Of<AIBehaviour>();
+    r.Of<CopVehicleAI>();
+    r.Of<WantedLevelManager>();
 }
 
 }  // namespace hc

@@ -7,6 +7,7 @@ void AIVehicle::Reflect(TypeBuilder<AIVehicle>& b) {
         .Field("vehicleStatus", &AIVehicle::vehicleStatus)
         .Field("AIActive", &AIVehicle::AIActive)
         .Field("forceBrake", &AIVehicle::forceBrake)
+        .Field("currentNode", &AIVehicle::currentNode)
         .Field("horn", &AIVehicle::horn)
         .State("AIAccel", &AIVehicle::AIAccel)
         .State("AISteer", &AIVehicle::AISteer)

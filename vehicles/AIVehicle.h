@@ -18,9 +18,10 @@ class AIVehicle : public Component {
     float AIAccel = 0;
     float AISteer = 0;
     bool AIBrake = false;
-    bool forceBrake = false;  // hold the vehicle (police stop)
-    float vehicleSpeed = 0;   // speed units (m/s × 2.7), written every physics step
-    Ref<AudioSource> horn;    // horn, or siren on a police car
+    bool forceBrake = false;     // hold the vehicle (police stop)
+    Ref<Transform> currentNode;  // the node reached last
+    float vehicleSpeed = 0;      // speed units (m/s × 2.7), written every physics step
+    Ref<AudioSource> horn;       // horn, or siren on a police car
     // Dashboard copy, written while the hero drives.
     bool automaticGear = false;
     bool neutralGear = false;
