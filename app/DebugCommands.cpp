@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "city/WantedLevelManager.h"
 #include "core/PrefKeys.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneManager.h"
@@ -96,6 +97,16 @@ void AddGameDebugCommands(DebugConsole& console, World& world,
                         return c->Usage("timescale") + " (0 to 10)";
                     w->time().timeScale = s;
                     return fmt::format("time scale {}", s);
+                });
+    console.Add("wanted", "wanted N", "sets the wanted level (0 clears it)",
+                [w, c](const std::vector<std::string>& a) -> std::string {
+                    int n = 0;
+                    if (a.size() != 1 || !ParseConsoleInt(a[0], n) || n < 0)
+                        return c->Usage("wanted");
+                    auto* wanted = w->FindFirst<WantedLevelManager>();
+                    if (!wanted) return "no wanted level in this scene";
+                    wanted->SetWantedLevel(n);
+                    return fmt::format("wanted level {}", wanted->currentWantedLevel);
                 });
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/routine/Routine.h"
 
 namespace hc {
 
@@ -16,6 +17,9 @@ class PathFinding;
 class CopVehicleAI : public Component {
     HC_TYPE(CopVehicleAI)
   public:
+    // The car brakes once it is this close to the route's first node.
+    static constexpr float kBrakeDistance = 15;
+
     // The route still to drive, the node near the hero first; the street driver removes each
     // node as it takes it.
     std::vector<Ref<Transform>> nodes;
@@ -23,7 +27,18 @@ class CopVehicleAI : public Component {
 
     static void Reflect(TypeBuilder<CopVehicleAI>& b);
 
+    void Start() override;
+    void Update() override;
+
+    Transform* routeStart() const { return firstNode.get(); }
+    bool stopping() const { return stopCheck; }
+
   private:
+    Routine Stop();
+    // No route to start from: the car and its officer leave the scene and the wanted level may
+    // send another.
+    void GiveUp(const char* why);
+
     bool stopCheck = false;
     Ref<Transform> firstNode;
     Ref<Transform> playerTransform;

@@ -8,6 +8,7 @@
 #include "engine/object/SceneObject.h"
 #include "engine/reflect/Event.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/routine/Routine.h"
 
 namespace hc {
 
@@ -30,6 +31,12 @@ struct WantedLevelData {
 class WantedLevelManager : public Component, public IKillReport {
     HC_TYPE(WantedLevelManager)
   public:
+    // A spawning round waits this long before the next one begins.
+    static constexpr float kRoundPause = 10;
+    // Where an officer is dropped: this far behind the camera's view, this high above the hero.
+    static constexpr float kDropBehind = 20;
+    static constexpr float kDropHeight = 5;
+
     int current_level_index = 0;  // the mission level played (saved key "CurrentLevel")
     Ref<My_Level_Manager> my_level_manager;
     Ref<My_Level> my_level;
@@ -49,17 +56,41 @@ class WantedLevelManager : public Component, public IKillReport {
 
     // Records one kill.
     void UpdateWantedLevel();
+    // Mission hooks of the mission with index 4, bound to its events.
+    void check_level_4();
+    void check_cool_down();
+    // Sets the level directly (the debug console), within 0 … the highest level.
+    void SetWantedLevel(int level);
 
     void PersonKilled(SceneObject& person) override;
     void VehicleDestroyed(SceneObject& vehicle) override;
 
+    void Start() override;
+    void Update() override;
+
+    int killCount() const { return currentKillCount; }
+    float coolDownLength() const { return coolDownTimer; }
+
   private:
+    Routine Generate();
+    void GenerateNPC();
+    void GenerateVehicle();
+    // The highest level the data can describe.
+    int TopLevel() const;
+    int CoolDownOf(int level) const;
+    const WantedLevelData* EntryOf(int level) const;
+    void ShowStars();
+    bool IsOfficer(const SceneObject& person);
+
     int currentKillCount = 0;
     float coolDownTimer = 0;
     float counter = 0;
     Ref<Transform> playerTransform;
     Ref<Transform> cameraTransform;
     Ref<GameplayUIHandler> ui;
+
+    int shownLevel_ = -1;                     // the level the HUD shows
+    std::vector<Ref<SceneObject>> officers_;  // officers spawned here, drivers included
 };
 
 }  // namespace hc

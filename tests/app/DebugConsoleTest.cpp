@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/DebugCommands.h"
+#include "city/WantedLevelManager.h"
 #include "core/PrefKeys.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -87,6 +88,15 @@ TEST_F(GameConsoleTest, TheTestersCommandsChangeTheGame) {
     SceneObject* car = world.FindTagged("Vehicle");
     ASSERT_NE(car, nullptr);
     EXPECT_NEAR(math::Distance(car->transform().position(), hero->transform().position()), 6, 0.5f);
+
+    auto* wanted = world.CreateObject("TrafficManager")->Add<WantedLevelManager>();
+    wanted->wantedLevelData.resize(3);
+    wanted->maxWantedLevel = 3;
+    Frames(1);
+    EXPECT_EQ(console.Execute("wanted 2"), "wanted level 2");
+    EXPECT_EQ(wanted->currentWantedLevel, 2);
+    EXPECT_EQ(console.Execute("wanted 9"), "wanted level 3");  // no higher than the data goes
+    EXPECT_EQ(console.Execute("wanted 0"), "wanted level 0");
 }
 
 TEST_F(GameConsoleTest, BadArgumentsAnswerWithTheUsage) {
@@ -100,6 +110,9 @@ TEST_F(GameConsoleTest, BadArgumentsAnswerWithTheUsage) {
         {"set Coins", "usage: set KEY VALUE"},
         {"timescale -1", "usage: timescale X (0 to 10)"},
         {"spawn", "usage: spawn TEMPLATE [DISTANCE]"},
+        {"wanted two", "usage: wanted N"},
+        {"wanted -1", "usage: wanted N"},
+        {"wanted 1", "no wanted level in this scene"},
         {"spawn ../../etc/passwd", "a template name such as police_car, got '../../etc/passwd'"},
     };
     for (const auto& c : cases) EXPECT_EQ(console.Execute(c.line), c.answer) << c.line;

@@ -1,0 +1,195 @@
+// A police car on a small road graph: it starts at the far end of a route leading away from the
+// hero, brakes near the route's first node, sends its officer out and turns him on the hero; a
+// car with no route leaves again.
+#include <gtest/gtest.h>
+
+#include "city/AIBehaviour.h"
+#include "city/CopVehicleAI.h"
+#include "city/PathFinding.h"
+#include "city/WantedLevelManager.h"
+#include "engine/world/Random.h"
+#include "tests/content/CityTestWorld.h"
+#include "vehicles/AIVehicle.h"
+#include "vehicles/CarComponents.h"
+#include "vehicles/DriveVehicle.h"
+#include "vehicles/Node.h"
+
+using namespace hc;
+using namespace hc::test;
+
+namespace {
+
+class CopVehicleAITest : public CityWorldTest {
+  protected:
+    void SetUp() override {
+        CityWorldTest::SetUp();
+        nodeLayer = world.layers().LayerByName("Node");
+        ASSERT_GE(nodeLayer, 0);
+        hero = world.CreateObject("Hero");
+        hero->SetTag("Player");
+        hero->transform().SetPositionAndRotation({0, 0, 0}, math::AngleAxis(90, math::kUp));
+        finder = world.CreateObject("PathFinder")->Add<PathFinding>();
+        finder->nodeDetectionRadius = 10;
+        finder->pathLength = 6;
+        finder->nodeLayer = LayerMask::FromLayer(nodeLayer);
+        wanted = world.CreateObject("TrafficManager")->Add<WantedLevelManager>();
+    }
+    // A lane of `count` nodes 10 m apart along +X from `fromX`, linked first to last.
+    void Lane(int count, float fromX = 5) {
+        std::vector<Node*> lane;
+        for (int i = 0; i < count; ++i) {
+            SceneObject* g = world.CreateObject("N" + std::to_string(i));
+            g->layer = nodeLayer;
+            g->transform().SetPosition({fromX + 10.0f * i, 0.5f, 0});
+            auto* s = g->Add<SphereCollider>();
+            s->isTrigger = true;
+            s->radius = 0.5f;
+            lane.push_back(g->Add<Node>());
+        }
+        for (int i = 0; i + 1 < count; ++i) {
+            lane[i]->nextNode = &lane[i + 1]->transform();
+            lane[i + 1]->previousNode = &lane[i]->transform();
+        }
+    }
+    // A police car with its officer; a car (with seat points) or another vehicle.
+    CopVehicleAI* PoliceCar(bool withCarComponents = true) {
+        SceneObject* car = world.CreateObject("PoliceCar");
+        car->transform().SetPosition({0, 0, -300});
+        ai = car->Add<AIVehicle>();
+        ai->vehicleStatus = VehicleStatus::AI;
+        if (withCarComponents) seats = car->Add<CarComponents>();
+        SceneObject* officer = world.CreateObject("Officer", &car->transform());
+        brain = officer->Add<AIBehaviour>();
+        seat = officer->Add<DriveVehicle>();
+        seat->agentType = AgentType::NPC;
+        auto* cop = car->Add<CopVehicleAI>();
+        cop->driver = &officer->transform();
+        return cop;
+    }
+    int nodeLayer = -1;
+    SceneObject* hero = nullptr;
+    PathFinding* finder = nullptr;
+    WantedLevelManager* wanted = nullptr;
+    AIVehicle* ai = nullptr;
+    CarComponents* seats = nullptr;
+    AIBehaviour* brain = nullptr;
+    DriveVehicle* seat = nullptr;
+};
+
+TEST_F(CopVehicleAITest, TheCarStartsAtTheFarEndOfARouteLeadingAwayFromTheHero) {
+    Lane(10);
+    Frames(1);  // the nodes' colliders take their places
+    // Either way along the lane is drawn; behind its first node the lane has no links.
+    bool sawAway = false, sawDeadEnd = false;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        Random::InitState(seed);
+        CopVehicleAI* cop = PoliceCar();
+        Frames(1);
+        ASSERT_NE(cop->routeStart(), nullptr);
+        EXPECT_EQ(cop->routeStart()->sceneObject().name, "N0");
+        ASSERT_NE(ai->currentNode.get(), nullptr);
+        if (cop->nodes.empty()) {
+            sawDeadEnd = true;
+            EXPECT_EQ(ai->currentNode->sceneObject().name, "N0");
+        } else {
+            sawAway = true;
+            // Six steps away from the hero; the far end is where the car starts.
+            EXPECT_EQ(ai->currentNode->sceneObject().name, "N5");
+            ASSERT_EQ(cop->nodes.size(), 5u);
+            float last = -1;
+            for (const auto& n : cop->nodes) {
+                const float d = math::Distance(n->position(), hero->transform().position());
+                EXPECT_GT(d, last) << n->sceneObject().name;
+                last = d;
+            }
+        }
+        const Vec3 end = ai->currentNode->position();
+        const Vec3 at = cop->transform().position();
+        EXPECT_GE(at.x - end.x, -2);
+        EXPECT_LE(at.x - end.x, 1);
+        EXPECT_GE(at.z - end.z, -2);
+        EXPECT_LE(at.z - end.z, 1);
+        EXPECT_NEAR(at.y, end.y + 2, 0.2f);
+        world.DestroyNow(&cop->sceneObject());
+    }
+    EXPECT_TRUE(sawAway);
+    EXPECT_TRUE(sawDeadEnd);
+}
+
+TEST_F(CopVehicleAITest, NearTheHeroItBrakesTheOfficerGetsOutAndTurnsOnTheHero) {
+    struct Case {
+        const char* name;
+        bool car;
+        float outAt;     // seconds after braking began (negative: never told)
+        float insaneAt;  // seconds after braking began
+    };
+    const Case cases[] = {
+        {"a car", true, 3, 6},
+        {"another vehicle", false, -1, 5},
+    };
+    Lane(20, -95);  // runs on both ways from the hero
+    Frames(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopVehicleAI* cop = PoliceCar(c.car);
+        Frames(1);
+        ASSERT_NE(cop->routeStart(), nullptr);
+        seat->drive = false;  // seated: the entry cleared the request
+        const Vec3 first = cop->routeStart()->position();
+        Transform& t = cop->transform();
+        // Driven in by hand: 16 units out nothing happens, at 14 it brakes.
+        t.SetPosition(first + Vec3{16, 0, 0});
+        Frames(5);
+        EXPECT_FALSE(ai->forceBrake);
+        EXPECT_FALSE(cop->stopping());
+        t.SetPosition(first + Vec3{14, 0, 0});
+        Frames(1);
+        EXPECT_TRUE(ai->forceBrake);
+        EXPECT_TRUE(cop->stopping());
+        float clock = 0;
+        float toldAt = -1, insaneAt = -1;
+        while (clock < 8) {
+            Frames(1);
+            clock += kFrame;
+            if (toldAt < 0 && seat->drive) toldAt = clock;
+            if (insaneAt < 0 && brain->agentCurrentState == AgentState::Insane) insaneAt = clock;
+            t.SetPosition(first + Vec3{40, 0, 0});  // rolling away does not release the brake
+        }
+        if (c.outAt < 0)
+            EXPECT_LT(toldAt, 0);
+        else
+            EXPECT_NEAR(toldAt, c.outAt, 0.11f);
+        EXPECT_NEAR(insaneAt, c.insaneAt, 0.11f);
+        EXPECT_TRUE(ai->forceBrake);
+        world.DestroyNow(&cop->sceneObject());
+    }
+}
+
+TEST_F(CopVehicleAITest, ACarWithNoRouteLeavesAndMakesRoomForAnother) {
+    struct Case {
+        const char* name;
+        bool nodes;
+        bool finder;
+    };
+    const Case cases[] = {
+        {"no node in sight", false, true},
+        {"no path finder", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.nodes) Lane(3);
+        if (!c.finder) world.DestroyNow(&finder->sceneObject());
+        Frames(1);
+        wanted->currentNumberOfCopVehiclesInScene = 1;
+        wanted->currentNumberOfCopNpcsInScene = 3;
+        CopVehicleAI* cop = PoliceCar();
+        Frames(2);
+        EXPECT_EQ(world.FindFirst<CopVehicleAI>(true), nullptr);
+        EXPECT_EQ(wanted->currentNumberOfCopVehiclesInScene, 0);
+        EXPECT_EQ(wanted->currentNumberOfCopNpcsInScene, 2);
+        (void)cop;
+    }
+}
+
+}  // namespace
