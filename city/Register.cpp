@@ -4,6 +4,7 @@
 #include "city/CopVehicleAI.h"
 #include "city/NPCHealthManager.h"
 #include "city/PathFinding.h"
+#include "city/SirenLights.h"
 #include "city/VehicleHealthManager.h"
 #include "city/WantedLevelManager.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -18,6 +19,7 @@ void RegisterCityComponents() {
     r.Of<AIBehaviour>();
     r.Of<CopVehicleAI>();
     r.Of<WantedLevelManager>();
+    r.Of<SirenLights>();
 }
 
 }  // namespace hc

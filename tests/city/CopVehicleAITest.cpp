@@ -6,9 +6,15 @@
 #include "city/AIBehaviour.h"
 #include "city/CopVehicleAI.h"
 #include "city/PathFinding.h"
+#include "city/SirenLights.h"
 #include "city/WantedLevelManager.h"
+#include "content/VehicleModel.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/world/Random.h"
+#include "missions/GameplayUIHandler.h"
+#include "missions/My_Level_Manager.h"
 #include "tests/content/CityTestWorld.h"
+#include "vehicles/AIContoller.h"
 #include "vehicles/AIVehicle.h"
 #include "vehicles/CarComponents.h"
 #include "vehicles/DriveVehicle.h"
@@ -190,6 +196,77 @@ TEST_F(CopVehicleAITest, ACarWithNoRouteLeavesAndMakesRoomForAnother) {
         EXPECT_EQ(wanted->currentNumberOfCopNpcsInScene, 2);
         (void)cop;
     }
+}
+
+TEST_F(CopVehicleAITest, TheRoofLampsGlowInTurn) {
+    std::string error;
+    SceneObject* model = world.scenes().LoadTemplate("templates/police_car.json", error);
+    ASSERT_NE(model, nullptr) << error;
+    SceneObject* car = world.Spawn(*model, {0, 0, 0}, math::kIdentity);
+    car->SetActive(true);
+    car->Add<SirenLights>()->interval = 0.25f;
+    Frames(1);
+    auto* body = car->Get<VehicleModel>();
+    ASSERT_TRUE(body && body->Part("SirenRed") && body->Part("SirenBlue"));
+    MeshRenderer* red = body->Part("SirenRed")->sceneObject().Get<MeshRenderer>();
+    MeshRenderer* blue = body->Part("SirenBlue")->sceneObject().Get<MeshRenderer>();
+    auto glows = [](const MeshRenderer* m) {
+        return m->material.emissive.r + m->material.emissive.b > 0.5f;
+    };
+    std::vector<std::pair<bool, bool>> seen;
+    for (int i = 0; i < 4; ++i) {
+        seen.emplace_back(glows(red), glows(blue));
+        Frames(5);  // 0.25 s
+    }
+    const std::vector<std::pair<bool, bool>> expected = {
+        {true, false}, {false, true}, {true, false}, {false, true}};
+    EXPECT_EQ(seen, expected);
+}
+
+// The play scene: the wanted level sits with the traffic manager, the mission flow reaches it,
+// and its police templates are complete.
+TEST(PlaySceneWantedLevelTest, TheMissionResultClearsTheStarsAndThePoliceTemplatesAreComplete) {
+    Log::SetConsoleLevel(LogLevel::Off);
+    World world;
+    SetUpWorld(world);
+    const BuildEntry* e = world.scenes().FindBuildEntry("City");
+    ASSERT_NE(e, nullptr);
+    LoadResult r = world.scenes().LoadSceneNow(e->path, e->index, e->name);
+    for (const std::string& err : r.errors) ADD_FAILURE() << err;
+    ASSERT_TRUE(r.ok());
+    world.Frame(0.05f);
+    auto* wanted = world.FindFirst<WantedLevelManager>();
+    ASSERT_NE(wanted, nullptr);
+    EXPECT_NE(wanted->sceneObject().Get<AIContoller>(), nullptr);
+    ASSERT_GE(static_cast<int>(wanted->wantedLevelData.size()), wanted->maxWantedLevel);
+    ASSERT_FALSE(wanted->copNpc.empty());
+    ASSERT_FALSE(wanted->copVehicles.empty());
+    for (const auto& model : wanted->copNpc) {
+        ASSERT_TRUE(model);
+        EXPECT_NE(model->Get<AIBehaviour>(), nullptr);
+        EXPECT_NE(model->Get<DriveVehicle>(), nullptr);
+    }
+    for (const auto& model : wanted->copVehicles) {
+        ASSERT_TRUE(model);
+        auto* cop = model->Get<CopVehicleAI>();
+        ASSERT_NE(cop, nullptr);
+        ASSERT_TRUE(cop->driver);
+        EXPECT_NE(cop->driver->sceneObject().Get<AIBehaviour>(), nullptr);
+        EXPECT_EQ(model->Get<AIVehicle>()->vehicleStatus, VehicleStatus::AI);
+    }
+    auto* mission = world.FindFirst<My_Level_Manager>();
+    ASSERT_NE(mission, nullptr);
+    wanted->SetWantedLevel(2);
+    world.Frame(0.05f);
+    auto* hud = GameplayUIHandler::Instance();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_GE(hud->wantedLevelStars.size(), 3u);
+    EXPECT_TRUE(hud->wantedLevelStars[1]->switchedOn());
+    mission->my_level_complete();
+    EXPECT_EQ(wanted->currentWantedLevel, 0);
+    world.Frame(0.05f);
+    for (const auto& star : hud->wantedLevelStars) EXPECT_FALSE(star->switchedOn());
+    Log::SetConsoleLevel(LogLevel::Info);
 }
 
 }  // namespace
