@@ -144,23 +144,25 @@ void WantedLevelManager::Update() {
         left->OnLevelDropped.Invoke();
 }
 
+// One phase of a round: a spawn every copGenerationWaitTime seconds while the scene holds fewer
+// than the current level wants. The scene-wide limit is looked at only on entry.
+Routine WantedLevelManager::SpawnPhase(const int* inScene, int sceneLimit,
+                                       int WantedLevelData::*wanted,
+                                       void (WantedLevelManager::*spawn)()) {
+    if (*inScene >= sceneLimit || currentWantedLevel == 0) co_return;
+    for (const WantedLevelData* e = EntryOf(currentWantedLevel); e && *inScene < e->*wanted;
+         e = EntryOf(currentWantedLevel)) {
+        (this->*spawn)();
+        co_await WaitSeconds{copGenerationWaitTime};
+    }
+}
+
 Routine WantedLevelManager::Generate() {
-    if (currentNumberOfCopNpcsInScene < maxCopNpcsInScene && currentWantedLevel != 0) {
-        for (const WantedLevelData* e = EntryOf(currentWantedLevel);
-             e && currentNumberOfCopNpcsInScene < e->numberOfCopNpcs;
-             e = EntryOf(currentWantedLevel)) {
-            GenerateNPC();
-            co_await WaitSeconds{copGenerationWaitTime};
-        }
-    }
-    if (currentNumberOfCopVehiclesInScene < maxCopVehiclesInScene && currentWantedLevel != 0) {
-        for (const WantedLevelData* e = EntryOf(currentWantedLevel);
-             e && currentNumberOfCopVehiclesInScene < e->numberOfCopVehicles;
-             e = EntryOf(currentWantedLevel)) {
-            GenerateVehicle();
-            co_await WaitSeconds{copGenerationWaitTime};
-        }
-    }
+    co_await SpawnPhase(&currentNumberOfCopNpcsInScene, maxCopNpcsInScene,
+                        &WantedLevelData::numberOfCopNpcs, &WantedLevelManager::GenerateNPC);
+    co_await SpawnPhase(&currentNumberOfCopVehiclesInScene, maxCopVehiclesInScene,
+                        &WantedLevelData::numberOfCopVehicles,
+                        &WantedLevelManager::GenerateVehicle);
     co_await WaitSeconds{kRoundPause};
     StartRoutine(Generate());
 }

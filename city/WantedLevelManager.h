@@ -73,6 +73,8 @@ class WantedLevelManager : public Component, public IKillReport {
 
   private:
     Routine Generate();
+    Routine SpawnPhase(const int* inScene, int sceneLimit, int WantedLevelData::*wanted,
+                       void (WantedLevelManager::*spawn)());
     void GenerateNPC();
     void GenerateVehicle();
     // The highest level the data can describe.

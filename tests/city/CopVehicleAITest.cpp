@@ -228,13 +228,8 @@ TEST_F(CopVehicleAITest, TheRoofLampsGlowInTurn) {
 TEST(PlaySceneWantedLevelTest, TheMissionResultClearsTheStarsAndThePoliceTemplatesAreComplete) {
     Log::SetConsoleLevel(LogLevel::Off);
     World world;
-    SetUpWorld(world);
-    const BuildEntry* e = world.scenes().FindBuildEntry("City");
-    ASSERT_NE(e, nullptr);
-    LoadResult r = world.scenes().LoadSceneNow(e->path, e->index, e->name);
-    for (const std::string& err : r.errors) ADD_FAILURE() << err;
-    ASSERT_TRUE(r.ok());
-    world.Frame(0.05f);
+    LoadPlayScene(world);
+    if (HasFatalFailure()) return;
     auto* wanted = world.FindFirst<WantedLevelManager>();
     ASSERT_NE(wanted, nullptr);
     EXPECT_NE(wanted->sceneObject().Get<AIContoller>(), nullptr);

@@ -198,13 +198,8 @@ TEST_F(PathFindingTest, DeadEndsAndMissingLinksEndTheWalk) {
 TEST(PathFindingPlaySceneTest, RoutesFromTheHeroStartLeadAwayOnTheGeneratedCity) {
     Log::SetConsoleLevel(LogLevel::Off);
     World world;
-    SetUpWorld(world);
-    const BuildEntry* e = world.scenes().FindBuildEntry("City");
-    ASSERT_NE(e, nullptr);
-    LoadResult r = world.scenes().LoadSceneNow(e->path, e->index, e->name);
-    for (const std::string& err : r.errors) ADD_FAILURE() << err;
-    ASSERT_TRUE(r.ok());
-    world.Frame(0.05f);
+    LoadPlayScene(world);
+    if (HasFatalFailure()) return;
     auto* finder = world.FindFirst<PathFinding>();
     SceneObject* hero = world.FindTagged("Player");
     ASSERT_NE(finder, nullptr);

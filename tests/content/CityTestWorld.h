@@ -38,6 +38,17 @@ inline void SetUpWorld(World& w) {
     InputSystem::Of(w).SetMap(std::move(*map));
 }
 
+// Sets `w` up and loads the play scene ("City") into it, one frame run; faults fail the test.
+inline void LoadPlayScene(World& w) {
+    SetUpWorld(w);
+    const BuildEntry* e = w.scenes().FindBuildEntry("City");
+    ASSERT_NE(e, nullptr);
+    LoadResult r = w.scenes().LoadSceneNow(e->path, e->index, e->name);
+    for (const std::string& err : r.errors) ADD_FAILURE() << err;
+    ASSERT_TRUE(r.ok());
+    w.Frame(0.05f);
+}
+
 class CityWorldTest : public ::testing::Test {
   protected:
     static constexpr float kFrame = 0.05f;
