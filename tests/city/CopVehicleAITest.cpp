@@ -13,7 +13,7 @@
 #include "engine/world/Random.h"
 #include "missions/GameplayUIHandler.h"
 #include "missions/My_Level_Manager.h"
-#include "tests/content/CityTestWorld.h"
+#include "tests/city/RoadGraphWorld.h"
 #include "vehicles/AIContoller.h"
 #include "vehicles/AIVehicle.h"
 #include "vehicles/CarComponents.h"
@@ -25,38 +25,14 @@ using namespace hc::test;
 
 namespace {
 
-class CopVehicleAITest : public CityWorldTest {
+class CopVehicleAITest : public RoadGraphWorld {
   protected:
     void SetUp() override {
-        CityWorldTest::SetUp();
-        nodeLayer = world.layers().LayerByName("Node");
-        ASSERT_GE(nodeLayer, 0);
-        hero = world.CreateObject("Hero");
-        hero->SetTag("Player");
-        hero->transform().SetPositionAndRotation({0, 0, 0}, math::AngleAxis(90, math::kUp));
-        finder = world.CreateObject("PathFinder")->Add<PathFinding>();
-        finder->nodeDetectionRadius = 10;
+        RoadGraphWorld::SetUp();
         finder->pathLength = 6;
-        finder->nodeLayer = LayerMask::FromLayer(nodeLayer);
         wanted = world.CreateObject("TrafficManager")->Add<WantedLevelManager>();
     }
-    // A lane of `count` nodes 10 m apart along +X from `fromX`, linked first to last.
-    void Lane(int count, float fromX = 5) {
-        std::vector<Node*> lane;
-        for (int i = 0; i < count; ++i) {
-            SceneObject* g = world.CreateObject("N" + std::to_string(i));
-            g->layer = nodeLayer;
-            g->transform().SetPosition({fromX + 10.0f * i, 0.5f, 0});
-            auto* s = g->Add<SphereCollider>();
-            s->isTrigger = true;
-            s->radius = 0.5f;
-            lane.push_back(g->Add<Node>());
-        }
-        for (int i = 0; i + 1 < count; ++i) {
-            lane[i]->nextNode = &lane[i + 1]->transform();
-            lane[i + 1]->previousNode = &lane[i]->transform();
-        }
-    }
+    void Lane(int count, float fromX = 5) { Straight(count, 0, fromX); }
     // A police car with its officer; a car (with seat points) or another vehicle.
     CopVehicleAI* PoliceCar(bool withCarComponents = true) {
         SceneObject* car = world.CreateObject("PoliceCar");
@@ -72,9 +48,6 @@ class CopVehicleAITest : public CityWorldTest {
         cop->driver = &officer->transform();
         return cop;
     }
-    int nodeLayer = -1;
-    SceneObject* hero = nullptr;
-    PathFinding* finder = nullptr;
     WantedLevelManager* wanted = nullptr;
     AIVehicle* ai = nullptr;
     CarComponents* seats = nullptr;

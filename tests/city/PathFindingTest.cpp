@@ -6,7 +6,7 @@
 
 #include "city/PathFinding.h"
 #include "engine/world/Random.h"
-#include "tests/content/CityTestWorld.h"
+#include "tests/city/RoadGraphWorld.h"
 #include "vehicles/Node.h"
 #include "vehicles/WaysControl.h"
 
@@ -15,43 +15,8 @@ using namespace hc::test;
 
 namespace {
 
-class PathFindingTest : public CityWorldTest {
+class PathFindingTest : public RoadGraphWorld {
   protected:
-    void SetUp() override {
-        CityWorldTest::SetUp();
-        nodeLayer = world.layers().LayerByName("Node");
-        ASSERT_GE(nodeLayer, 0);
-        hero = world.CreateObject("Hero");
-        hero->transform().SetPositionAndRotation({0, 0, 0}, math::AngleAxis(90, math::kUp));
-        SceneObject* g = world.CreateObject("PathFinder");
-        finder = g->Add<PathFinding>();
-        finder->nodeDetectionRadius = 10;
-        finder->pathLength = 20;
-        finder->nodeLayer = LayerMask::FromLayer(nodeLayer);
-    }
-    // A node object (trigger sphere on the "Node" layer) at `at`.
-    SceneObject* Point(const std::string& name, const Vec3& at) {
-        SceneObject* g = world.CreateObject(name);
-        g->layer = nodeLayer;
-        g->transform().SetPosition(at);
-        auto* s = g->Add<SphereCollider>();
-        s->isTrigger = true;
-        s->radius = 0.5f;
-        return g;
-    }
-    Node* Lane(const std::string& name, const Vec3& at) { return Point(name, at)->Add<Node>(); }
-    WaysControl* Junction(const Vec3& at) { return Point("J", at)->Add<WaysControl>(); }
-    // Lane nodes every 10 m along +X from x = 5 (at depth z), linked first to last by nextNode.
-    std::vector<Node*> Straight(int count, float z = 0) {
-        std::vector<Node*> lane;
-        for (int i = 0; i < count; ++i)
-            lane.push_back(Lane("N" + std::to_string(i), {5 + 10.0f * i, 0.5f, z}));
-        for (int i = 0; i + 1 < count; ++i) {
-            lane[i]->nextNode = &lane[i + 1]->transform();
-            lane[i + 1]->previousNode = &lane[i]->transform();
-        }
-        return lane;
-    }
     void HeroAt(float z) { hero->transform().SetPosition({0, 0, z}); }
     std::vector<Ref<Transform>> Route(bool otherSide) {
         Frames(1);  // colliders take their places
@@ -62,9 +27,6 @@ class PathFindingTest : public CityWorldTest {
         for (const auto& t : route) out.push_back(t ? t->sceneObject().name : "<null>");
         return out;
     }
-    int nodeLayer = -1;
-    SceneObject* hero = nullptr;
-    PathFinding* finder = nullptr;
 };
 
 using Names = std::vector<std::string>;
