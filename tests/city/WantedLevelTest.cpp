@@ -6,8 +6,12 @@
 #include "city/AIBehaviour.h"
 #include "city/CopVehicleAI.h"
 #include "city/WantedLevelManager.h"
+#include "core/PrefKeys.h"
+#include "engine/store/SettingsStore.h"
 #include "missions/GameplayUIHandler.h"
+#include "missions/My_Level.h"
 #include "missions/My_Level_Manager.h"
+#include "missions/ObjectiveManager.h"
 #include "tests/support/CombatWorld.h"
 #include "vehicles/DriveVehicle.h"
 
@@ -300,6 +304,48 @@ TEST_F(WantedLevelTest, AMissionResultClearsTheLevelAndLaterRoundsSendNobody) {
     EXPECT_EQ(Count("CopCar"), cars);
     EXPECT_EQ(wanted->currentWantedLevel, 0);
     EXPECT_EQ(StarsShown(), 0);
+}
+
+TEST_F(WantedLevelTest, TheFourthMissionPausesAtFourStarsAndLaterCompletesItsObjective) {
+    struct Case {
+        const char* name;
+        int mission, level;
+        bool pauses;
+    };
+    const Case cases[] = {
+        {"mission 4 at four stars", 4, 4, true},
+        {"mission 4 at three stars", 4, 3, false},
+        {"another mission at four stars", 2, 4, false},
+    };
+    world.store().SetInt(prefs::kCurrentLevel, 3);
+    Run(kDt);
+    EXPECT_EQ(wanted->current_level_index, 3);  // the mission played, read at start
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.time().timeScale = 1;
+        My_Level* mission = world.CreateObject("Mission")->Add<My_Level>();
+        SceneObject* first = world.CreateObject("Objective0", &mission->transform());
+        SceneObject* second = world.CreateObject("Objective1", &mission->transform());
+        mission->objectives = {first, second};
+        auto* objective = second->Add<ObjectiveManager>();
+        int assigned = 0, completed = 0;
+        objective->OnObjectiveAssigned.Listen([&assigned] { ++assigned; });
+        objective->OnObjectiveComplete.Listen([&completed] { ++completed; });
+        Levels({{1}, {1}, {1}, {1}, {1}});
+        wanted->my_level = mission;
+        wanted->is_cool_down = false;
+        Run(kDt);
+        wanted->current_level_index = c.mission;
+        wanted->SetWantedLevel(c.level);
+        const int assignedBefore = assigned;
+        wanted->check_level_4();
+        EXPECT_EQ(assigned - assignedBefore, c.pauses ? 1 : 0);  // switched off and on again
+        EXPECT_EQ(world.time().timeScale, c.pauses ? 0 : 1);
+        EXPECT_EQ(wanted->is_cool_down, c.pauses);
+        wanted->check_cool_down();
+        EXPECT_EQ(completed, c.pauses ? 1 : 0);
+        world.DestroyNow(&mission->sceneObject());
+    }
 }
 
 }  // namespace
