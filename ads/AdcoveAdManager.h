@@ -76,6 +76,9 @@ class AdcoveAdManager : public Component {
 
     // The instance, or null with one error line when there is none.
     static AdcoveAdManager* Instance();
+    // The instance or null, without a word: for play scenes, which developers and scripted runs
+    // start without the first scene; they note the absence once themselves.
+    static AdcoveAdManager* Find() { return _instance.get(); }
 
     void ShowInterstitial();
     void ShowRewardedAd(RewardedCallback onRewarded, RewardFailedCallback onFailed = {});

@@ -26,6 +26,8 @@ class TallyAnalyticsManager : public Component {
 
     // The instance, or null with one error line when there is none.
     static TallyAnalyticsManager* Instance();
+    // The instance or null, without a word (see AdcoveAdManager::Find).
+    static TallyAnalyticsManager* Find() { return _instance.get(); }
 
     void LogEvent(std::string_view eventName, const std::vector<TallyParam>& parameters);
     void LogCustomEvent(std::string_view eventName, const std::vector<TallyParam>& parameters) {

@@ -2,6 +2,7 @@
 
 #include "ads/AdcoveAdManager.h"
 #include "ads/TallyAnalyticsManager.h"
+#include "engine/log/Log.h"
 
 namespace hc {
 
@@ -52,8 +53,17 @@ void TestAdsCallings::ChangeConsent() {
 
 namespace hc {
 
+// The notice is part of the play scene, which may run without the first scene's ad manager.
 void AdBreakNotice::OnSwitchOn() {
-    if (auto* m = AdcoveAdManager::Instance()) m->ShowInterstitial();
+    if (auto* m = AdcoveAdManager::Find()) {
+        m->ShowInterstitial();
+    } else if (!noted_) {
+        noted_ = true;
+        Log::Info(
+            "AdBreakNotice '{}': no ad manager in this run (the scene was started without "
+            "Boot)",
+            sceneObject().path());
+    }
 }
 
 }  // namespace hc

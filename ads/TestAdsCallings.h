@@ -36,6 +36,9 @@ class AdBreakNotice : public Component {
   public:
     static void Reflect(TypeBuilder<AdBreakNotice>& b) { b.Base<Component>(); }
     void OnSwitchOn() override;
+
+  private:
+    bool noted_ = false;
 };
 
 }  // namespace hc

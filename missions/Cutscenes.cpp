@@ -45,14 +45,13 @@ void TimelineManager::PlayFromTimelines(int index) {
     TimelinePlayer* director = playableDirector.get();
     const int count = static_cast<int>(Custscens.size());
     const int i = std::min(index, count - 1);
-    if (!director || i < 0 || !Custscens[static_cast<size_t>(i)]) {
-        Log::Warning(
-            "TimelineManager '{}': cutscene {} cannot play ({} cutscenes{}); expected a "
-            "timeline asset and a timeline player",
-            sceneObject().path(), index, count, director ? "" : ", no timeline player");
+    if (!director) {
+        Log::Warning("TimelineManager '{}': cutscene {} cannot play; expected a timeline player",
+                     sceneObject().path(), index);
         return;
     }
-    director->Play(Custscens[static_cast<size_t>(i)]);
+    // No asset for this entry: the director warns and ends at once, so the story goes on.
+    director->Play(i < 0 ? nullptr : Custscens[static_cast<size_t>(i)]);
 }
 
 void TimelineManager::SkipCutscene() {
@@ -85,10 +84,9 @@ void TimelineController::Play() {
 }
 
 void TimelineController::PlayThisTimeline(TimelinePlayer* playable) {
-    if (!playable || !OverideThisTimeline) {
-        Log::Warning(
-            "TimelineController '{}': expected a timeline player and a timeline asset to play",
-            sceneObject().path());
+    if (!playable) {
+        Log::Warning("TimelineController '{}': expected a timeline player to play on",
+                     sceneObject().path());
         return;
     }
     playable->Play(OverideThisTimeline);

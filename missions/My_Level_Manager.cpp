@@ -62,13 +62,37 @@ My_Level_Manager::ModeLists My_Level_Manager::ListsOf(int mode) {
     return {&My_Levels, &My_Objectives, "My_Levels"};
 }
 
+// A play scene started on its own (developers, scripted runs) has no ad or analytics manager:
+// the mission plays without them, and says so once.
+void My_Level_Manager::NoteMissingServices() {
+    if (servicesNoted_) return;
+    servicesNoted_ = true;
+    Log::Info("My_Level_Manager '{}': no {} in this run (the scene was started without Boot)",
+              sceneObject().path(),
+              !AdcoveAdManager::Find() && !TallyAnalyticsManager::Find() ? "ad or analytics manager"
+              : !AdcoveAdManager::Find()                                 ? "ad manager"
+                                                                         : "analytics manager");
+}
+
+AdcoveAdManager* My_Level_Manager::Ads() {
+    AdcoveAdManager* m = AdcoveAdManager::Find();
+    if (!m) NoteMissingServices();
+    return m;
+}
+
+TallyAnalyticsManager* My_Level_Manager::Analytics() {
+    TallyAnalyticsManager* m = TallyAnalyticsManager::Find();
+    if (!m) NoteMissingServices();
+    return m;
+}
+
 void My_Level_Manager::Start() {
     CurrentAd = false;
     adoncomplete = false;
     SettingsStore& store = world().store();
     const std::string levelKey = PlayerPrefsManager::Names().currentLevel;
     selectedLevel = store.GetInt(levelKey, 0);
-    if (auto* a = TallyAnalyticsManager::Instance()) a->LogLevelStart(selectedLevel);
+    if (auto* a = Analytics()) a->LogLevelStart(selectedLevel);
     levelsCounter = store.GetInt(prefs::kUnlockLevels, 0);
     world().time().timeScale = 1;
     currentLevelIndex = store.GetInt(levelKey, 0);
@@ -89,7 +113,7 @@ void My_Level_Manager::Start() {
             static_cast<int>(texts.size()) - 1);
     }
     Show(objective_panel, true);
-    if (auto* ads = AdcoveAdManager::Instance()) ads->ShowBanner();
+    if (auto* ads = Ads()) ads->ShowBanner();
 }
 
 void My_Level_Manager::Update() {
@@ -147,7 +171,7 @@ void My_Level_Manager::my_level_complete() {
     }
     Log::Info("Line4");
     Show(complete_panel, true);
-    if (auto* ads = AdcoveAdManager::Instance()) ads->HideBanner();
+    if (auto* ads = Ads()) ads->HideBanner();
     if (selectedLevel < levelsCounter) {
         Log::Info("you are select already completed level");
     } else {
@@ -156,16 +180,16 @@ void My_Level_Manager::my_level_complete() {
     }
     ClearWantedLevel();
     world().time().timeScale = 0;
-    if (auto* a = TallyAnalyticsManager::Instance()) a->LogLevelComplete(selectedLevel, 1);
+    if (auto* a = Analytics()) a->LogLevelComplete(selectedLevel, 1);
     Log::Info("out of function");
 }
 
 void My_Level_Manager::my_level_failed() {
     Show(failed_panel, true);
-    if (auto* ads = AdcoveAdManager::Instance()) ads->HideBanner();
+    if (auto* ads = Ads()) ads->HideBanner();
     ClearWantedLevel();
     world().time().timeScale = 0;
-    if (auto* a = TallyAnalyticsManager::Instance()) a->LogLevelFailed(selectedLevel, "temp");
+    if (auto* a = Analytics()) a->LogLevelFailed(selectedLevel, "temp");
 }
 
 void My_Level_Manager::next_click() {
@@ -174,7 +198,7 @@ void My_Level_Manager::next_click() {
 }
 
 void My_Level_Manager::restart_click() {
-    if (auto* a = TallyAnalyticsManager::Instance()) a->LogLevelRestart(selectedLevel);
+    if (auto* a = Analytics()) a->LogLevelRestart(selectedLevel);
     if (Scene* s = world().scenes().GetActiveScene()) world().scenes().LoadScene(s->name);
 }
 

@@ -12,6 +12,9 @@
 
 namespace hc {
 
+class AdcoveAdManager;
+class TallyAnalyticsManager;
+
 class My_Level_Manager : public Component {
     HC_TYPE(My_Level_Manager)
   public:
@@ -63,7 +66,12 @@ class My_Level_Manager : public Component {
     // Clears the wanted level: the one place the mission flow reaches the city's police.
     void ClearWantedLevel();
     Routine AdBreak();
+    // The ad and analytics managers, or null when the scene runs without them (noted once).
+    AdcoveAdManager* Ads();
+    TallyAnalyticsManager* Analytics();
+    void NoteMissingServices();
     bool CurrentAd = false;
+    bool servicesNoted_ = false;
 };
 
 }  // namespace hc

@@ -332,11 +332,25 @@ struct Codec<std::shared_ptr<const T>> {
                            detail::JsonTypeName(j));
         std::string err;
         v = AssetCache<T>::Get(path, err);
-        if (!v) c.Error("cannot load asset '" + ShowInput(path) + "': " + err);
+        if (v) return;
+        // A missing file of an asset the game can play on without (a cutscene) is a warning and
+        // an empty stand-in instead of a failed load; the scene checker still counts the warning.
+        if constexpr (requires { AssetTraits<T>::StandIn(path, path); }) {
+            if (auto standIn = AssetTraits<T>::StandIn(path, detail::ResolveAssetPath(path))) {
+                v = std::move(standIn);
+                c.Warn("cannot load asset '" + ShowInput(path) + "': " + err + "; " +
+                       AssetTraits<T>::kWithout);
+                return;
+            }
+        }
+        c.Error("cannot load asset '" + ShowInput(path) + "': " + err);
     }
     static json Write(const std::shared_ptr<const T>& v, WriteContext&) {
         if (!v) return nullptr;
-        return json{{"asset", AssetCache<T>::PathOf(v.get())}};
+        std::string path = AssetCache<T>::PathOf(v.get());
+        if constexpr (requires { AssetTraits<T>::StandInPath(*v); })
+            if (path.empty()) path = AssetTraits<T>::StandInPath(*v);
+        return json{{"asset", path}};
     }
     static void Remap(std::shared_ptr<const T>&, RemapContext&) {}
 };

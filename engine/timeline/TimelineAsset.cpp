@@ -370,6 +370,12 @@ std::shared_ptr<const TimelineAsset> TimelineAsset::Parse(const json& j, const s
     }
 }
 
+std::shared_ptr<const TimelineAsset> TimelineAsset::Empty(std::string standInFor) {
+    auto asset = std::make_shared<TimelineAsset>();
+    asset->standInFor = std::move(standInFor);
+    return asset;
+}
+
 std::shared_ptr<const TimelineAsset> TimelineAsset::Load(const std::string& path,
                                                          std::string* error) {
     JsonParseResult r = ReadJsonFile(path, path);

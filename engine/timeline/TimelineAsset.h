@@ -86,6 +86,11 @@ class TimelineAsset {
   public:
     double duration = 0;  // seconds; defaults to the latest interval end or key time
     std::vector<TimelineTrack> tracks;
+    // Set on the empty stand-in for a timeline file that could not be loaded: its path.
+    std::string standInFor;
+
+    // An empty timeline of 0 s: played, it ends at once.
+    static std::shared_ptr<const TimelineAsset> Empty(std::string standInFor = {});
 
     // Reads a timeline file; null with one line in `error` naming the file, the JSON path and
     // what was expected.

@@ -145,8 +145,20 @@ void TimelinePlayer::Apply(double from, double to, bool seeking) {
     }
 }
 
+void TimelinePlayer::StandInForNothing() {
+    if (!warnedEmpty_) {
+        warnedEmpty_ = true;
+        const Scene* scene = sceneObject().scene();
+        Log::Warning(
+            "{}: object '{}', TimelinePlayer: nothing to play; expected a timeline asset (the "
+            "cutscene ends at once)",
+            scene && !scene->path.empty() ? scene->path : "(no file)", sceneObject().path());
+    }
+    playableAsset = TimelineAsset::Empty();
+}
+
 void TimelinePlayer::Play() {
-    if (!playableAsset) return;
+    if (!playableAsset) StandInForNothing();
     if (bound_ && boundAsset_ == playableAsset) {
         playing_ = true;  // resume
         return;

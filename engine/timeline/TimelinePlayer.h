@@ -2,6 +2,7 @@
 // Plays a timeline asset on the scene: binds each track to its object when playing starts and
 // applies the tracks at the playhead every frame. The playhead runs on scaled time, so a time
 // scale of 0 holds it.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,17 @@ struct AssetTraits<TimelineAsset> {
     static std::shared_ptr<const TimelineAsset> Load(const std::string& path, std::string& error) {
         return TimelineAsset::Load(path, &error);
     }
+    // A cutscene whose file is missing is skipped and the game plays on; a broken file stays a
+    // load error, as every other broken content file.
+    static constexpr const char* kWithout =
+        "expected a timeline file (the cutscene is skipped as if it had ended)";
+    static std::shared_ptr<const TimelineAsset> StandIn(const std::string& path,
+                                                        const std::string& fullPath) {
+        std::error_code ec;
+        if (std::filesystem::exists(fullPath, ec)) return nullptr;
+        return TimelineAsset::Empty(path);
+    }
+    static std::string StandInPath(const TimelineAsset& a) { return a.standInFor; }
 };
 
 // What happens when the playhead reaches the end: Hold keeps playing on the last moment,
@@ -38,9 +50,11 @@ class TimelinePlayer : public Component {
 
     static void Reflect(TypeBuilder<TimelinePlayer>& b);
 
-    // Plays from the current time (binding the tracks first when stopped).
+    // Plays from the current time (binding the tracks first when stopped). Without an asset it
+    // warns once and plays an empty one, which ends (raising `stopped`) in the next frame, so
+    // whatever waits for the end goes on.
     void Play();
-    // Makes `asset` the playable asset and plays it from the start.
+    // Makes `asset` the playable asset and plays it from the start (empty: as Play above).
     void Play(std::shared_ptr<const TimelineAsset> asset);
     // Holds the playhead where it is; Play goes on from there.
     void Pause();
@@ -72,6 +86,8 @@ class TimelinePlayer : public Component {
     // Unbind, then raise `stopped`.
     void End();
     SceneObject* Resolve(const std::string& path) const;
+    // Without an asset: the once-only warning and an empty stand-in to play.
+    void StandInForNothing();
 
     struct Binding {
         Ref<SceneObject> object;
@@ -83,6 +99,7 @@ class TimelinePlayer : public Component {
     double time_ = 0;
     bool playing_ = false;
     bool bound_ = false;
+    bool warnedEmpty_ = false;
 };
 
 // Registers TimelinePlayer with the type registry (idempotent).

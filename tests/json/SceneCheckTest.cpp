@@ -25,7 +25,8 @@ TEST_F(SceneCheckTest, ReportsEveryFaultOfAFileOneLineEach) {
         { "name": "C", "components": [ { "type": "AudioSource", "clip": { "asset": "clips/none.wav" } } ] },
         { "name": "D", "components": [ { "type": "HumanoidModel", "heightScale": 0 } ] },
         { "name": "E", "components": [ { "type": "Button", "onClick": [ { "target": "/Nowhere", "method": "SetActive" } ] } ] },
-        { "name": "F", "components": [ { "type": "NavMeshBuilder", "cacheFolder": "../../x" } ] } ] })";
+        { "name": "F", "components": [ { "type": "NavMeshBuilder", "cacheFolder": "../../x" } ] },
+        { "name": "G", "components": [ { "type": "TimelinePlayer", "playableAsset": { "asset": "timelines/none.json" } } ] } ] })";
     const std::vector<std::string> faults = CheckSceneText(*world, scene, "s.json");
     const char* expected[] = {
         "s.json: /objects/0/components/0/type: unknown component type 'Teleporter'",
@@ -33,6 +34,8 @@ TEST_F(SceneCheckTest, ReportsEveryFaultOfAFileOneLineEach) {
         "s.json: /objects/1/components/0/objectives/0/why: unknown member of a reference",
         "s.json: /objects/2/components/0/clip: cannot load asset 'clips/none.wav'",
         "s.json: /objects/4/components/0/onClick/0: reference '/Nowhere' names no object",
+        // The game plays on without a cutscene, but a designer still wants to hear of it.
+        "s.json: /objects/6/components/0/playableAsset: cannot load asset 'timelines/none.json'",
         "s.json: object '/B', Level: currentObjectiveIndex 2 is outside its 1 objectives",
         "s.json: object '/D', HumanoidModel: heightScale 0",
         "s.json: object '/F', NavMeshBuilder: cacheFolder '../../x': expected a path without",

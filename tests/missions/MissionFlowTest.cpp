@@ -1,5 +1,6 @@
 #include "Recorder.h"
 #include "ads/TallyAnalyticsManager.h"
+#include "ads/TestAdsCallings.h"
 #include "core/PrefKeys.h"
 #include "missions/Level_Selection.h"
 #include "missions/My_Level.h"
@@ -174,6 +175,25 @@ TEST_F(MissionFlowTest, TheAdBreakNoticeComesEveryFiftySecondsInCrimeAndStoryOnl
         shown = shown || On("AdBreak");
     }
     EXPECT_FALSE(shown);
+}
+
+// Started on its own (developers, scripted runs), a play scene has neither the ad nor the
+// analytics manager of the first scene: the mission, its ad break and its result run without
+// an error line, and the absence is noted once.
+TEST_F(MissionFlowTest, WithoutTheFirstScenesServicesAMissionPlaysQuietly) {
+    world.DestroyNow(&analytics->sceneObject());
+    Log::Capture cap;
+    My_Level_Manager* m = Started(1, 0);
+    m->AddShow->Add<AdBreakNotice>();
+    m->Set_Level_GamePlay();
+    RunUntil(now() + 51);
+    RunUntil(now() + 51);
+    m->my_level_complete();
+    m->my_level_failed();
+    EXPECT_EQ(cap.Count(LogLevel::Error), 0);
+    EXPECT_EQ(
+        cap.Count(LogLevel::Info, "'/MissionManager': no ad or analytics manager in this run"), 1);
+    EXPECT_EQ(cap.Count(LogLevel::Info, "AdBreakNotice '/AdBreak': no ad manager in this run"), 1);
 }
 
 TEST_F(MissionFlowTest, AMissionPaysItsDrawnRewardOnce) {

@@ -1,5 +1,9 @@
+#include <fstream>
+#include <sstream>
+
 #include "core/PrefKeys.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/timeline/TimelinePlayer.h"
 #include "missions/Cutscenes.h"
 #include "missions/Dialogue.h"
@@ -50,6 +54,46 @@ TEST_F(StorySceneTest, TheChapterOpensWithItsCutsceneThenTheCaptainTalks) {
     EXPECT_TRUE(box->isOpen());
     EXPECT_EQ(Named("Sentence")->Get<Text>()->text,
               "So you are the new hero everyone is talking about.");
+}
+
+// Without its cutscene file the chapter still loads, and the cutscene ends at once: the talk
+// with the Captain comes next as after a played cutscene.
+TEST_F(StorySceneTest, AMissingCutsceneFileDoesNotHoldUpTheChapter) {
+    std::ifstream in(kAssets / "scenes/city_story.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string scene = text.str();
+    const std::string intro = "timelines/story_intro.json";
+    ASSERT_NE(scene.find(intro), std::string::npos);
+    scene.replace(scene.find(intro), intro.size(), "timelines/story_gone.json");
+    Log::Capture cap;
+    ASSERT_TRUE(
+        world.scenes().LoadSceneFromJson(nlohmann::json::parse(scene), "city_story.json", 6).ok());
+    Frames(1);
+    EXPECT_EQ(cap.Count(LogLevel::Warning, "cannot load asset 'timelines/story_gone.json'"), 1);
+    Named("MissionManager")->Get<My_Level_Manager>()->Set_Level_GamePlay();
+    Frames(3);
+    SceneObject* talk = &Named("Story1")->transform().children()[1]->sceneObject();
+    EXPECT_TRUE(talk->activeInScene());
+    EXPECT_FALSE(On("Intro"));
+    EXPECT_TRUE(On("HUD"));
+}
+
+// The hero walking into the sealed story crate opens it: his reach is what is tagged "pick".
+TEST_F(StorySceneTest, TheHeroOpensTheStoryCrateByWalkingIntoIt) {
+    SceneObject* hero = world.FindTagged("Player");
+    ASSERT_NE(hero, nullptr);
+    Frames(10);
+    EXPECT_TRUE(On("Sealed"));
+    EXPECT_FALSE(On("Opened"));
+    Log::Capture cap;
+    const Vec3 crate = Named("StoryPickup")->transform().position();
+    hero->Get<RigidBody>()->MoveKinematic(crate + Vec3(0, -0.3f, 0));
+    Frames(5);
+    EXPECT_TRUE(On("Opened"));
+    EXPECT_FALSE(On("Sealed"));
+    EXPECT_FALSE(On("Glow"));
+    EXPECT_EQ(cap.Count(LogLevel::Info, "Tarn Done"), 1);
 }
 
 }  // namespace

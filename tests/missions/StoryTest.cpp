@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "Recorder.h"
 #include "engine/physics/Collider.h"
 #include "engine/timeline/TimelinePlayer.h"
@@ -124,7 +126,8 @@ class CutsceneTest : public GameTest {
             "states": [ {"name": "CinematicBarsIn"}, {"name": "CinematicBarsOut"} ] } ] })");
         ASSERT_TRUE(world.scenes()
                         .LoadSceneFromJson(nlohmann::json::parse(R"({ "objects": [
-            { "name": "Director", "components": [ { "type": "TimelinePlayer", "playOnAwake": false } ] },
+            { "name": "Director", "components": [ { "type": "TimelinePlayer", "playOnAwake": false,
+                "stopped": [ { "target": "/Recorder", "component": "Recorder", "method": "Note", "arg": "stopped" } ] } ] },
             { "name": "Bars", "components": [ { "type": "Animator", "controller": { "asset": "anim/bars.json" } } ] },
             { "name": "Subtitles", "active": false },
             { "name": "Recorder", "components": [ { "type": "Recorder" } ] },
@@ -190,15 +193,70 @@ TEST_F(CutsceneTest, ACutsceneObjectShowsSubtitlesWhileOnAndFiresStartThenEnd) {
     RunUntil(13);
     EXPECT_FALSE(Named("Subtitles")->switchedOn());
     EXPECT_EQ(world.Find("/Recorder")->Get<Recorder>()->notes,
-              (std::vector<std::string>{"start", "end"}));
+              (std::vector<std::string>{"start", "end", "stopped"}));
 }
 
-TEST_F(CutsceneTest, AMissingCutsceneWarnsAndPlaysNothing) {
-    manager->Custscens = {nullptr};
+// A cutscene left without an asset ends at once, as if it had played, so whatever waits for its
+// end goes on; the director says so once however often it is asked.
+TEST_F(CutsceneTest, ACutsceneWithoutAnAssetWarnsOnceAndEndsAsIfPlayed) {
+    auto& notes = world.Find("/Recorder")->Get<Recorder>()->notes;
     Log::Capture cap;
-    manager->PlayFromTimelines(0);
-    EXPECT_EQ(cap.Count(LogLevel::Warning, "cutscene 0 cannot play"), 1);
-    EXPECT_NE(director->state(), PlayState::Playing);
+    struct Case {
+        const char* what;
+        std::function<void()> play;
+    };
+    const Case cases[] = {
+        {"an empty list entry",
+         [&] {
+             manager->Custscens = {nullptr};
+             manager->PlayFromTimelines(0);
+         }},
+        {"an empty list",
+         [&] {
+             manager->Custscens.clear();
+             manager->PlayFromTimelines(Cutscene::Intro);
+         }},
+        {"no override",
+         [&] {
+             controller->OverideThisTimeline = nullptr;
+             controller->PlayThisTimeline(director);
+         }},
+    };
+    for (const Case& c : cases) {
+        notes.clear();
+        c.play();
+        Frames(2);
+        EXPECT_EQ(notes, std::vector<std::string>{"stopped"}) << c.what;
+        EXPECT_NE(director->state(), PlayState::Playing) << c.what;
+    }
+    EXPECT_EQ(cap.Count(LogLevel::Warning,
+                        "cutscenes.json: object '/Director', TimelinePlayer: nothing to play; "
+                        "expected a timeline asset"),
+              1);
+    EXPECT_EQ(world.Find("/Skip")->Get<Button>()->onClick.size(), 1u);  // skipping does no harm
+    world.Find("/Skip")->Get<Button>()->Click();
+}
+
+// A scene naming a timeline file that is not there still loads: one warning names the file, the
+// place and what was expected, and the cutscene ends at once when played.
+TEST_F(CutsceneTest, ASceneNamingAMissingTimelineLoadsAndItsCutsceneEndsAtOnce) {
+    Log::Capture cap;
+    ASSERT_TRUE(world.scenes()
+                    .LoadSceneFromJson(nlohmann::json::parse(R"({ "objects": [
+        { "name": "Recorder", "components": [ { "type": "Recorder" } ] },
+        { "name": "Player2", "components": [ { "type": "TimelinePlayer",
+            "playableAsset": { "asset": "timelines/gone.json" },
+            "stopped": [ { "target": "/Recorder", "component": "Recorder", "method": "Note", "arg": "stopped" } ] } ] } ] })"),
+                                       "story.json")
+                    .ok());
+    EXPECT_EQ(cap.Count(LogLevel::Warning,
+                        "story.json: /objects/1/components/0/playableAsset: "
+                        "cannot load asset 'timelines/gone.json'"),
+              1);
+    EXPECT_EQ(cap.Count(LogLevel::Warning, "expected a timeline file"), 1);
+    Frames(2);
+    EXPECT_EQ(world.Find("/Recorder")->Get<Recorder>()->notes, std::vector<std::string>{"stopped"});
+    EXPECT_EQ(cap.Count(LogLevel::Warning, "nothing to play"), 0);  // said once, at the load
 }
 
 }  // namespace

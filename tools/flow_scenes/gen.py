@@ -10,7 +10,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from ui import Clicks, obj  # noqa: E402
+from ui import Clicks, add_focus, canvas, obj  # noqa: E402
 import menus  # noqa: E402
 import play  # noqa: E402
 import runs  # noqa: E402
@@ -24,8 +24,13 @@ def load(name):
 
 
 def save(name, scene):
+    # Keeps the file's last line as it was, so that regenerating changes only what changed.
+    end = ""
+    if os.path.exists(SCENES + name):
+        with open(SCENES + name) as f:
+            end = "\n" if f.read().endswith("\n") else ""
     with open(SCENES + name, "w") as f:
-        f.write(json.dumps(scene, indent=2))
+        f.write(json.dumps(scene, indent=2, ensure_ascii=False) + end)
 
 
 def replace_roots(scene, roots):
@@ -44,8 +49,9 @@ def main():
 
     loading = load("loading.json")
     sky = obj("SkyChoice", [{"type": "envselection", "LightMode": {"ref": "/SkyCanvas/LightMode"}}])
-    from ui import canvas
-    replace_roots(loading, [sky, canvas("SkyCanvas", menus.env_panels("/SkyChoice", clicks, full_chain=False), sort=5)])
+    sky_canvas = canvas("SkyCanvas", menus.env_panels("/SkyChoice", clicks, full_chain=False), sort=5)
+    add_focus([sky_canvas], {"/SkyCanvas/LightMode": ("/SkyCanvas/LightMode/Day", None)})
+    replace_roots(loading, [sky, sky_canvas])
     save("loading.json", loading)
 
     city = load("city.json")
@@ -53,13 +59,15 @@ def main():
     replace_roots(city, mine)
     save("city.json", city)
 
-    # The story city: the play scene's city, hero, camera and HUD with the story chapter's content.
-    base = [o for o in city["objects"] if o["name"] in
-            ("GameManager", "PlayerPrefsManager", "GameControl", "Sun", "Environment", "City", "Hero", "Main Camera", "HUD")]
-    story = {"name": "CityStory", "objects": base + play.story_objects(Clicks())}
+    # The story city keeps its own city, hero, camera and HUD (first copied from the play scene);
+    # the story chapter's objects are replaced, and the hero gets his reach for story items.
+    story = load("city_story.json")
+    story_clicks = Clicks()
+    replace_roots(story, play.story_objects(story_clicks))
+    play.give_story_reach(story)
     save("city_story.json", story)
 
-    runs.write_all(clicks.at)
+    runs.write_all(clicks.at, story_clicks.at)
 
 
 if __name__ == "__main__":

@@ -240,6 +240,7 @@ def main_menu(clicks):
         loading_panel(),
     ]
     canvas_obj = canvas("Canvas", [menu, shop] + panels, extra=[
+        focus(C + "/MainMenu/Play"),
         {"type": "MainMenuUIHandler",
          "mainMenuParent": {"ref": C + "/MainMenu"}, "characterSelectionParent": {"ref": C + "/CharacterScreen"},
          "Exitpanel": {"ref": C + "/Exitpanel"}, "SettingPanel": {"ref": C + "/SettingPanel"},
@@ -253,13 +254,21 @@ def main_menu(clicks):
          "Timer": {"ref": C + "/TestAdsPanel/Timer"}},
     ])
     clicks.place("menu.HeroesOpen", (0, 40))
+    closes = {C + "/" + p: (C + f"/{p}/{first}", C + f"/{p}/{back}") for p, first, back in [
+        ("BuySuperhero", "Open", "Close"), ("Exitpanel", "No", "No"), ("SettingPanel", "Close", "Close"),
+        ("StoreP", "Close", "Close"), ("Thankyou", "Close", "Close"), ("Character", "Close", "Close")]}
+    add_focus([canvas_obj], {
+        C + "/CharacterScreen": (C + "/CharacterScreen/Quill/Next", C + "/CharacterScreen/Quill/Back"),
+        **closes,
+        C + "/TestAdsPanel": (C + "/TestAdsPanel/LevelStartEvent", None),
+    })
     return {"name": "MainMenu", "objects": [
         game_manager(mute=C + "/SettingPanel/SoundOn", unmute=C + "/SettingPanel/SoundOff"),
         obj("PlayerPrefsManager", [{"type": "PlayerPrefsManager"}]),
-        obj("Sharing", [{"type": "SocialSharing", "shareNotice": {"ref": C + "/MainMenu/ShareNotice", "component": "Text"}}]),
         obj("Main Camera", [{"type": "Camera", "clearSky": True}], tag="MainCamera", position=[0, 60, -160],
             rotation=[18, 20, 0]),
         canvas_obj,
+        obj("Sharing", [{"type": "SocialSharing", "shareNotice": {"ref": C + "/MainMenu/ShareNotice", "component": "Text"}}]),
     ]}
 
 
@@ -320,9 +329,12 @@ def level_selection(clicks):
                                 "Chapterp": {"ref": C + "/PowerMode/Chapter"},
                                 "unlockpanel": {"ref": C + "/UnlockPanel"},
                                 "buttonClickAudio": {"asset": "clips/click.wav"}}]),
-        canvas("Canvas", [mode, levels, unlock, loading,
-                          obj("GmLoading", [full()], [image("Bar", [0.2, 0.7, 1, 1], (0, 30), (10, 10), filled=True)],
-                              active=False)]),
+        add_focus([canvas("Canvas", [mode, levels, unlock, loading,
+                                     obj("GmLoading", [full()], [image("Bar", [0.2, 0.7, 1, 1], (0, 30), (10, 10),
+                                                                       filled=True)], active=False)])], {
+            C + "/GameMode": (C + "/GameMode/Standard", C + "/GameMode/Back"),
+            C + "/PowerMode": (C + "/PowerMode/ButtonPanel/Level1", C + "/PowerMode/Back"),
+            C + "/UnlockPanel": (C + "/UnlockPanel/Ok", None)})[0],
     ]}
 
 
@@ -364,5 +376,8 @@ def environment(clicks):
         obj("PlayerPrefsManager", [{"type": "PlayerPrefsManager"}]),
         obj("Environment", [{"type": "envselection", "Modeselection": {"ref": C + "/Modeselection"},
                              "Diff": {"ref": C + "/Difficulty"}, "LightMode": {"ref": C + "/LightMode"}}]),
-        canvas("Canvas", env_panels("/Environment", clicks) + [loading_panel()]),
+        add_focus([canvas("Canvas", env_panels("/Environment", clicks) + [loading_panel()])], {
+            C + "/Modeselection": (C + "/Modeselection/Missions", C + "/Modeselection/Back"),
+            C + "/Difficulty": (C + "/Difficulty/Easy", C + "/Difficulty/DiffBack"),
+            C + "/LightMode": (C + "/LightMode/Day", None)})[0],
     ]}

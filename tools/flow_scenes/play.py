@@ -140,7 +140,10 @@ def mission_ui(clicks, story=False):
                    [text("Label", "Ad break - the city waits for you", (0, 0), (420, 50), 20, GOLD, True)],
                    active=False)
     kids = [text("ObjectiveLine", "", (110, -228), (620, 36), 20, GOLD, True), ad_break, briefing, complete, failed]
-    return canvas("MissionUI", kids, sort=20)
+    return add_focus([canvas("MissionUI", kids, sort=20)], {
+        UI + "/Briefing": (UI + "/Briefing/Start", None),
+        UI + "/CompletePanel": (UI + "/CompletePanel/Next", None),
+        UI + "/FailedPanel": (UI + "/FailedPanel/Restart", None)})[0]
 
 
 def manager(story=False):
@@ -205,7 +208,10 @@ def story_objects(clicks):
     # The cutscene: two camera shots with subtitles, letterbox bars and a skip button.
     C = "/Cutscenes"
     cut = obj("Cutscenes", [
-        {"type": "TimelinePlayer", "playOnAwake": False},
+        # The chapter goes on when the director stops: after the cutscene, a skip, or at once
+        # when its file is missing.
+        {"type": "TimelinePlayer", "playOnAwake": False,
+         "stopped": [call(p1 + "/Objective1", "SetActive", False), call(p1 + "/Objective2", "SetActive", True)]},
         {"type": "TimelineManager", "playableDirector": {"ref": C, "component": "TimelinePlayer"},
          "Custscens": [{"asset": "timelines/story_intro.json"}], "AllCutscenesAssets": {"ref": C},
          "CinematicBars": {"ref": "/CutsceneUI/Bars", "component": "Animator"}, "Subtitles": {"ref": "/CutsceneUI/Subtitles"}},
@@ -215,9 +221,7 @@ def story_objects(clicks):
                                            call("/CutsceneUI/Bars", "Play", "CinematicBarsIn", "Animator"),
                                            call("/CutsceneUI/Skip", "SetActive", True), call("/HUD", "SetActive", False)],
                        "OnTimelineEnd": [call("/CutsceneUI/Skip", "SetActive", False), call("/HUD", "SetActive", True),
-                                         call("/CutsceneUI/Bars", "Play", "CinematicBarsOut", "Animator"),
-                                         call(p1 + "/Objective1", "SetActive", False),
-                                         call(p1 + "/Objective2", "SetActive", True)]}], [
+                                         call("/CutsceneUI/Bars", "Play", "CinematicBarsOut", "Animator")]}], [
             obj("WideShot", [{"type": "Camera", "depth": 5, "clearSky": True}], position=[0, 40, -80], rotation=[20, 0, 0]),
             obj("CloseShot", [{"type": "Camera", "depth": 5, "clearSky": True}], position=[6, 3, -12], rotation=[5, -150, 0],
                 active=False),
@@ -259,3 +263,14 @@ def story_objects(clicks):
                  layer="Trigger", position=[-6, 0.5, -14])
     return [manager(story=True), level_progress(), obj("Missions", [], [story1] + rest), mission_ui(clicks),
             cut, cut_ui, canvas("DialogueUI", [box], sort=25), pickup]
+
+
+def give_story_reach(scene):
+    """Story pickups open for what is tagged "pick": the hero's reach, a small trigger on a body of
+    its own, so the hero's own components and other triggers never hear of it twice."""
+    hero = next(o for o in scene["objects"] if o["name"] == "Hero")
+    kids = [k for k in hero.get("children", []) if k["name"] != "StoryReach"]
+    kids.append(obj("StoryReach", [{"type": "RigidBody", "isKinematic": True, "useGravity": False},
+                                   {"type": "SphereCollider", "isTrigger": True, "radius": 0.6}],
+                    tag="pick", position=[0, 1, 0]))
+    hero["children"] = kids

@@ -15,6 +15,9 @@ class Script:
         self.events.append({"frame": frame, "pointer": "down", "id": 0, "position": pos})
         self.events.append({"frame": frame + up_after, "pointer": "up", "id": 0, "position": pos})
 
+    def axis(self, frame, name, value):
+        self.events.append({"frame": frame, "axis": name, "value": value})
+
     def save(self, path):
         with open(path, "w") as f:
             f.write(json.dumps({"events": self.events}, indent=1))
@@ -33,7 +36,7 @@ def to_crime_level_one(s, start):
     s.press(start + 30, "env.Day")
 
 
-def write_all(at):
+def write_all(at, story_at):
     # 1: refuse consent, buy the second hero, play crime level 1 to the end and go on.
     s = Script(at)
     consent(s, False)
@@ -71,3 +74,14 @@ def write_all(at):
     s.press(490, "shop.Video")
     s.press(530, AD_CLOSE)
     s.save("assets/input/flow_rewarded_run.json")
+
+    # 4: the story chapter: start it, skip the opening cutscene, then walk the hero half left to
+    # the sealed crate by the road, which opens.
+    s = Script(story_at)
+    s.press(5, "briefing.Start")
+    s.press(25, "cutscene.Skip")
+    s.axis(40, "Horizontal", -0.5)
+    s.axis(40, "Vertical", 0.5)
+    s.axis(100, "Horizontal", 0)
+    s.axis(100, "Vertical", 0)
+    s.save("assets/input/story_pickup.json")

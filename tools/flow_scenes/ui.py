@@ -81,3 +81,23 @@ class Clicks:
     def place(self, path, pos, parent=(480, 270)):
         self.at[path] = (parent[0] + pos[0], parent[1] + pos[1])
         return self.at[path]
+
+
+def focus(first, back=None):
+    """Keys and the pad move through a panel's buttons from `first`; `back` is pressed by Escape."""
+    f = {"type": "MenuFocus", "first": {"ref": first}}
+    if back:
+        f["back"] = {"ref": back, "component": "Button"}
+    return f
+
+
+def add_focus(objects, table):
+    """Appends a MenuFocus to each object named by its path in `table` (path: (first, back))."""
+    def find(items, parts):
+        for o in items:
+            if o["name"] == parts[0]:
+                return o if len(parts) == 1 else find(o.get("children", []), parts[1:])
+        raise KeyError("/".join(parts))
+    for path, (first, back) in table.items():
+        find(objects, path.strip("/").split("/"))["components"].append(focus(first, back))
+    return objects
