@@ -57,6 +57,10 @@ class PhysicsWorld {
     bool IsKinematic(BodyId id) const;
     void SetConstraints(BodyId id, uint32_t rigidbodyConstraints);
     uint32_t Constraints(BodyId id) const;
+    // Bodies that share a group above 0 never collide with each other (a character's ragdoll
+    // parts and its own capsule); 0, the default, is no group. Queries see them all as before.
+    void SetCollisionGroup(BodyId id, int group);
+    int CollisionGroup(BodyId id) const;
     // Centre of mass in the body's frame, default the origin.
     void SetCenterOfMass(BodyId id, const Vec3& local);
     Vec3 CenterOfMass(BodyId id) const;
