@@ -56,21 +56,9 @@ class StreetAgentsTest : public CombatWorld {
     // The weapon manager comes before the behaviour on purpose: the decision must still reach it.
     SceneObject* MakeAgent(Vec3 pos, float yaw, const Person& spec,
                            const std::string& name = "Agent") {
-        SceneObject* p = world.CreateObject(name);
+        SceneObject* p = PersonBody(name, pos, yaw);
         p->SetActive(false);
-        p->layer = kHuman;
-        p->transform().SetPosition(pos);
-        p->transform().SetEuler({0, yaw, 0});
-        auto* cap = p->Add<CapsuleCollider>();
-        cap->radius = 0.3f;
-        cap->height = 1.8f;
-        cap->center = {0, 0.9f, 0};
-        p->Add<RigidBody>()->SetMass(70);
-        auto* anim = p->Add<Animator>();
-        std::string err;
-        anim->SetController(AssetCache<AnimatorController>::Get("anim/humanoid.json", err));
-        anim->applyRootMotion = true;
-        p->Add<AudioSource>();
+        p->Get<Animator>()->applyRootMotion = true;
         p->Add<ThirdPersonCharacter>();
         auto* melee = p->Add<MeleeCombatSystem>();
         melee->waitForNextCombo = 0.3f;
