@@ -11,6 +11,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshBuilder.h"
+#include "engine/scene/ProjectSettings.h"
 #include "player/MeleeCombatSystem.h"
 #include "tests/support/CombatWorld.h"
 #include "weapons/Gun.h"
@@ -536,6 +537,56 @@ TEST_F(StreetAgentsTest, TheCheckerRefusesChancesOutsideTenthsAndNegativeDistanc
         std::vector<std::string> faults;
         AIBehaviour::CheckValues(b, faults);
         EXPECT_EQ(faults.size(), c.faults) << c.aggression << " " << c.armed << " " << c.weapon;
+    }
+}
+
+}  // namespace
+}  // namespace hc::test
+
+namespace hc::test {
+namespace {
+
+// The shipped looks, copied at run time onto a walkable square as the city's spawner does: each
+// decides at once, walks the mesh, and the hostile agents go for the hero.
+TEST_F(StreetAgentsTest, TheShippedTemplatesWorkWhenSpawnedOnTheMesh) {
+    struct Case {
+        const char* file;
+        bool hostile;  // an agent that chases the hero from the start
+    };
+    const Case cases[] = {
+        {"templates/pedestrian_office.json", false},  {"templates/pedestrian_student.json", false},
+        {"templates/pedestrian_worker.json", false},  {"templates/pedestrian_elder.json", false},
+        {"templates/pedestrian_tourist.json", false}, {"templates/pedestrian_tough.json", false},
+        {"templates/street_agent.json", true},        {"templates/street_agent_gunman.json", true}};
+    ProjectSettings settings;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(ProjectSettings::Load(std::string(HC_SOURCE_DIR) + "/assets/project.json",
+                                      "project.json", settings, errors));
+    settings.ApplyTo(world);  // the tags and layers the templates name
+    MakeNavFloor();
+    SceneObject* hero = MakeHero({0, 0, 8});
+    Frames(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Log::Capture log;
+        std::string err;
+        SceneObject* tpl = world.scenes().LoadTemplate(c.file, err);
+        ASSERT_NE(tpl, nullptr) << err;
+        SceneObject* p = world.Spawn(*tpl, Vec3{-6, 0, -6}, math::kIdentity);
+        if (c.hostile) {
+            EXPECT_EQ(p->Get<AIBehaviour>()->agentBehaviour, AgentBehaviour::Aggressive);
+        }
+        Frames(80);
+        const float moved = glm::length(p->transform().position() - Vec3{-6, 0, -6});
+        EXPECT_GT(moved, 2.0f);
+        EXPECT_NEAR(p->transform().position().y, 0, 0.3f);
+        EXPECT_FALSE(p->Get<ThirdPersonCharacter>()->m_Crouching);
+        if (c.hostile) {
+            EXPECT_LT(FlatApart(p, hero), 13.0f);  // 16.6 m away at the start
+        }
+        EXPECT_EQ(log.Count(LogLevel::Warning, ""), 0);
+        EXPECT_EQ(log.Count(LogLevel::Error, ""), 0);
+        world.DestroyNow(p);
     }
 }
 
