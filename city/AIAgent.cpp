@@ -5,6 +5,7 @@
 #include "city/AIBehaviour.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/world/Time.h"
 #include "engine/world/World.h"
 #include "vehicles/ThirdPersonCharacter.h"
@@ -40,6 +41,7 @@ Vec3 AIAgent::DirectionFormAngle(float angle) const {
 void AIAgent::Start() {
     aiBehaviour = Get<AIBehaviour>();
     character = Get<ThirdPersonCharacter>();
+    ownBody = Get<RigidBody>();
     if (!aiBehaviour || !character)
         Log::Warning("{}: AIAgent needs an AIBehaviour and a ThirdPersonCharacter: it stands still",
                      sceneObject().path());
@@ -48,10 +50,8 @@ void AIAgent::Start() {
 bool AIAgent::Ray(float angle, float length) const {
     const Vec3 origin = transform().position() + math::kUp * 0.5f;
     // The rays start inside the person's own capsule and limbs; only other things count.
-    for (const RayHit& hit :
-         Physics::CastRayAll(origin, DirectionFormAngle(angle), length, detectableLayers))
-        if (hit.collider && &hit.collider->sceneObject() != &sceneObject()) return true;
-    return false;
+    return Physics::CastRay(origin, DirectionFormAngle(angle), length, detectableLayers,
+                            TriggerHits::UseGlobal, ownBody.get());
 }
 
 bool AIAgent::Avoid() {

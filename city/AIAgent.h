@@ -10,6 +10,7 @@
 namespace hc {
 
 class AIBehaviour;
+class RigidBody;
 class ThirdPersonCharacter;
 
 class AIAgent : public Component {
@@ -40,6 +41,7 @@ class AIAgent : public Component {
     bool leftSideRayHit = false;
     Ref<AIBehaviour> aiBehaviour;
     Ref<ThirdPersonCharacter> character;
+    Ref<RigidBody> ownBody;
 
     bool Ray(float angle, float length) const;
     // Turns away from what the rays found; true when nothing was found.

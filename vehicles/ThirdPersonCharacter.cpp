@@ -1,6 +1,5 @@
 #include "vehicles/ThirdPersonCharacter.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -9,44 +8,6 @@
 #include "engine/physics/Physics.h"
 
 namespace hc {
-
-namespace {
-
-// A body with a ragdoll carries its parts inside the capsule, and a hit on a part names the
-// body's own collider: the ground and headroom checks look past them. `dir` is a unit vector.
-bool RayPastSelf(const SceneObject& self, const Vec3& origin, const Vec3& dir, float length,
-                 RayHit& out) {
-    if (!Physics::CastRay(origin, dir, out, length)) return false;
-    if (!out.collider || &out.collider->sceneObject() != &self) return true;
-    for (const RayHit& h : Physics::CastRayAll(origin, dir, length))
-        if (!h.collider || &h.collider->sceneObject() != &self) {
-            out = h;
-            return true;
-        }
-    return false;
-}
-
-// A sweep never reports what its start sphere already touches, so each own part met is passed
-// by starting again where it was met.
-bool SweepPastSelf(const SceneObject& self, const Vec3& origin, float r, const Vec3& dir,
-                   float length, RayHit& out) {
-    float travelled = 0;
-    for (int i = 0; i < 16 && travelled < length; ++i) {
-        RayHit h;
-        if (!Physics::CastSphere(origin + dir * travelled, r, dir, h, length - travelled,
-                                 LayerMask::Everything(), TriggerHits::Ignore))
-            return false;
-        if (!h.collider || &h.collider->sceneObject() != &self) {
-            h.distance += travelled;
-            out = h;
-            return true;
-        }
-        travelled += std::max(h.distance, 0.01f);
-    }
-    return false;
-}
-
-}  // namespace
 
 void ThirdPersonCharacter::Reflect(TypeBuilder<ThirdPersonCharacter>& b) {
     b.Check([](const ThirdPersonCharacter& c, std::vector<std::string>& faults) {
@@ -144,7 +105,9 @@ void ThirdPersonCharacter::Move(Vec3 move, bool crouch, bool jump, bool isSprint
 void ThirdPersonCharacter::CheckGroundStatus() {
     RayHit hit;
     const Vec3 origin = transform().position() + math::kUp * 0.1f;
-    if (RayPastSelf(sceneObject(), origin, -math::kUp, m_GroundCheckDistance, hit)) {
+    // The body's own ragdoll parts sit inside its capsule; the checks look past them.
+    if (Physics::CastRay(origin, -math::kUp, hit, m_GroundCheckDistance, LayerMask::Everything(),
+                         TriggerHits::UseGlobal, m_Rigidbody.get())) {
         m_GroundNormal = hit.normal;
         m_IsGrounded = true;
         m_Animator->applyRootMotion = true;
@@ -171,7 +134,8 @@ bool ThirdPersonCharacter::StandsOnEdge() const {
     const Vec3 origin = transform().position() + math::kUp * (bottom + 0.1f);
     // The sweep starts inside the body's own capsule, which sweeps therefore skip.
     RayHit hit;
-    if (!SweepPastSelf(sceneObject(), origin, r, -math::kUp, m_GroundCheckDistance + 0.1f, hit))
+    if (!Physics::CastSphere(origin, r, -math::kUp, hit, m_GroundCheckDistance + 0.1f,
+                             LayerMask::Everything(), TriggerHits::Ignore, m_Rigidbody.get()))
         return false;
     return hit.point.y < origin.y - hit.distance - 0.2f * r;
 }
@@ -206,7 +170,8 @@ bool ThirdPersonCharacter::HeadroomBlocked() const {
     const float r = m_Capsule->radius * k_Half;
     const Vec3 origin = m_Rigidbody->position() + math::kUp * r;
     RayHit hit;
-    return SweepPastSelf(sceneObject(), origin, r, math::kUp, m_CapsuleHeight - r, hit);
+    return Physics::CastSphere(origin, r, math::kUp, hit, m_CapsuleHeight - r,
+                               LayerMask::Everything(), TriggerHits::Ignore, m_Rigidbody.get());
 }
 
 void ThirdPersonCharacter::ScaleCapsuleForCrouching(bool crouch) {

@@ -135,9 +135,12 @@ class PhysicsWorld {
     bool AnyInSphere(const Vec3& center, float radius, uint32_t layerMask = kAllLayers,
                      QueryTriggers triggers = QueryTriggers::Collide) const;
     // Sweeps a sphere; colliders already overlapping the start sphere are not reported.
+    // `ignoreBody` (here and in the other queries) leaves out that body and the bodies of its
+    // collision group.
     bool CastSphere(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
                     PhysicsHit* hit, uint32_t layerMask = kAllLayers,
-                    QueryTriggers triggers = QueryTriggers::Collide) const;
+                    QueryTriggers triggers = QueryTriggers::Collide,
+                    BodyId ignoreBody = kNoId) const;
 
     // ---- Wheels ----
     WheelId AddWheel(BodyId body, const WheelDesc& desc);
