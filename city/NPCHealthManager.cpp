@@ -1,17 +1,15 @@
 #include "city/NPCHealthManager.h"
 
+#include "city/PersonBody.h"
 #include "core/AnimatorParams.h"
 #include "core/KillReport.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/RagdollController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/RigidBody.h"
 #include "engine/world/Random.h"
 #include "engine/world/World.h"
-#include "vehicles/ThirdPersonCharacter.h"
 #include "weapons/Gun.h"
 
 namespace hc {
@@ -27,6 +25,7 @@ void NPCHealthManager::Reflect(TypeBuilder<NPCHealthManager>& b) {
         .Field("cashPickup", &NPCHealthManager::cashPickup)
         .State("isAlive", &NPCHealthManager::isAlive)
         .State("health", &NPCHealthManager::health)
+        .State("ragdolled", &NPCHealthManager::ragdolled)
         .Method("Die", &NPCHealthManager::Die);
 }
 
@@ -64,38 +63,20 @@ void NPCHealthManager::GetDamage(float amount, Transform* attacker) {
 }
 
 void NPCHealthManager::OnContactBegin(const Contact& contact) {
-    if (!contact.collider || !contact.collider->sceneObject().HasTag("Vehicle")) return;
-    const RigidBody* other = contact.rigidbody;
-    if (!other || math::Magnitude(other->velocity()) <= 10) return;
+    if (!IsRunOver(contact)) return;
     GetDamage(maxHealth + 1, &contact.collider->transform());
     Die();
 }
 
 void NPCHealthManager::Die() {
-    if (auto* body = Get<RigidBody>()) body->SetKinematic(true);
-    if (auto* own = Get<Collider>()) own->isTrigger = true;
-    if (Animator* anim = animator.get()) anim->SetEnabled(false);
-    if (auto* walker = Get<ThirdPersonCharacter>()) walker->SetEnabled(false);
-    DisableRagdoll(true);
-    if (!deathSoundClips.empty())
-        if (auto* source = Get<AudioSource>()) {
-            source->clip = deathSoundClips[static_cast<size_t>(
-                Random::Range(0, static_cast<int>(deathSoundClips.size())))];
-            source->Play();
-        }
+    // Bound to OnDie and also run by a vehicle impact or the pedestrian's own death: once.
+    if (ragdolled) return;
+    ragdolled = true;
+    StartRagdoll(sceneObject(), root.get(), deathSoundClips);
 }
 
 void NPCHealthManager::DisableRagdoll(bool active) {
-    // The engine's ragdoll builds its bone bodies itself; bodies and colliders a designer put under
-    // the bone root follow the same switch.
-    if (active)
-        if (auto* ragdoll = Get<RagdollController>()) ragdoll->Release();
-    const Transform* bones = root.get();
-    if (!bones) return;
-    for (RigidBody* body : bones->sceneObject().FindAllInChildren<RigidBody>(true))
-        if (&body->sceneObject() != &sceneObject()) body->SetKinematic(!active);
-    for (Collider* c : bones->sceneObject().FindAllInChildren<Collider>(true))
-        if (&c->sceneObject() != &sceneObject()) c->SetEnabled(active);
+    SetRagdollPhysics(sceneObject(), root.get(), active);
 }
 
 }  // namespace hc

@@ -33,13 +33,17 @@ class NPCHealthManager : public Component, public IDamageable {
     void GetDamage(float amount, Transform* attacker) override;
     float GetCurrentHealth() const override { return health; }
 
+    // Turns the body into a ragdoll; once, however many callers ask.
     void Die();
+    // Started and not yet dead.
+    bool alive() const { return isAlive; }
 
     void Start() override;
     void OnContactBegin(const Contact& contact) override;
 
   private:
     bool isAlive = false;
+    bool ragdolled = false;
     float health = 0;
     Ref<Animator> animator;
 

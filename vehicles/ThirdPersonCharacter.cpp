@@ -105,7 +105,9 @@ void ThirdPersonCharacter::Move(Vec3 move, bool crouch, bool jump, bool isSprint
 void ThirdPersonCharacter::CheckGroundStatus() {
     RayHit hit;
     const Vec3 origin = transform().position() + math::kUp * 0.1f;
-    if (Physics::CastRay(origin, -math::kUp, hit, m_GroundCheckDistance)) {
+    // The body's own ragdoll parts sit inside its capsule; the checks look past them.
+    if (Physics::CastRay(origin, -math::kUp, hit, m_GroundCheckDistance, LayerMask::Everything(),
+                         TriggerHits::UseGlobal, m_Rigidbody.get())) {
         m_GroundNormal = hit.normal;
         m_IsGrounded = true;
         m_Animator->applyRootMotion = true;
@@ -133,7 +135,7 @@ bool ThirdPersonCharacter::StandsOnEdge() const {
     // The sweep starts inside the body's own capsule, which sweeps therefore skip.
     RayHit hit;
     if (!Physics::CastSphere(origin, r, -math::kUp, hit, m_GroundCheckDistance + 0.1f,
-                             LayerMask::Everything(), TriggerHits::Ignore))
+                             LayerMask::Everything(), TriggerHits::Ignore, m_Rigidbody.get()))
         return false;
     return hit.point.y < origin.y - hit.distance - 0.2f * r;
 }
@@ -169,7 +171,7 @@ bool ThirdPersonCharacter::HeadroomBlocked() const {
     const Vec3 origin = m_Rigidbody->position() + math::kUp * r;
     RayHit hit;
     return Physics::CastSphere(origin, r, math::kUp, hit, m_CapsuleHeight - r,
-                               LayerMask::Everything(), TriggerHits::Ignore);
+                               LayerMask::Everything(), TriggerHits::Ignore, m_Rigidbody.get());
 }
 
 void ThirdPersonCharacter::ScaleCapsuleForCrouching(bool crouch) {

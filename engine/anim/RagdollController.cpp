@@ -60,6 +60,13 @@ void RagdollController::Build() {
     // Hits on a part count as hits on the character's own collider (damage finds its owner).
     uint64_t user = 0;
     if (auto* own = Get<Collider>()) user = PhysicsSystem::UserOf(*own);
+    // The parts sit inside the character's own capsule: a walking (dynamic) body would be
+    // pushed about by them, so the two never collide.
+    int group = 0;
+    if (auto* own = Get<RigidBody>(); own && own->bodyId() != kNoId) {
+        group = static_cast<int>(own->bodyId()) + 1;
+        pw.SetCollisionGroup(own->bodyId(), group);
+    }
     const float partMass = totalMass / static_cast<float>(std::size(kParts));
     std::vector<BodyId> ids;
     for (const PartDef& d : kParts) {
@@ -76,6 +83,7 @@ void RagdollController::Build() {
         bd.angularDrag = 0.3f;
         bd.user = user;
         BodyId id = pw.CreateBody(bd);
+        pw.SetCollisionGroup(id, group);
         ColliderDesc cd;
         cd.shape = ColliderShape::Sphere;
         float radius = d.torso ? torsoRadius : limbRadius;

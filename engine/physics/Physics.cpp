@@ -501,11 +501,16 @@ bool Physics::AnyInSphere(const Vec3& c, float r, LayerMask mask, TriggerHits q)
 
 bool Physics::CastSphere(const Vec3& o, float radius, const Vec3& d, RayHit& hit, float maxDistance,
                          LayerMask mask, TriggerHits q) {
+    return CastSphere(o, radius, d, hit, maxDistance, mask, q, nullptr);
+}
+
+bool Physics::CastSphere(const Vec3& o, float radius, const Vec3& d, RayHit& hit, float maxDistance,
+                         LayerMask mask, TriggerHits q, const RigidBody* ignore) {
     PhysicsSystem* s = QuerySys();
     if (!s || math::SqrMagnitude(d) < 1e-12f) return false;
     PhysicsHit h;
     if (!s->world().CastSphere(o, radius, d, std::min(maxDistance, 1e6f), &h, mask.value,
-                               Triggers(*s, q)))
+                               Triggers(*s, q), BodyOf(ignore)))
         return false;
     s->FillHit(h, hit);
     return hit.collider != nullptr;

@@ -117,14 +117,18 @@ class Physics {
                            float maxDistance = math::kInfinity,
                            LayerMask mask = LayerMask::Everything(),
                            TriggerHits q = TriggerHits::UseGlobal);
-    // The same queries leaving out one body (all its colliders): the caster's own, when the query
-    // starts on or reaches into it. nullptr leaves nothing out.
+    // The same queries leaving out one body (all its colliders) and the bodies of its collision
+    // group: the caster's own and its ragdoll parts, when the query starts on or reaches into
+    // them. nullptr leaves nothing out.
     static bool CastRay(const Vec3& origin, const Vec3& direction, RayHit& hit, float maxDistance,
                         LayerMask mask, TriggerHits q, const RigidBody* ignore);
     static bool CastRay(const Vec3& origin, const Vec3& direction, float maxDistance,
                         LayerMask mask, TriggerHits q, const RigidBody* ignore);
     static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, LayerMask mask,
                                                 TriggerHits q, const RigidBody* ignore);
+    static bool CastSphere(const Vec3& origin, float radius, const Vec3& direction, RayHit& hit,
+                           float maxDistance, LayerMask mask, TriggerHits q,
+                           const RigidBody* ignore);
     // Whether queries hit triggers when asked with UseGlobal (default true), per world.
     static bool queriesHitTriggers();
     static void SetQueriesHitTriggers(bool on);

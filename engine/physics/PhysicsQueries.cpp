@@ -25,10 +25,19 @@ struct QueryFilter {
     bool Object(const btBroadphaseProxy* proxy) const {
         if (!(static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask)) return false;
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (ignoreBody != kNoId && o->getUserIndex2() == static_cast<int>(ignoreBody)) return false;
+        if (ignoreBody != kNoId) {
+            if (o->getUserIndex2() == static_cast<int>(ignoreBody)) return false;
+            // The caster's collision group goes with it (its ragdoll parts).
+            const int group = o->getUserIndex3();
+            if (group > 0 && group == IgnoredGroup()) return false;
+        }
         if (!hitTriggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
             return false;
         return true;
+    }
+    int IgnoredGroup() const {
+        const BodyRec* b = w.Body(ignoreBody);
+        return b ? b->rb->getUserIndex3() : 0;
     }
     // The collider behind a hit if it passes the filter.
     const ColliderRec* Hit(const btCollisionObject* o, int childIndex) const {
@@ -236,10 +245,10 @@ bool PhysicsWorld::AnyInSphere(const Vec3& center, float radius, uint32_t layerM
 
 bool PhysicsWorld::CastSphere(const Vec3& origin, float radius, const Vec3& direction,
                               float maxDistance, PhysicsHit* hit, uint32_t layerMask,
-                              QueryTriggers triggers) const {
+                              QueryTriggers triggers, BodyId ignoreBody) const {
     Vec3 dir;
     if (!PrepareRay(origin, direction, maxDistance, dir) || !(radius > 0.0f)) return false;
-    const QueryFilter f{*impl_, layerMask, triggers == QueryTriggers::Collide, kNoId};
+    const QueryFilter f{*impl_, layerMask, triggers == QueryTriggers::Collide, ignoreBody};
     btSphereShape sphere(radius);
     const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
     const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * maxDistance));

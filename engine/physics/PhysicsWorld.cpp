@@ -17,8 +17,9 @@ bool IsDynamicObject(const btCollisionObject* o) {
 
 }  // namespace
 
-// Pair filter: layer matrix, no pairs inside one body, solid pairs need a dynamic body and pairs
-// with a trigger need at least one body (as static-only pairs never raise events).
+// Pair filter: layer matrix, no pairs inside one body or one collision group, solid pairs need a
+// dynamic body and pairs with a trigger need at least one body (as static-only pairs never raise
+// events).
 class LayerFilter : public btOverlapFilterCallback {
   public:
     explicit LayerFilter(const PhysicsWorld::Impl& w) : w_(w) {}
@@ -28,6 +29,8 @@ class LayerFilter : public btOverlapFilterCallback {
         if (!o0 || !o1) return false;
         const int body0 = o0->getUserIndex2(), body1 = o1->getUserIndex2();
         if (body0 != 0 && body0 == body1) return false;
+        const int group0 = o0->getUserIndex3();
+        if (group0 > 0 && group0 == o1->getUserIndex3()) return false;
         const bool trig = (o0->getCollisionFlags() & kObjectIsTrigger) ||
                           (o1->getCollisionFlags() & kObjectIsTrigger);
         if (trig) {

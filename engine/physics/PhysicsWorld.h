@@ -57,6 +57,10 @@ class PhysicsWorld {
     bool IsKinematic(BodyId id) const;
     void SetConstraints(BodyId id, uint32_t rigidbodyConstraints);
     uint32_t Constraints(BodyId id) const;
+    // Bodies that share a group above 0 never collide with each other (a character's ragdoll
+    // parts and its own capsule); 0, the default, is no group. Queries see them all as before.
+    void SetCollisionGroup(BodyId id, int group);
+    int CollisionGroup(BodyId id) const;
     // Centre of mass in the body's frame, default the origin.
     void SetCenterOfMass(BodyId id, const Vec3& local);
     Vec3 CenterOfMass(BodyId id) const;
@@ -131,9 +135,12 @@ class PhysicsWorld {
     bool AnyInSphere(const Vec3& center, float radius, uint32_t layerMask = kAllLayers,
                      QueryTriggers triggers = QueryTriggers::Collide) const;
     // Sweeps a sphere; colliders already overlapping the start sphere are not reported.
+    // `ignoreBody` (here and in the other queries) leaves out that body and the bodies of its
+    // collision group.
     bool CastSphere(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
                     PhysicsHit* hit, uint32_t layerMask = kAllLayers,
-                    QueryTriggers triggers = QueryTriggers::Collide) const;
+                    QueryTriggers triggers = QueryTriggers::Collide,
+                    BodyId ignoreBody = kNoId) const;
 
     // ---- Wheels ----
     WheelId AddWheel(BodyId body, const WheelDesc& desc);

@@ -160,6 +160,20 @@ bool PhysicsWorld::IsKinematic(BodyId id) const {
     return b && b->desc.isKinematic;
 }
 
+void PhysicsWorld::SetCollisionGroup(BodyId id, int group) {
+    BodyRec* b = impl_->Body(id);
+    if (!b) return;
+    b->rb->setUserIndex3(group > 0 ? group : 0);
+    // Pairs found before the change are dropped and found again through the filter.
+    if (btBroadphaseProxy* proxy = b->rb->getBroadphaseHandle())
+        impl_->world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+            proxy, impl_->dispatcher.get());
+}
+int PhysicsWorld::CollisionGroup(BodyId id) const {
+    const BodyRec* b = impl_->Body(id);
+    return b && b->rb->getUserIndex3() > 0 ? b->rb->getUserIndex3() : 0;
+}
+
 void PhysicsWorld::SetConstraints(BodyId id, uint32_t flags) {
     BodyRec* b = impl_->Body(id);
     if (!b) return;

@@ -79,3 +79,15 @@ TEST_F(RagdollTest, WithoutASkeletonItWarnsAndReleaseIsHarmless) {
 }
 
 }  // namespace
+
+// The parts sit inside a walking character's own capsule; they must not push its body about.
+TEST_F(RagdollTest, ADynamicBodyStandsStillAmongItsOwnParts) {
+    SceneObject* p = Person();
+    auto* body = p->Add<RigidBody>();
+    body->SetMass(70);
+    body->SetConstraints(kFreezeRotation);
+    Frames(40);
+    ASSERT_EQ(p->Get<RagdollController>()->partCount(), 11);
+    EXPECT_LT(math::Magnitude(p->transform().position()), 0.05f);
+    EXPECT_LT(math::Magnitude(body->velocity()), 0.05f);
+}

@@ -41,9 +41,9 @@ class CombatWorld : public StreetWorld {
         return hero;
     }
 
-    // A standing person with `health`, facing `yaw`.
-    NPCHealthManager* MakePerson(Vec3 pos, float health = 100, float yaw = 0,
-                                 const std::string& name = "Person") {
+    // A person's body on the human layer at `pos` facing `yaw`: capsule, 70 kg rigid body, the
+    // game's animator and an audio source.
+    SceneObject* PersonBody(const std::string& name, Vec3 pos, float yaw) {
         SceneObject* p = world.CreateObject(name);
         p->layer = kHuman;
         p->transform().SetPosition(pos);
@@ -59,6 +59,13 @@ class CombatWorld : public StreetWorld {
         std::string err;
         anim->SetController(AssetCache<AnimatorController>::Get("anim/humanoid.json", err));
         p->Add<AudioSource>();
+        return p;
+    }
+
+    // A standing person with `health`, facing `yaw`.
+    NPCHealthManager* MakePerson(Vec3 pos, float health = 100, float yaw = 0,
+                                 const std::string& name = "Person") {
+        SceneObject* p = PersonBody(name, pos, yaw);
         auto* h = p->Add<NPCHealthManager>();
         h->maxHealth = health;
         return h;

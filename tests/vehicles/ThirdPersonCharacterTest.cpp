@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "CharacterWorld.h"
+#include "content/HumanoidModel.h"
+#include "engine/anim/RagdollController.h"
 
 using namespace hc;
 using namespace hc::test;
@@ -166,17 +168,24 @@ TEST_F(CharacterTest, CrouchAndCeilings) {
         bool crouchFirst;     // crouch in the open, then slide under and let go of C
         bool wantCrouching;
         float wantHeight;
+        bool ragdoll = false;  // the body carries its ragdoll's parts inside the capsule
     };
     const Case cases[] = {
         {"low ceiling keeps a crouch", 1.2f, true, true, 0.9f},
         {"open sky lets the body stand", 50.0f, true, false, 1.8f},
         {"head just below a beam is marked crouched", 1.9f, false, true, 1.8f},
         {"high ceiling", 3.0f, false, false, 1.8f},
+        {"its own ragdoll is no ceiling", 3.0f, false, false, 1.8f, true},
+        {"with a ragdoll, head just below a beam", 1.9f, false, true, 1.8f, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Ground();
         SceneObject* body = Hero({0, 0, -5}, true);
+        if (k.ragdoll) {
+            body->Add<HumanoidModel>();
+            body->Add<RagdollController>();
+        }
         Hub();
         auto* c = Character(body);
         Box("Ceiling", {0, k.ceilingBottom + 0.25f, 5}, {4, 0.5f, 4});

@@ -1,0 +1,183 @@
+#include "city/AICharacterControl.h"
+
+#include <algorithm>
+
+#include "city/AIBehaviour.h"
+#include "city/NPCHealthManager.h"
+#include "city/PersonBody.h"
+#include "core/AnimatorParams.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/log/Log.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/world/Random.h"
+#include "engine/world/World.h"
+#include "vehicles/ThirdPersonCharacter.h"
+
+namespace hc {
+
+void AICharacterControl::Reflect(TypeBuilder<AICharacterControl>& b) {
+    b.Check([](const AICharacterControl& c, std::vector<std::string>& faults) {
+        if (!c.Get<ThirdPersonCharacter>())
+            faults.push_back("needs a ThirdPersonCharacter on the same object");
+        if (!c.sceneObject().FindInChildren<NavMeshAgent>(true))
+            faults.push_back("needs a NavMeshAgent on the object or one of its children");
+    });
+    b.Base<Component>()
+        .Field("doNotMove", &AICharacterControl::doNotMove)
+        .Field("handledByExternalScript", &AICharacterControl::handledByExternalScript)
+        .Field("playerRoot", &AICharacterControl::playerRoot)
+        .Field("deathSoundClips", &AICharacterControl::deathSoundClips)
+        .State("agent", &AICharacterControl::agent)
+        .State("character", &AICharacterControl::character)
+        .State("minBoundsPoint", &AICharacterControl::minBoundsPoint)
+        .State("maxBoundsPoint", &AICharacterControl::maxBoundsPoint)
+        .State("boundsSize", &AICharacterControl::boundsSize)
+        .State("animator", &AICharacterControl::animator)
+        .State("aiBehaviour", &AICharacterControl::aiBehaviour)
+        .Method("MuckAbout", &AICharacterControl::MuckAbout)
+        .Method("GotoTarget", &AICharacterControl::GotoTarget)
+        .Method("DisableRagdoll", &AICharacterControl::DisableRagdoll)
+        .Method("Die", &AICharacterControl::Die);
+}
+
+void AICharacterControl::Start() {
+    agent = sceneObject().FindInChildren<NavMeshAgent>(true);
+    character = Get<ThirdPersonCharacter>();
+    animator = Get<Animator>();
+    aiBehaviour = Get<AIBehaviour>();
+    health = Get<NPCHealthManager>();
+    if (NavMeshAgent* a = agent.get()) {
+        a->updateRotation = false;
+        // The body walks by root motion and carries the agent with it; an agent moving itself
+        // would run off ahead of the body. It plans and steers from wherever the body is.
+        a->updatePosition = false;
+    } else {
+        Log::Warning("{}: AICharacterControl found no NavMeshAgent: the person stands still",
+                     sceneObject().path());
+    }
+    if (!character)
+        Log::Warning("{}: AICharacterControl needs a ThirdPersonCharacter: the person stands still",
+                     sceneObject().path());
+}
+
+void AICharacterControl::Update() {
+    if (const NPCHealthManager* h = health.get(); h && h->enabled() && !h->alive()) {
+        // Killed by a punch, a shot or the laser: it falls as if run over.
+        Die();
+        return;
+    }
+    ThirdPersonCharacter* body = character.get();
+    NavMeshAgent* nav = agent.get();
+    if (!body || !body->enabled() || !nav) return;
+    const Animator* anim = animator.get();
+    if (anim && anim->CurrentState(0).name == anim_param::kHitReaction) return;
+    if (doNotMove) {
+        // Held still: without a Move the last stride would go on by root motion.
+        body->Move(Vec3{0}, false, false, false, false, false);
+        return;
+    }
+
+    bool handled = false;
+    bool sprint = false;
+    const AIBehaviour* brain = aiBehaviour.get();
+    if (brain) {
+        const AgentState state = brain->agentCurrentState;
+        if (brain->agentBehaviour == AgentBehaviour::Normal) {
+            sprint = state != AgentState::Normal;
+        } else if (state == AgentState::RunTowards) {
+            handled = true;
+            GotoTarget();
+            sprint = true;
+        } else if (state == AgentState::Insane) {
+            handled = true;
+            GotoTarget();
+        }
+    }
+    handledByExternalScript = handled;
+    if (handled) {
+        const bool gunInHand = anim && anim->GetBool(anim_param::kIsHoldingWeapon);
+        nav->stoppingDistance = gunInHand ? brain->minDistanceForWeaponAttack : kCloseStop;
+    } else {
+        goalSet = false;
+        nav->stoppingDistance = kCloseStop;
+        if (!nav->enabled() || nav->pathPending()) return;
+        MuckAbout();
+    }
+    if (nav->remainingDistance() > nav->stoppingDistance)
+        body->Move(nav->desiredVelocity() * 0.5f, false, false, sprint, true, false);
+    else
+        body->Move(Vec3{0}, false, false, false, true, false);
+}
+
+void AICharacterControl::MuckAbout() {
+    NavMeshAgent* nav = agent.get();
+    if (!nav || math::Magnitude(nav->desiredVelocity()) >= 0.1f) return;
+    nav->SetDestination(GetRandomTargetPoint());
+}
+
+Vec3 AICharacterControl::GetRandomTargetPoint() {
+    if (boundsSize < 0) {
+        const NavTriangulation mesh = NavMesh::Triangles();
+        if (mesh.vertices.empty()) return transform().position();  // no mesh yet: ask later
+        minBoundsPoint = maxBoundsPoint = mesh.vertices.front();
+        for (const Vec3& v : mesh.vertices) {
+            minBoundsPoint = glm::min(minBoundsPoint, v);
+            maxBoundsPoint = glm::max(maxBoundsPoint, v);
+        }
+        boundsSize = math::Distance(minBoundsPoint, maxBoundsPoint);
+    }
+    const Vec3 draw{Random::Range(minBoundsPoint.x, maxBoundsPoint.x),
+                    Random::Range(minBoundsPoint.y, maxBoundsPoint.y),
+                    Random::Range(minBoundsPoint.z, maxBoundsPoint.z)};
+    NavMeshHit hit;
+    if (NavMesh::NearestPoint(draw, boundsSize / 100, 1, hit)) return hit.position;
+    return transform().position();
+}
+
+void AICharacterControl::GotoTarget() {
+    NavMeshAgent* nav = agent.get();
+    const AIBehaviour* brain = aiBehaviour.get();
+    const Transform* hero = brain ? brain->target.get() : nullptr;
+    if (!nav || !hero) return;
+    // Planned again only when the hero has moved on (or no path exists): a request every frame
+    // would keep the path pending and the stopping distance would never be reached.
+    const Vec3 at = hero->position();
+    const bool lost = !nav->hasPath() && !nav->pathPending();
+    if (goalSet && !lost && math::Distance(at, goal) <= kReplanDistance) return;
+    goal = at;
+    goalSet = true;
+    nav->SetDestination(at);
+}
+
+void AICharacterControl::DisableRagdoll(bool active) {
+    SetRagdollPhysics(sceneObject(), playerRoot.get(), active);
+}
+
+void AICharacterControl::Die() {
+    if (dying) return;
+    dying = true;
+    if (NavMeshAgent* nav = agent.get()) world().Destroy(nav);
+    world().Destroy(this);
+    // A person with health falls through it, so that its own death (which may come in the same
+    // contact) and this one make one ragdoll and one death sound.
+    if (NPCHealthManager* h = health.get()) {
+        h->Die();
+        if (h->deathSoundClips.empty()) PlayDeathSound(sceneObject(), deathSoundClips);
+        return;
+    }
+    StartRagdoll(sceneObject(), playerRoot.get(), deathSoundClips);
+}
+
+void AICharacterControl::OnContactBegin(const Contact& contact) {
+    if (!IsRunOver(contact)) return;
+    // The kill is reported once whichever of the two hears the contact first.
+    if (NPCHealthManager* h = health.get(); h && h->alive())
+        h->GetDamage(h->maxHealth + 1, &contact.collider->transform());
+    Die();
+}
+
+}  // namespace hc

@@ -1,0 +1,65 @@
+#pragma once
+// A pedestrian: walks to random points of the navigation mesh, or to the hero while its
+// AIBehaviour is hostile, by feeding its navigation agent's desired velocity into the
+// ThirdPersonCharacter. It pauses while a hit reaction plays, and a vehicle that hits it faster
+// than 10 m/s turns it into a ragdoll; so does death by any other cause.
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/math/Math.h"
+#include "engine/object/SceneObject.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace hc {
+
+class AIBehaviour;
+class Animator;
+class NavMeshAgent;
+class NPCHealthManager;
+class ThirdPersonCharacter;
+
+class AICharacterControl : public Component {
+    HC_TYPE(AICharacterControl)
+  public:
+    // Stopping distance in metres when no gun is in hand (and while wandering).
+    static constexpr float kCloseStop = 0.2f;
+    // How far in metres the hero may move before a chasing pedestrian plans its path again.
+    static constexpr float kReplanDistance = 0.5f;
+
+    bool doNotMove = false;
+    bool handledByExternalScript = false;  // the hostile state chose the destination this frame
+    Ref<NavMeshAgent> agent;
+    Ref<ThirdPersonCharacter> character;
+    Ref<Transform> playerRoot;  // root of the ragdoll's bodies and colliders
+    std::vector<std::shared_ptr<const AudioClip>> deathSoundClips;
+    Vec3 minBoundsPoint{0};
+    Vec3 maxBoundsPoint{0};
+    float boundsSize = -math::kInfinity;  // negative: the mesh bounds are not computed yet
+    Ref<Animator> animator;
+    Ref<AIBehaviour> aiBehaviour;
+
+    static void Reflect(TypeBuilder<AICharacterControl>& b);
+
+    // Picks a new random destination once the agent has come to rest.
+    virtual void MuckAbout();
+    // A random point of the navigation mesh, or the person's own position when the draw finds
+    // none (the person then stands, and a later frame draws again).
+    Vec3 GetRandomTargetPoint();
+    // Heads for the hero.
+    void GotoTarget();
+    void DisableRagdoll(bool active);
+    void Die();
+
+    void Start() override;
+    void Update() override;
+    void OnContactBegin(const Contact& contact) override;
+
+  private:
+    Ref<NPCHealthManager> health;
+    bool dying = false;
+    bool goalSet = false;
+    Vec3 goal{0};  // where the hero was when the path to him was last planned
+};
+
+}  // namespace hc
