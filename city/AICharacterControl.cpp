@@ -173,7 +173,7 @@ void AICharacterControl::Die() {
 }
 
 void AICharacterControl::OnContactBegin(const Contact& contact) {
-    if (!IsRunOver(contact)) return;
+    if (!IsRunOver(sceneObject(), contact)) return;
     // The kill is reported once whichever of the two hears the contact first.
     if (NPCHealthManager* h = health.get(); h && h->alive())
         h->GetDamage(h->maxHealth + 1, &contact.collider->transform());

@@ -63,7 +63,7 @@ void NPCHealthManager::GetDamage(float amount, Transform* attacker) {
 }
 
 void NPCHealthManager::OnContactBegin(const Contact& contact) {
-    if (!IsRunOver(contact)) return;
+    if (!IsRunOver(sceneObject(), contact)) return;
     GetDamage(maxHealth + 1, &contact.collider->transform());
     Die();
 }

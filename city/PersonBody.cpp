@@ -11,8 +11,11 @@
 
 namespace hc {
 
-bool IsRunOver(const Contact& contact) {
+bool IsRunOver(const SceneObject& person, const Contact& contact) {
     if (!contact.collider || !contact.collider->sceneObject().HasTag("Vehicle")) return false;
+    // A driver or rider sits inside the vehicle's own hierarchy: it never runs them over.
+    const Transform* vehicle = contact.collider->transform().root();
+    if (vehicle && vehicle == person.transform().root()) return false;
     const RigidBody* other = contact.rigidbody;
     return other && math::Magnitude(other->velocity()) > kRunOverSpeed;
 }

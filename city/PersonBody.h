@@ -15,8 +15,9 @@ struct Contact;
 // Speed in m/s above which a vehicle that touches a person kills it.
 inline constexpr float kRunOverSpeed = 10;
 
-// The contact is with a collider tagged "Vehicle" whose body moves faster than kRunOverSpeed.
-bool IsRunOver(const Contact& contact);
+// The contact is with a collider tagged "Vehicle" whose body moves faster than kRunOverSpeed and
+// that is not the vehicle `person` sits in.
+bool IsRunOver(const SceneObject& person, const Contact& contact);
 
 // Every body and collider under `bones` other than the person's own: bodies physical and
 // colliders on when `active`, kinematic and off otherwise. The engine's ragdoll is released when

@@ -142,6 +142,19 @@ TEST_F(DamageTest, AFastVehicleKillsAPersonItRunsInto) {
     }
 }
 
+TEST_F(DamageTest, AVehicleNeverRunsOverWhoeverSitsInIt) {
+    SceneObject* car = Box("Car", {0, 0.9f, 0}, {1.8f, 1.2f, 3}, kVehicle, 1200);
+    car->SetTag("Vehicle");
+    NPCHealthManager* driver = MakePerson({0, 0, 0}, 100);
+    driver->transform().SetParent(&car->transform());
+    driver->transform().SetLocalPosition({0, -0.5f, 0});
+    Frames(1);
+    car->Get<RigidBody>()->SetVelocity({0, 0, 15});
+    Frames(10);
+    EXPECT_GT(driver->GetCurrentHealth(), 0);
+    EXPECT_EQ(kills->people, 0);
+}
+
 TEST_F(DamageTest, AHitTakesACarOutOfDriving) {
     VehicleHealthManager* car = MakeCar({0, 0, 0});
     const DrivingParts d = AddDrivingParts(car->sceneObject());
