@@ -37,8 +37,14 @@ MeshId RenderSystem::RegisterMesh(const std::string& name, const MeshData& mesh)
 }
 
 TextureRef RenderSystem::TextureFor(std::string_view name) const {
+    auto read = targetReads_.find(name);
+    if (read == targetReads_.end()) read = targetReads_.emplace(std::string(name), 0).first;
+    read->second = drawn_;
     auto it = targets_.find(name);
-    return it == targets_.end() ? TextureRef{} : it->second->Texture();
+    if (it == targets_.end()) return TextureRef{};
+    // The picture finished in the frame before; this frame's is still being drawn.
+    const auto& picture = it->second.pictures[static_cast<std::size_t>((drawn_ + 1) % 2)];
+    return picture && picture->Valid() ? picture->Texture() : TextureRef{};
 }
 
 // Size of the texture a map camera draws into, pixels.
@@ -241,10 +247,13 @@ void RenderSystem::Draw(World& w, float blend) {
         v.clear = cam->clearSky ? ClearMode::Sky : ClearMode::SolidColor;
         return v;
     };
-    // Map cameras first, so that the UI drawn after the world shows this frame's picture.
+    // Map cameras first; the UI shows the picture each drew in the frame before.
+    ++drawn_;
     for (Camera* cam : cameras) {
         if (cam->targetTexture.empty()) continue;
-        auto& target = targets_[cam->targetTexture];
+        const auto read = targetReads_.find(cam->targetTexture);
+        if (read == targetReads_.end() || read->second < drawn_ - 1) continue;
+        auto& target = targets_[cam->targetTexture].pictures[static_cast<std::size_t>(drawn_ % 2)];
         if (!target) {
             target = std::make_unique<RenderTarget>();
             if (!target->Create(kTargetSize, kTargetSize)) {

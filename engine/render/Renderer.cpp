@@ -155,8 +155,10 @@ struct Renderer::Impl {
         if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
     }
 
+    // Skips instances whose bounding radius is under `minSize` times their distance from `eye`
+    // (perspective views) or under `minRadius` metres (any view).
     void UploadInstances(const Mat4& viewProjection, const Vec3& eye, float minSize,
-                         bool shadowPass);
+                         float minRadius, bool shadowPass);
     void DrawBatches(bool transparentPass, ShaderProgram& program, RenderStats& stats);
     Mat4 LightMatrix(const CameraView& camera, const Environment& env) const;
     void BuildEffects(const CameraView& camera, bool groundShadows);
@@ -399,7 +401,7 @@ void Renderer::SubmitDebugLine(const Vec3& from, const Vec3& to, const Color& co
 }
 
 void Renderer::Impl::UploadInstances(const Mat4& viewProjection, const Vec3& eye, float minSize,
-                                     bool shadowPass) {
+                                     float minRadius, bool shadowPass) {
     // Only what the view volume can see goes to the GPU: a street-level camera sees a small
     // part of a city, and llvmpipe pays for every vertex.
     const Frustum frustum(viewProjection);
@@ -414,7 +416,7 @@ void Renderer::Impl::UploadInstances(const Mat4& viewProjection, const Vec3& eye
         lodRadius = radius;
         lodDistance2 = math::SqrMagnitude(centre - eye);
         // Too small to matter from here: under minSize of the view height (see SetDetailCulling).
-        if (radius * radius < minSize * minSize * lodDistance2) return false;
+        if (radius < minRadius || radius * radius < minSize * minSize * lodDistance2) return false;
         return frustum.Sphere(centre, radius);
     };
     staging.clear();
@@ -627,6 +629,9 @@ void Renderer::Render(const CameraView& camera, const Environment& env,
             ? 0.0f
             : detailCulling_ *
                   std::tan(math::Clamp(camera.fieldOfView, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad);
+    // A map view is the same size everywhere: people and small props are specks on it.
+    const float minRadius =
+        camera.orthographic ? detailCulling_ * std::fabs(camera.orthographicSize) : 0.0f;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -646,7 +651,7 @@ void Renderer::Render(const CameraView& camera, const Environment& env,
         glClear(GL_DEPTH_BUFFER_BIT);
         glCullFace(GL_FRONT);  // back faces cast: less acne on lit walls
         // Small casters far away leave shadows nobody sees; skip them sooner than in the view.
-        r.UploadInstances(lightMatrix, camera.position, minSize * 2.5f, true);
+        r.UploadInstances(lightMatrix, camera.position, minSize * 2.5f, minRadius, true);
         r.shadow.Use();
         r.shadow.Set("uLightViewProjection", lightMatrix);
         r.DrawBatches(false, r.shadow, last_);
@@ -667,7 +672,7 @@ void Renderer::Render(const CameraView& camera, const Environment& env,
 
     const Vec3 toSun = -math::Normalize(env.sunDirection);
     const Vec3 sunLight = Rgb(env.sunColour) * std::max(env.sunIntensity, 0.0f);
-    r.UploadInstances(viewProjection, camera.position, minSize, false);
+    r.UploadInstances(viewProjection, camera.position, minSize, minRadius, false);
     r.mesh.Use();
     r.mesh.Set("uViewProjection", viewProjection);
     r.mesh.Set("uLightViewProjection", lightMatrix);
