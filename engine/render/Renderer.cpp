@@ -53,8 +53,11 @@ struct GpuMesh {
     MeshId lowDetail = kNoMesh;  // coarser copy drawn when the mesh is small on screen
 };
 
-// Round shapes whose radius covers less than this share of their distance are drawn coarse.
+// Round shapes whose radius covers less than this share of their distance are drawn coarse
+// (under about 19 pixels at 540 with a 60 degree view), and under the second share coarser
+// still (about 6 pixels): a crowd is many small round parts.
 constexpr float kLowDetailSize = 0.04f;
+constexpr float kLowestDetailSize = 0.012f;
 
 // The six planes of a view volume (a x + b y + c z + d >= 0 inside), from a view-projection.
 struct Frustum {
@@ -248,8 +251,10 @@ bool Renderer::Init(int shadowMapSize) {
         if (kind == BuiltinMesh::Sphere || kind == BuiltinMesh::Capsule ||
             kind == BuiltinMesh::Cylinder || kind == BuiltinMesh::Cone) {
             const MeshId low = UploadMesh(MakeBuiltinMesh(kind, 6));
-            if (low == kNoMesh) return false;
+            const MeshId lowest = UploadMesh(MakeBuiltinMesh(kind, 4));
+            if (low == kNoMesh || lowest == kNoMesh) return false;
             r.meshes[static_cast<std::size_t>(r.builtins[i])].lowDetail = low;
+            r.meshes[static_cast<std::size_t>(low)].lowDetail = lowest;
         }
     }
     return true;
@@ -424,12 +429,17 @@ void Renderer::Impl::UploadInstances(const Mat4& viewProjection, const Vec3& eye
     lowDetailLists.resize(meshes.size());
     for (auto& l : lowDetailLists) l.clear();
     auto place = [&](MeshId m, const InstanceGpu& instance) {
-        const MeshId low = meshes[m].lowDetail;
-        if (low != kNoMesh &&
-            (shadowPass || lodRadius * lodRadius < kLowDetailSize * kLowDetailSize * lodDistance2))
-            lowDetailLists[static_cast<std::size_t>(low)].push_back(instance);
-        else
+        const float r2 = lodRadius * lodRadius;
+        MeshId low = meshes[m].lowDetail;
+        if (low == kNoMesh ||
+            !(shadowPass || r2 < kLowDetailSize * kLowDetailSize * lodDistance2)) {
             staging.push_back(instance);
+            return;
+        }
+        const MeshId lowest = meshes[static_cast<std::size_t>(low)].lowDetail;
+        if (lowest != kNoMesh && r2 < kLowestDetailSize * kLowestDetailSize * lodDistance2)
+            low = lowest;
+        lowDetailLists[static_cast<std::size_t>(low)].push_back(instance);
     };
     auto sortNearFirst = [&](int first) {
         // Near first, so the depth test rejects hidden fragments before they are shaded.

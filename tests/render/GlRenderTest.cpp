@@ -176,6 +176,28 @@ TEST_F(GlRenderTest, ManyCopiesOfAMeshShareOneDrawCall) {
         << "a couple of draws per mesh and blend state, plus the sky";
 }
 
+TEST_F(GlRenderTest, RoundShapesGetCoarserAsTheyGetSmallerOnScreen) {
+    // A 1 m sphere straight ahead: fewer triangles the farther it is, never none while in view.
+    const struct {
+        float distance;  // metres
+        int maxTriangles, minTriangles;
+    } cases[] = {{3, 1000, 400}, {20, 100, 50}, {60, 40, 8}};
+    int previous = 1 << 30;
+    for (const auto& c : cases) {
+        renderer_->BeginFrame(device_->Width(), device_->Height());
+        renderer_->Submit(renderer_->Builtin(BuiltinMesh::Sphere),
+                          glm::translate(Mat4(1), Vec3{0, 0, c.distance}), Glow({1, 0, 0, 1}));
+        CameraView camera;
+        camera.clear = ClearMode::SolidColor;
+        renderer_->Render(camera, Plain());
+        const int triangles = renderer_->LastStats().triangles;
+        EXPECT_LE(triangles, c.maxTriangles) << "at " << c.distance << " m";
+        EXPECT_GE(triangles, c.minTriangles) << "at " << c.distance << " m";
+        EXPECT_LT(triangles, previous);
+        previous = triangles;
+    }
+}
+
 TEST_F(GlRenderTest, MapViewsLeaveOutWhatIsTooSmallToSeeOnThem) {
     // A map of a whole district shows a person-sized part as a speck; a close one shows it.
     const struct {
