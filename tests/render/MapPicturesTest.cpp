@@ -2,26 +2,21 @@
 // (the one drawn the frame before), never the one being drawn.
 #include <gtest/gtest.h>
 
-#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderDevice.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/world/World.h"
+#include "tests/support/DrawnWorld.h"
 
 namespace hc {
 namespace {
 
 TEST(MapPicturesTest, AMapIsDrawnOnlyWhileShownAndShowsTheFinishedPicture) {
-    RenderDevice device;
-    if (!device.Open("map pictures", 160, 90, false, true))
-        GTEST_SKIP() << "no GL context: " << device.Error();
-    World world;
-    RenderSystem& render = world.GetOrAddSystem<RenderSystem>(device);
+    test::DrawnWorld drawn;
+    if (!drawn.Open("map pictures", 160, 90))
+        GTEST_SKIP() << "no GL context: " << drawn.device.Error();
     std::string error;
-    ASSERT_TRUE(render.Init(&error)) << error;
-    SceneObject* eye = world.CreateObject("Eye");
-    eye->transform().SetPosition({0, 0, -6});
-    eye->Add<Camera>();
+    ASSERT_TRUE(drawn.StartRendering(&error)) << error;
+    World& world = drawn.world;
+    RenderSystem& render = *drawn.render;
+    drawn.AddEye();
     SceneObject* mapEye = world.CreateObject("Map Eye");
     mapEye->transform().SetPosition({0, 20, 0});
     mapEye->transform().SetEuler({90, 0, 0});
