@@ -102,6 +102,16 @@ Mat4 BlendPoses(const Mat4& a, const Mat4& b, float t, float maxStep) {
     return out;
 }
 
+Mat4 RenderSystem::WorldMatrix(const Transform& t) {
+    const Mat4 local = math::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    const Transform* parent = t.parent();
+    if (!parent) return local;
+    auto it = parentMatrices_.find(parent);
+    if (it == parentMatrices_.end())
+        it = parentMatrices_.emplace(parent, WorldMatrix(*parent)).first;
+    return it->second * local;
+}
+
 void RenderSystem::Render(World& w) {
     Record(w);
     if (!interpolate_) Draw(w, 1);
@@ -110,8 +120,9 @@ void RenderSystem::Render(World& w) {
 void RenderSystem::Record(World& w) {
     ++tick_;
     if (interpolate_) {
+        parentMatrices_.clear();
         for (MeshRenderer* mr : w.Live<MeshRenderer>())
-            mr->pose.Record(mr->transform().localToWorld(), tick_);
+            mr->pose.Record(WorldMatrix(mr->transform()), tick_);
         for (Camera* c : w.Live<Camera>()) c->pose.Record(c->transform().localToWorld(), tick_);
     }
     for (BlobShadow* b : w.Live<BlobShadow>()) {
@@ -138,9 +149,11 @@ void RenderSystem::Record(World& w) {
 
 void RenderSystem::Draw(World& w, float blend) {
     const int width = device_.Width(), height = device_.Height();
+    // Everything has stopped moving for this picture: parents' matrices can be shared.
+    parentMatrices_.clear();
     auto poseOf = [&](const TickPose& pose, const Transform& t) {
         return interpolate_ && pose.tick == tick_ ? BlendPoses(pose.previous, pose.current, blend)
-                                                  : t.localToWorld();
+                                                  : WorldMatrix(t);
     };
     renderer_.BeginFrame(width, height);
     for (MeshRenderer* mr : w.Live<MeshRenderer>()) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
@@ -58,6 +59,9 @@ class RenderSystem : public WorldSystem {
 
   private:
     MeshId MeshFor(const std::string& name);
+    // Mesh to world of `t`, the same as t.localToWorld(); the parents' matrices are kept for the
+    // frame, so the many parts of one body share their chain of bones.
+    Mat4 WorldMatrix(const Transform& t);
     void Record(World& w);
     bool interpolate_ = false;
     std::int64_t tick_ = 0;
@@ -75,6 +79,7 @@ class RenderSystem : public WorldSystem {
     mutable std::map<std::string, std::int64_t, std::less<>> targetReads_;
     std::int64_t drawn_ = 0;  // frames drawn
     std::vector<DebugHook> debugHooks_;
+    std::unordered_map<const Transform*, Mat4> parentMatrices_;  // this frame's, by WorldMatrix
     UiHook uiHook_;
 };
 
