@@ -1,9 +1,15 @@
 // Frames per second of a game scene drawn through the engine (960 x 540): the scene as it is, then
-// with 100 cars and 200 people standing in it. Runs in a hidden window: under Xvfb or with
-// SDL_VIDEODRIVER=offscreen. Usage: scene_render_bench [SCENE] [FRAMES]
+// with 100 cars and 200 people standing in it, then with 30 officers among them as well (the
+// play scene's full population). Each line says where the time went: the frame on the main
+// thread (game, our renderer and the GL driver's vertex work) and the wait for the picture.
+// Runs in a hidden window: under Xvfb or with SDL_VIDEODRIVER=offscreen.
+// Usage: scene_render_bench [SCENE] [FRAMES] [SHOT_PREFIX]  (SHOT_PREFIX-1.png ... per line)
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "app/Runner.h"
 #include "bench/common/BenchDir.h"
@@ -17,20 +23,61 @@
 
 using namespace hc;
 
-static double Fps(World& w, RenderDevice& dev, int frames) {
-    auto t0 = std::chrono::steady_clock::now();
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// Runs `frames` frames and prints one line: frames per second, the split of a frame, and what
+// the renderer drew in the last one.
+void Measure(const char* label, World& w, RenderDevice& dev, int frames, const std::string& shot) {
+    double frameTime = 0, presentTime = 0;
+    const Clock::time_point t0 = Clock::now();
     for (int i = 0; i < frames; ++i) {
         dev.PollEvents();
+        const Clock::time_point a = Clock::now();
         w.Frame(0.05f);
+        frameTime += Seconds(a);
+        if (i + 1 == frames && !shot.empty()) {
+            std::string e;
+            if (!dev.SavePng(shot, &e)) std::printf("%s\n", e.c_str());
+        }
+        const Clock::time_point b = Clock::now();
+        dev.Present();
+        presentTime += Seconds(b);
+    }
+    const double total = Seconds(t0);
+    // The same picture drawn again without running the game: the renderer's and the driver's
+    // share of a frame.
+    RenderSystem& rs = w.GetOrAddSystem<RenderSystem>(dev);
+    const int redraws = std::max(frames / 4, 1);
+    const Clock::time_point c = Clock::now();
+    for (int i = 0; i < redraws; ++i) {
+        rs.Draw(w, 1);
         dev.Present();
     }
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    return frames / s;
+    const double drawTime = Seconds(c) / redraws;
+    const RenderStats& st = rs.renderer().FrameStats();
+    std::printf(
+        "%s: %.1f frames/s (%zu objects; per frame %.1f ms frame + %.1f ms present, of which "
+        "%.1f ms drawing; %d draws, %d instances, %d triangles)\n",
+        label, frames / total, w.objectCount(), 1000 * frameTime / frames,
+        1000 * presentTime / frames, 1000 * drawTime, st.drawCalls, st.instances, st.triangles);
 }
+
+std::string ShotName(const std::string& prefix, int n) {
+    return prefix.empty() ? prefix : prefix + "-" + std::to_string(n) + ".png";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string scene = argc > 1 ? argv[1] : "Sandbox";
     int frames = argc > 2 ? std::stoi(argv[2]) : 200;
+    const std::string shots = argc > 3 ? argv[3] : "";
     Log::SetConsoleLevel(LogLevel::Warning);
     RunOptions o;
     o.scene = scene;
@@ -53,17 +100,22 @@ int main(int argc, char** argv) {
         std::printf("renderer: %s\n", err.c_str());
         return 1;
     }
-    rs.SetUiHook([](World& w, UiRenderer& ui) { DrawWorldUi(ui, w); });
+    rs.SetUiHook([&rs](World& w, UiRenderer& ui) {
+        DrawWorldUi(ui, w, [&rs](std::string_view name) { return rs.TextureFor(name); });
+    });
     for (int i = 0; i < 20; ++i) world.Frame(0.05f);  // settle
-    std::printf("%s: %.1f frames/s (%zu objects, %s)\n", scene.c_str(), Fps(world, dev, frames),
-                world.objectCount(), dev.GlRenderer().c_str());
+    std::printf("GL: %s; LP_NUM_THREADS %s; %u hardware threads\n", dev.GlRenderer().c_str(),
+                std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "unset",
+                std::thread::hardware_concurrency());
+    Measure(scene.c_str(), world, dev, frames, ShotName(shots, 1));
 
     // Traffic and crowds standing in the streets.
-    std::string e1, e2;
+    std::string e1, e2, e3;
     SceneObject* car = world.scenes().LoadTemplate("templates/car.json", e1);
     SceneObject* person = world.scenes().LoadTemplate("templates/humanoid_pedestrian.json", e2);
-    if (!car || !person) {
-        std::printf("templates missing: %s %s\n", e1.c_str(), e2.c_str());
+    SceneObject* officer = world.scenes().LoadTemplate("templates/humanoid_police.json", e3);
+    if (!car || !person || !officer) {
+        std::printf("templates missing: %s %s %s\n", e1.c_str(), e2.c_str(), e3.c_str());
         return 1;
     }
     for (int i = 0; i < 100; ++i)
@@ -73,7 +125,13 @@ int main(int argc, char** argv) {
         world.Spawn(*person, Vec3{-45.0f + (i % 20) * 4.5f, 0.0f, -35.0f + (i / 20) * 7.0f},
                     math::Euler(0, (i * 37) % 360, 0));
     for (int i = 0; i < 10; ++i) world.Frame(0.05f);
-    std::printf("%s + 100 cars + 200 people: %.1f frames/s (%zu objects)\n", scene.c_str(),
-                Fps(world, dev, frames), world.objectCount());
+    Measure((scene + " + 100 cars + 200 people").c_str(), world, dev, frames, ShotName(shots, 2));
+
+    for (int i = 0; i < 30; ++i)
+        world.Spawn(*officer, Vec3{-43.0f + (i % 10) * 9.0f, 0.0f, -33.0f + (i / 10) * 24.0f},
+                    math::Euler(0, (i * 53) % 360, 0));
+    for (int i = 0; i < 10; ++i) world.Frame(0.05f);
+    Measure((scene + " + 100 cars + 200 people + 30 officers").c_str(), world, dev, frames,
+            ShotName(shots, 3));
     return 0;
 }

@@ -187,7 +187,8 @@ uint32_t PhysicsWorld::Constraints(BodyId id) const {
 
 void PhysicsWorld::SetCenterOfMass(BodyId id, const Vec3& local) {
     BodyRec* b = impl_->Body(id);
-    if (!b) return;
+    // Vehicles set their centre every physics step: only a real change rebuilds the body.
+    if (!b || b->centerOfMass == local) return;
     const btTransform origin = impl_->BodyOrigin(*b);
     b->centerOfMass = local;
     b->rb->setWorldTransform(origin * Offset(local));

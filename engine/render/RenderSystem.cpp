@@ -37,8 +37,14 @@ MeshId RenderSystem::RegisterMesh(const std::string& name, const MeshData& mesh)
 }
 
 TextureRef RenderSystem::TextureFor(std::string_view name) const {
+    auto read = targetReads_.find(name);
+    if (read == targetReads_.end()) read = targetReads_.emplace(std::string(name), 0).first;
+    read->second = drawn_;
     auto it = targets_.find(name);
-    return it == targets_.end() ? TextureRef{} : it->second->Texture();
+    if (it == targets_.end()) return TextureRef{};
+    // The picture finished in the frame before; this frame's is still being drawn.
+    const auto& picture = it->second.pictures[static_cast<std::size_t>((drawn_ + 1) % 2)];
+    return picture && picture->Valid() ? picture->Texture() : TextureRef{};
 }
 
 // Size of the texture a map camera draws into, pixels.
@@ -96,6 +102,16 @@ Mat4 BlendPoses(const Mat4& a, const Mat4& b, float t, float maxStep) {
     return out;
 }
 
+Mat4 RenderSystem::WorldMatrix(const Transform& t) {
+    const Mat4 local = math::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    const Transform* parent = t.parent();
+    if (!parent) return local;
+    auto it = parentMatrices_.find(parent);
+    if (it == parentMatrices_.end())
+        it = parentMatrices_.emplace(parent, WorldMatrix(*parent)).first;
+    return it->second * local;
+}
+
 void RenderSystem::Render(World& w) {
     Record(w);
     if (!interpolate_) Draw(w, 1);
@@ -104,8 +120,9 @@ void RenderSystem::Render(World& w) {
 void RenderSystem::Record(World& w) {
     ++tick_;
     if (interpolate_) {
+        parentMatrices_.clear();
         for (MeshRenderer* mr : w.Live<MeshRenderer>())
-            mr->pose.Record(mr->transform().localToWorld(), tick_);
+            mr->pose.Record(WorldMatrix(mr->transform()), tick_);
         for (Camera* c : w.Live<Camera>()) c->pose.Record(c->transform().localToWorld(), tick_);
     }
     for (BlobShadow* b : w.Live<BlobShadow>()) {
@@ -132,9 +149,11 @@ void RenderSystem::Record(World& w) {
 
 void RenderSystem::Draw(World& w, float blend) {
     const int width = device_.Width(), height = device_.Height();
+    // Everything has stopped moving for this picture: parents' matrices can be shared.
+    parentMatrices_.clear();
     auto poseOf = [&](const TickPose& pose, const Transform& t) {
         return interpolate_ && pose.tick == tick_ ? BlendPoses(pose.previous, pose.current, blend)
-                                                  : t.localToWorld();
+                                                  : WorldMatrix(t);
     };
     renderer_.BeginFrame(width, height);
     for (MeshRenderer* mr : w.Live<MeshRenderer>()) {
@@ -241,10 +260,13 @@ void RenderSystem::Draw(World& w, float blend) {
         v.clear = cam->clearSky ? ClearMode::Sky : ClearMode::SolidColor;
         return v;
     };
-    // Map cameras first, so that the UI drawn after the world shows this frame's picture.
+    // Map cameras first; the UI shows the picture each drew in the frame before.
+    ++drawn_;
     for (Camera* cam : cameras) {
         if (cam->targetTexture.empty()) continue;
-        auto& target = targets_[cam->targetTexture];
+        const auto read = targetReads_.find(cam->targetTexture);
+        if (read == targetReads_.end() || read->second < drawn_ - 1) continue;
+        auto& target = targets_[cam->targetTexture].pictures[static_cast<std::size_t>(drawn_ % 2)];
         if (!target) {
             target = std::make_unique<RenderTarget>();
             if (!target->Create(kTargetSize, kTargetSize)) {

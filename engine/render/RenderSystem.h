@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
@@ -50,12 +51,17 @@ class RenderSystem : public WorldSystem {
     using UiHook = std::function<void(World&, UiRenderer&)>;
     void SetUiHook(UiHook h) { uiHook_ = std::move(h); }
     // The texture a map camera with `targetTexture` = name draws into (null texture if none).
+    // A map camera draws only while its texture is asked for: the frame after the UI last
+    // showed it (so a hidden big map costs nothing).
     TextureRef TextureFor(std::string_view name) const;
     // Scene-side meshes made by name ("city-block-3"); the built-in names are always there.
     MeshId RegisterMesh(const std::string& name, const MeshData& mesh);
 
   private:
     MeshId MeshFor(const std::string& name);
+    // Mesh to world of `t`, the same as t.localToWorld(); the parents' matrices are kept for the
+    // frame, so the many parts of one body share their chain of bones.
+    Mat4 WorldMatrix(const Transform& t);
     void Record(World& w);
     bool interpolate_ = false;
     std::int64_t tick_ = 0;
@@ -63,8 +69,17 @@ class RenderSystem : public WorldSystem {
     Renderer renderer_;
     UiRenderer ui_;
     std::map<std::string, MeshId, std::less<>> meshes_;
-    std::map<std::string, std::unique_ptr<RenderTarget>, std::less<>> targets_;
+    // Two pictures per map camera, drawn in turn: the UI shows the one finished a frame before,
+    // so that the software GL driver never waits for a picture still being drawn.
+    struct MapPictures {
+        std::unique_ptr<RenderTarget> pictures[2];
+    };
+    std::map<std::string, MapPictures, std::less<>> targets_;
+    // Per target name: the drawn frame in which the UI last asked for its texture.
+    mutable std::map<std::string, std::int64_t, std::less<>> targetReads_;
+    std::int64_t drawn_ = 0;  // frames drawn
     std::vector<DebugHook> debugHooks_;
+    std::unordered_map<const Transform*, Mat4> parentMatrices_;  // this frame's, by WorldMatrix
     UiHook uiHook_;
 };
 

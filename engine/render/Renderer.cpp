@@ -53,8 +53,11 @@ struct GpuMesh {
     MeshId lowDetail = kNoMesh;  // coarser copy drawn when the mesh is small on screen
 };
 
-// Round shapes whose radius covers less than this share of their distance are drawn coarse.
+// Round shapes whose radius covers less than this share of their distance are drawn coarse
+// (under about 19 pixels at 540 with a 60 degree view), and under the second share coarser
+// still (about 6 pixels): a crowd is many small round parts.
 constexpr float kLowDetailSize = 0.04f;
+constexpr float kLowestDetailSize = 0.012f;
 
 // The six planes of a view volume (a x + b y + c z + d >= 0 inside), from a view-projection.
 struct Frustum {
@@ -155,8 +158,10 @@ struct Renderer::Impl {
         if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
     }
 
+    // Skips instances whose bounding radius is under `minSize` times their distance from `eye`
+    // (perspective views) or under `minRadius` metres (any view).
     void UploadInstances(const Mat4& viewProjection, const Vec3& eye, float minSize,
-                         bool shadowPass);
+                         float minRadius, bool shadowPass);
     void DrawBatches(bool transparentPass, ShaderProgram& program, RenderStats& stats);
     Mat4 LightMatrix(const CameraView& camera, const Environment& env) const;
     void BuildEffects(const CameraView& camera, bool groundShadows);
@@ -246,8 +251,10 @@ bool Renderer::Init(int shadowMapSize) {
         if (kind == BuiltinMesh::Sphere || kind == BuiltinMesh::Capsule ||
             kind == BuiltinMesh::Cylinder || kind == BuiltinMesh::Cone) {
             const MeshId low = UploadMesh(MakeBuiltinMesh(kind, 6));
-            if (low == kNoMesh) return false;
+            const MeshId lowest = UploadMesh(MakeBuiltinMesh(kind, 4));
+            if (low == kNoMesh || lowest == kNoMesh) return false;
             r.meshes[static_cast<std::size_t>(r.builtins[i])].lowDetail = low;
+            r.meshes[static_cast<std::size_t>(low)].lowDetail = lowest;
         }
     }
     return true;
@@ -399,7 +406,7 @@ void Renderer::SubmitDebugLine(const Vec3& from, const Vec3& to, const Color& co
 }
 
 void Renderer::Impl::UploadInstances(const Mat4& viewProjection, const Vec3& eye, float minSize,
-                                     bool shadowPass) {
+                                     float minRadius, bool shadowPass) {
     // Only what the view volume can see goes to the GPU: a street-level camera sees a small
     // part of a city, and llvmpipe pays for every vertex.
     const Frustum frustum(viewProjection);
@@ -414,7 +421,7 @@ void Renderer::Impl::UploadInstances(const Mat4& viewProjection, const Vec3& eye
         lodRadius = radius;
         lodDistance2 = math::SqrMagnitude(centre - eye);
         // Too small to matter from here: under minSize of the view height (see SetDetailCulling).
-        if (radius * radius < minSize * minSize * lodDistance2) return false;
+        if (radius < minRadius || radius * radius < minSize * minSize * lodDistance2) return false;
         return frustum.Sphere(centre, radius);
     };
     staging.clear();
@@ -422,12 +429,17 @@ void Renderer::Impl::UploadInstances(const Mat4& viewProjection, const Vec3& eye
     lowDetailLists.resize(meshes.size());
     for (auto& l : lowDetailLists) l.clear();
     auto place = [&](MeshId m, const InstanceGpu& instance) {
-        const MeshId low = meshes[m].lowDetail;
-        if (low != kNoMesh &&
-            (shadowPass || lodRadius * lodRadius < kLowDetailSize * kLowDetailSize * lodDistance2))
-            lowDetailLists[static_cast<std::size_t>(low)].push_back(instance);
-        else
+        const float r2 = lodRadius * lodRadius;
+        MeshId low = meshes[m].lowDetail;
+        if (low == kNoMesh ||
+            !(shadowPass || r2 < kLowDetailSize * kLowDetailSize * lodDistance2)) {
             staging.push_back(instance);
+            return;
+        }
+        const MeshId lowest = meshes[static_cast<std::size_t>(low)].lowDetail;
+        if (lowest != kNoMesh && r2 < kLowestDetailSize * kLowestDetailSize * lodDistance2)
+            low = lowest;
+        lowDetailLists[static_cast<std::size_t>(low)].push_back(instance);
     };
     auto sortNearFirst = [&](int first) {
         // Near first, so the depth test rejects hidden fragments before they are shaded.
@@ -627,6 +639,9 @@ void Renderer::Render(const CameraView& camera, const Environment& env,
             ? 0.0f
             : detailCulling_ *
                   std::tan(math::Clamp(camera.fieldOfView, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad);
+    // A map view is the same size everywhere: people and small props are specks on it.
+    const float minRadius =
+        camera.orthographic ? detailCulling_ * std::fabs(camera.orthographicSize) : 0.0f;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -646,7 +661,7 @@ void Renderer::Render(const CameraView& camera, const Environment& env,
         glClear(GL_DEPTH_BUFFER_BIT);
         glCullFace(GL_FRONT);  // back faces cast: less acne on lit walls
         // Small casters far away leave shadows nobody sees; skip them sooner than in the view.
-        r.UploadInstances(lightMatrix, camera.position, minSize * 2.5f, true);
+        r.UploadInstances(lightMatrix, camera.position, minSize * 2.5f, minRadius, true);
         r.shadow.Use();
         r.shadow.Set("uLightViewProjection", lightMatrix);
         r.DrawBatches(false, r.shadow, last_);
@@ -667,7 +682,7 @@ void Renderer::Render(const CameraView& camera, const Environment& env,
 
     const Vec3 toSun = -math::Normalize(env.sunDirection);
     const Vec3 sunLight = Rgb(env.sunColour) * std::max(env.sunIntensity, 0.0f);
-    r.UploadInstances(viewProjection, camera.position, minSize, false);
+    r.UploadInstances(viewProjection, camera.position, minSize, minRadius, false);
     r.mesh.Use();
     r.mesh.Set("uViewProjection", viewProjection);
     r.mesh.Set("uLightViewProjection", lightMatrix);

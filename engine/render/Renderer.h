@@ -92,8 +92,9 @@ class Renderer {
     void Render(const CameraView& camera, const Environment& environment,
                 const RenderTarget* target = nullptr);
 
-    // Perspective cameras skip objects whose bounding sphere spans less than `fraction` of the
-    // view height (default 0.01: about 5 pixels at 540). 0 draws everything in view.
+    // Cameras skip objects whose bounding radius is less than `fraction` of the view's half
+    // height at their distance (default 0.01: a radius under about 3 pixels at 540; maps drop
+    // people and props). 0 draws everything in view.
     void SetDetailCulling(float fraction) { detailCulling_ = std::max(fraction, 0.0f); }
 
     // Counters of the last Render call and totals since BeginFrame.

@@ -10,6 +10,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TickPose.h"
 #include "engine/world/World.h"
+#include "tests/support/DrawnWorld.h"
 
 namespace hc {
 namespace {
@@ -53,16 +54,15 @@ TEST(TickPoseTest, APoseSeenForTheFirstTimeStartsUnmoved) {
 // each tick draws the tick's own state.
 TEST(InterpolatedDrawingTest, AMovingBodyIsDrawnBetweenItsLastTwoTicks) {
     constexpr int kW = 320, kH = 180;
-    RenderDevice device;
-    if (!device.Open("interpolation", kW, kH, false, true))
-        GTEST_SKIP() << "no GL context: " << device.Error();
-    World world;
-    RenderSystem& render = world.GetOrAddSystem<RenderSystem>(device);
+    test::DrawnWorld drawn;
+    if (!drawn.Open("interpolation", kW, kH))
+        GTEST_SKIP() << "no GL context: " << drawn.device.Error();
     std::string error;
-    ASSERT_TRUE(render.Init(&error)) << error;
-    SceneObject* eye = world.CreateObject("Eye");
-    eye->transform().SetPosition({0, 0, -6});
-    eye->Add<Camera>()->clearSky = false;
+    ASSERT_TRUE(drawn.StartRendering(&error)) << error;
+    RenderDevice& device = drawn.device;
+    World& world = drawn.world;
+    RenderSystem& render = *drawn.render;
+    drawn.AddEye()->clearSky = false;
     SceneObject* box = world.CreateObject("Box");
     auto* mesh = box->Add<MeshRenderer>();
     mesh->material.color = mesh->material.emissive = Color(1, 0, 0, 1);

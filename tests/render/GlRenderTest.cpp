@@ -176,6 +176,48 @@ TEST_F(GlRenderTest, ManyCopiesOfAMeshShareOneDrawCall) {
         << "a couple of draws per mesh and blend state, plus the sky";
 }
 
+TEST_F(GlRenderTest, RoundShapesGetCoarserAsTheyGetSmallerOnScreen) {
+    // A 1 m sphere straight ahead: fewer triangles the farther it is, never none while in view.
+    const struct {
+        float distance;  // metres
+        int maxTriangles, minTriangles;
+    } cases[] = {{3, 1000, 400}, {20, 100, 50}, {60, 40, 8}};
+    int previous = 1 << 30;
+    for (const auto& c : cases) {
+        renderer_->BeginFrame(device_->Width(), device_->Height());
+        renderer_->Submit(renderer_->Builtin(BuiltinMesh::Sphere),
+                          glm::translate(Mat4(1), Vec3{0, 0, c.distance}), Glow({1, 0, 0, 1}));
+        CameraView camera;
+        camera.clear = ClearMode::SolidColor;
+        renderer_->Render(camera, Plain());
+        const int triangles = renderer_->LastStats().triangles;
+        EXPECT_LE(triangles, c.maxTriangles) << "at " << c.distance << " m";
+        EXPECT_GE(triangles, c.minTriangles) << "at " << c.distance << " m";
+        EXPECT_LT(triangles, previous);
+        previous = triangles;
+    }
+}
+
+TEST_F(GlRenderTest, MapViewsLeaveOutWhatIsTooSmallToSeeOnThem) {
+    // A map of a whole district shows a person-sized part as a speck; a close one shows it.
+    const struct {
+        float halfHeight;  // metres
+        int instances;
+    } cases[] = {{6, 2}, {45, 1}, {300, 0}};
+    for (const auto& c : cases) {
+        renderer_->BeginFrame(device_->Width(), device_->Height());
+        renderer_->Submit(renderer_->Builtin(BuiltinMesh::Sphere), glm::scale(Mat4(1), Vec3{0.4f}),
+                          Glow({1, 0, 0, 1}));
+        renderer_->Submit(renderer_->Builtin(BuiltinMesh::Cube),
+                          glm::scale(glm::translate(Mat4(1), Vec3{2, 0, 0}), Vec3{3}),
+                          Glow({0, 1, 0, 1}));
+        CameraView map = TopDown();
+        map.orthographicSize = c.halfHeight;
+        renderer_->Render(map, Plain());
+        EXPECT_EQ(renderer_->LastStats().instances, c.instances) << "half height " << c.halfHeight;
+    }
+}
+
 TEST_F(GlRenderTest, CamerasDrawIntoTheirViewportOfARenderTarget) {
     RenderTarget target;
     ASSERT_TRUE(target.Create(64, 32));

@@ -1,0 +1,57 @@
+// Map cameras: drawn only while the UI shows their picture, and the UI gets a finished picture
+// (the one drawn the frame before), never the one being drawn.
+#include <gtest/gtest.h>
+
+#include "engine/render/MeshRenderer.h"
+#include "tests/support/DrawnWorld.h"
+
+namespace hc {
+namespace {
+
+TEST(MapPicturesTest, AMapIsDrawnOnlyWhileShownAndShowsTheFinishedPicture) {
+    test::DrawnWorld drawn;
+    if (!drawn.Open("map pictures", 160, 90))
+        GTEST_SKIP() << "no GL context: " << drawn.device.Error();
+    std::string error;
+    ASSERT_TRUE(drawn.StartRendering(&error)) << error;
+    World& world = drawn.world;
+    RenderSystem& render = *drawn.render;
+    drawn.AddEye();
+    SceneObject* mapEye = world.CreateObject("Map Eye");
+    mapEye->transform().SetPosition({0, 20, 0});
+    mapEye->transform().SetEuler({90, 0, 0});
+    auto* map = mapEye->Add<Camera>();
+    map->orthographic = true;
+    map->orthographicSize = 4;
+    map->targetTexture = "map";
+    world.CreateObject("Box")->Add<MeshRenderer>();
+    world.Frame(0.05f);  // new components go live in their first frame
+
+    // One box, seen by the main camera and (when drawn) by the map camera.
+    auto mapDrawn = [&] { return render.renderer().FrameStats().instances == 2; };
+    render.Draw(world, 1);
+    EXPECT_FALSE(mapDrawn()) << "nobody asked for the map yet";
+    EXPECT_EQ(render.TextureFor("map").id, 0u);
+
+    render.Draw(world, 1);
+    EXPECT_TRUE(mapDrawn()) << "asked for in the frame before";
+    EXPECT_EQ(render.TextureFor("map").id, 0u) << "this frame's picture is not finished";
+    render.Draw(world, 1);
+    EXPECT_TRUE(mapDrawn());
+    const TextureRef shown = render.TextureFor("map");
+    EXPECT_NE(shown.id, 0u) << "the picture of the frame before";
+    render.Draw(world, 1);
+    EXPECT_TRUE(mapDrawn());
+    const TextureRef next = render.TextureFor("map");
+    EXPECT_NE(next.id, 0u);
+    EXPECT_NE(next.id, shown.id) << "the two pictures take turns";
+
+    render.Draw(world, 1);  // asked for in the frame before: still drawn once
+    EXPECT_TRUE(mapDrawn());
+    render.Draw(world, 1);
+    EXPECT_FALSE(mapDrawn()) << "hidden maps cost nothing";
+    EXPECT_EQ(render.TextureFor("nothing by this name").id, 0u);
+}
+
+}  // namespace
+}  // namespace hc
