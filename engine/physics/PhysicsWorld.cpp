@@ -17,8 +17,9 @@ bool IsDynamicObject(const btCollisionObject* o) {
 
 }  // namespace
 
-// Pair filter: layer matrix, no pairs inside one body, solid pairs need a dynamic body and pairs
-// with a trigger need at least one body (as static-only pairs never raise events).
+// Pair filter: layer matrix, no pairs inside one body or one touch group, solid pairs need a
+// dynamic body and pairs with a trigger need at least one body (as static-only pairs never raise
+// events).
 class LayerFilter : public btOverlapFilterCallback {
   public:
     explicit LayerFilter(const PhysicsWorld::Impl& w) : w_(w) {}
@@ -28,6 +29,7 @@ class LayerFilter : public btOverlapFilterCallback {
         if (!o0 || !o1) return false;
         const int body0 = o0->getUserIndex2(), body1 = o1->getUserIndex2();
         if (body0 != 0 && body0 == body1) return false;
+        if (o0->getUserIndex3() > 0 && o0->getUserIndex3() == o1->getUserIndex3()) return false;
         const bool trig = (o0->getCollisionFlags() & kObjectIsTrigger) ||
                           (o1->getCollisionFlags() & kObjectIsTrigger);
         if (trig) {
@@ -154,6 +156,9 @@ void PhysicsWorld::Impl::AddStaticObject(ColliderRec& c) {
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.desc.isTrigger) flags |= kObjectIsTrigger;
     c.object->setCollisionFlags(flags);
+    // Static things never move: marked asleep, a pair of one with a sleeping body is not tested
+    // again every step (Bullet tests pairs where either side is awake).
+    c.object->setActivationState(ISLAND_SLEEPING);
     if (c.desc.enabled) {
         world->addCollisionObject(c.object.get(), static_cast<int>(1u << c.desc.layer), -1);
         c.objectInWorld = true;
