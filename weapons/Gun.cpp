@@ -49,6 +49,7 @@ void Gun::Reflect(TypeBuilder<Gun>& b) {
         .Field("bulletDestroyTime", &Gun::bulletDestroyTime)
         .Field("fireClip", &Gun::fireClip)
         .Field("dryFireClip", &Gun::dryFireClip)
+        .Field("reloadClip", &Gun::reloadClip)
         .Field("muzzleFlash", &Gun::muzzleFlash)
         .Field("flashPositionCorrector", &Gun::flashPositionCorrector)
         .Field("flashRotationCorrector", &Gun::flashRotationCorrector)

@@ -2,8 +2,8 @@
 // A gun on a slot of a weapon holder. While its slot is shown it reads its trigger, keeps the fire
 // interval and fires one projectile per muzzle point with a flash, shells and a sound. It counts
 // a magazine and a reserve and asks the animator for a reload when the magazine runs dry; the
-// reload animation completes it through WeaponManager.Reload. Agents' guns fire on their own and
-// aim at the hero.
+// reload animation completes it through WeaponManager.Reload, which also plays the reload clip.
+// Agents' guns fire on their own and aim at the hero.
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +47,7 @@ class Gun : public Component {
     float bulletDestroyTime = 0;
     std::shared_ptr<const AudioClip> fireClip;
     std::shared_ptr<const AudioClip> dryFireClip;
+    std::shared_ptr<const AudioClip> reloadClip;  // played when a reload completes
     Ref<SceneObject> muzzleFlash;
     Vec3 flashPositionCorrector{0};
     Vec3 flashRotationCorrector{0};

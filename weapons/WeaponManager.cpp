@@ -145,7 +145,10 @@ void WeaponManager::DisableAllWeapons() {
 void WeaponManager::Reload() {
     if (SceneObject* slot = CurrentSlot())
         if (!IsEmptyHand(*slot))
-            if (Gun* gun = slot->Get<Gun>()) gun->Reload();
+            if (Gun* gun = slot->Get<Gun>()) {
+                gun->PlayReloadAudio(gun->reloadClip);
+                gun->Reload();
+            }
 }
 
 void WeaponManager::SetHudText(const std::string& text) const {

@@ -11,6 +11,7 @@
 #include "bench/common/FrameTimes.h"
 #include "city/NPCHealthManager.h"
 #include "city/VehicleHealthManager.h"
+#include "engine/anim/RagdollController.h"
 #include "engine/log/Log.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneManager.h"
@@ -55,11 +56,13 @@ int main(int argc, char** argv) {
 
     // The street south of the start: people in two rows, cars parked along both kerbs.
     std::vector<NPCHealthManager*> people;
+    std::vector<Ref<RagdollController>> ragdolls;
     for (int i = 0; i < (has('r') ? 20 : 0); ++i) {
         SceneObject* p = world.Spawn(
             *person, {-5.0f + (i % 5) * 2.5f, 0.05f, -42.0f - (i / 5) * 2.5f}, math::kIdentity);
         p->SetActive(true);
         people.push_back(p->Get<NPCHealthManager>());
+        ragdolls.emplace_back(p->Get<RagdollController>());
     }
     std::vector<VehicleHealthManager*> cars;
     for (int i = 0; i < (has('c') ? 10 : 0); ++i) {
@@ -74,6 +77,7 @@ int main(int argc, char** argv) {
 
     bench::FrameTimes times;
     int shots = 0;
+    int restFrame = -1;  // first frame on which every ragdoll lies still
     for (int i = 0; i < frames; ++i) {
         if (has('x') && i % 10 == 0 && i < 50) {
             SceneObject* r =
@@ -90,6 +94,9 @@ int main(int argc, char** argv) {
             world.Destroy(b, 2);
         }
         times.Frame(world, 0.05f);
+        const bool allStill = std::all_of(ragdolls.begin(), ragdolls.end(),
+                                          [](const auto& r) { return r.get() && r->atRest(); });
+        if (allStill && restFrame < 0) restFrame = i;
     }
     const bench::FrameSummary summary = times.Summary();
     int exploded = 0;
@@ -97,7 +104,8 @@ int main(int argc, char** argv) {
         if (obj && obj->name == "Explosion" && obj->activeInScene()) ++exploded;
     std::printf(
         "fight in the play scene (20 ragdolls, 10 burning cars, 5 rockets, %d bullets fired, %d "
-        "blasts still showing): frame %.3f ms mean, %.3f ms median, %.3f ms worst over %d frames\n",
-        shots, exploded, summary.mean, summary.median, summary.worst, frames);
+        "blasts still showing): frame %.3f ms mean, %.3f ms median, %.3f ms worst over %d frames; "
+        "every ragdoll asleep by frame %d\n",
+        shots, exploded, summary.mean, summary.median, summary.worst, frames, restFrame);
     return 0;
 }

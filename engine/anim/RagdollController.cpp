@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
+#include "engine/world/Time.h"
 
 namespace hc {
 
@@ -126,9 +127,17 @@ void RagdollController::PhysicsStep() {
         if (Transform* b = p.bone.get()) pw.MovePose(p.body, {b->position(), b->rotation()});
 }
 
+bool RagdollController::atRest() const {
+    PhysicsSystem* s = world().GetSystem<PhysicsSystem>();
+    return s && ragdoll_.AtRest(s->world());
+}
+
 void RagdollController::AfterUpdate() {
     if (!ragdoll_.Released()) return;
     PhysicsWorld& pw = PhysicsSystem::Of(world()).world();
+    // Asleep, the parts do not move: the bones already hold their poses.
+    if (ragdoll_.AtRest(pw)) return;
+    ragdoll_.Settle(pw, Time::frameTime());
     // Parents before children: each bone takes its part's pose in world space.
     for (const PartBody& p : parts_)
         if (Transform* b = p.bone.get()) {

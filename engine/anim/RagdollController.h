@@ -22,6 +22,8 @@ class RagdollController : public Component {
     // Makes the parts dynamic, switches the animator and the object's own colliders off.
     void Release();
     bool released() const { return ragdoll_.Released(); }
+    // Released and lying still: every part asleep.
+    bool atRest() const;
     // Number of parts found on the skeleton (0 before Start or without a humanoid skeleton).
     int partCount() const { return static_cast<int>(parts_.size()); }
 

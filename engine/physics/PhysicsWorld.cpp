@@ -157,6 +157,9 @@ void PhysicsWorld::Impl::AddStaticObject(ColliderRec& c) {
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.desc.isTrigger) flags |= kObjectIsTrigger;
     c.object->setCollisionFlags(flags);
+    // Static things never move: marked asleep, a pair of one with a sleeping body is not tested
+    // again every step (Bullet tests pairs where either side is awake).
+    c.object->setActivationState(ISLAND_SLEEPING);
     if (c.desc.enabled) {
         world->addCollisionObject(c.object.get(), static_cast<int>(1u << c.desc.layer), -1);
         c.objectInWorld = true;

@@ -77,6 +77,15 @@ class PhysicsWorld {
     float EffectiveMass(BodyId id, const Vec3& worldPoint, const Vec3& dir) const;
     bool IsSleeping(BodyId id) const;
     void WakeUp(BodyId id);
+    // Speeds (m/s, rad/s) below which a dynamic body counts as still; a body that stays still
+    // for two seconds, with everything touching it, falls asleep until something wakes it.
+    void SetRestSpeeds(BodyId id, float linear, float angular);
+    // Resistance against rolling and spinning on what the body touches (0 = none, the default):
+    // without it round parts lying on the ground can roll on for ever.
+    void SetRollingFriction(BodyId id, float friction);
+    // Stops a dynamic body and lets it sleep as soon as everything touching it agrees; a push,
+    // a move or a hit from an awake body wakes it again.
+    void PutToSleep(BodyId id);
     void AddForce(BodyId id, const Vec3& force, ForceKind mode = ForceKind::Force);
     void AddForceAtPosition(BodyId id, const Vec3& force, const Vec3& worldPoint,
                             ForceKind mode = ForceKind::Force);

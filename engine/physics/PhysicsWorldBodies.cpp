@@ -246,6 +246,24 @@ bool PhysicsWorld::IsSleeping(BodyId id) const {
 void PhysicsWorld::WakeUp(BodyId id) {
     if (BodyRec* b = impl_->Body(id)) b->rb->activate(true);
 }
+void PhysicsWorld::SetRestSpeeds(BodyId id, float linear, float angular) {
+    if (BodyRec* b = impl_->Body(id))
+        b->rb->setSleepingThresholds(std::max(linear, 0.0f), std::max(angular, 0.0f));
+}
+void PhysicsWorld::PutToSleep(BodyId id) {
+    BodyRec* b = impl_->Body(id);
+    if (!b || b->desc.isKinematic) return;
+    b->rb->setLinearVelocity(btVector3(0, 0, 0));
+    b->rb->setAngularVelocity(btVector3(0, 0, 0));
+    b->rb->setActivationState(ISLAND_SLEEPING);
+}
+void PhysicsWorld::SetRollingFriction(BodyId id, float friction) {
+    BodyRec* b = impl_->Body(id);
+    if (!b) return;
+    const float f = std::isfinite(friction) ? std::max(friction, 0.0f) : 0.0f;
+    b->rb->setRollingFriction(f);
+    b->rb->setSpinningFriction(f);
+}
 
 void PhysicsWorld::AddForce(BodyId id, const Vec3& f, ForceKind mode) {
     BodyRec* b = impl_->Body(id);

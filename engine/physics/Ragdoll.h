@@ -1,6 +1,7 @@
 #pragma once
 // A set of jointed bodies that stay kinematic (following their poses, e.g. an animated skeleton)
-// until Release makes them all dynamic at once.
+// until Release makes them all dynamic at once. The bodies of one set never touch each other, and
+// once released they fall asleep when they lie still.
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -20,6 +21,12 @@ class Ragdoll {
     // Makes every body dynamic, keeping the velocities they had from their kinematic motion.
     void Release(PhysicsWorld& world);
     bool Released() const { return released_; }
+    // Released and every body asleep.
+    bool AtRest(const PhysicsWorld& world) const;
+    // Called once a frame after release: a set whose middle has stayed within kRagdollSettleDrift
+    // for kRagdollSettleTime is put (back) to sleep. Limbs of bodies lying on each other can
+    // twitch for ever without ever getting still enough to sleep by themselves.
+    void Settle(PhysicsWorld& world, float dt);
     const std::vector<BodyId>& Bodies() const { return bodies_; }
     const std::vector<JointId>& Joints() const { return joints_; }
 
@@ -27,6 +34,16 @@ class Ragdoll {
     std::vector<BodyId> bodies_;
     std::vector<JointId> joints_;
     bool released_ = false;
+    Vec3 stillAt_{0};     // middle of the set when it last moved
+    float stillFor_ = 0;  // seconds since then
 };
+
+// Below these speeds (m/s, rad/s) a released part counts as still. Limbs resting on each other
+// keep a slight jitter, so the world's default for single bodies would keep them awake forever.
+inline constexpr float kRagdollRestSpeed = 0.5f;
+inline constexpr float kRagdollRestSpin = 1.5f;
+inline constexpr float kRagdollSettleDrift = 0.3f;
+inline constexpr float kRagdollRollingFriction = 0.05f;
+inline constexpr float kRagdollSettleTime = 3.0f;
 
 }  // namespace hc

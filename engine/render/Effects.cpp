@@ -1,5 +1,7 @@
 #include "engine/render/Effects.h"
 
+#include <algorithm>
+
 #include "engine/world/World.h"
 
 namespace hc {
@@ -108,6 +110,9 @@ void BeamEffect::Endpoints(Vec3& from, Vec3& to) const {
     Vec3 d = end - from;
     float len = math::Magnitude(d);
     to = len > maxLength && len > 0 ? from + d / len * maxLength : end;
+    // The gap never swallows the whole beam: at least its far end stays.
+    if (startGap > 0 && len > 0)
+        from += d / len * std::min(startGap, 0.9f * std::min(len, maxLength));
 }
 
 }  // namespace hc

@@ -113,6 +113,9 @@ class BeamEffect : public Component {
   public:
     float maxLength = 50;
     float width = 0.08f;
+    // Metres along the beam before it is drawn: a beam leaving a character's eyes starts in
+    // front of the face, where a camera behind the head still sees its glow.
+    float startGap = 0;
     Color color{1, 0.15f, 0.1f, 1};
     bool hasTarget = false;
     Vec3 target{0};
@@ -120,6 +123,7 @@ class BeamEffect : public Component {
         b.Base<Component>()
             .Field("maxLength", &BeamEffect::maxLength)
             .Field("width", &BeamEffect::width)
+            .Field("startGap", &BeamEffect::startGap)
             .Field("color", &BeamEffect::color)
             .Method("SetMaxLength", &BeamEffect::SetMaxLength);
     }

@@ -61,6 +61,65 @@ TEST_F(RagdollTest, StaysKinematicUntilReleased) {
     EXPECT_NEAR(Gap(1), 0.6f, 0.05f);
 }
 
+TEST_F(RagdollTest, OnceDownItFallsAsleepAndAPushWakesIt) {
+    for (int s = 1; s <= 5; ++s) {  // walking along X when it dies
+        for (size_t i = 0; i < 3; ++i)
+            world_.MoveKinematic(ragdoll_.Bodies()[i], {0.03f * s, 3.0f - i * 0.6f, 0});
+        world_.Step(kDt);
+    }
+    for (BodyId b : ragdoll_.Bodies()) world_.SetAngularDrag(b, 0.3f);  // as a humanoid's parts
+    ragdoll_.Release(world_);
+    StepN(world_, 10);
+    EXPECT_FALSE(ragdoll_.AtRest(world_));  // still falling
+    int steps = 0;
+    for (; steps < 1000 && !ragdoll_.AtRest(world_); ++steps) {
+        world_.Step(kDt);
+        ragdoll_.Settle(world_, kDt);
+    }
+    ASSERT_TRUE(ragdoll_.AtRest(world_)) << "still awake after 20 s";
+    for (BodyId b : ragdoll_.Bodies()) EXPECT_LT(world_.GetPose(b).position.y, 0.5f);  // lying
+
+    // A blast wakes every part and throws them; they come to rest again afterwards.
+    for (BodyId b : ragdoll_.Bodies())
+        world_.ApplyExplosion(b, 20, {0.5f, 0, 0}, 5, 1, ForceKind::Impulse);
+    world_.Step(kDt);
+    ragdoll_.Settle(world_, kDt);
+    EXPECT_FALSE(ragdoll_.AtRest(world_));
+    EXPECT_GT(world_.Velocity(ragdoll_.Bodies()[0]).y, 0.5f);
+    for (steps = 0; steps < 1000 && !ragdoll_.AtRest(world_); ++steps) {
+        world_.Step(kDt);
+        ragdoll_.Settle(world_, kDt);
+    }
+    EXPECT_TRUE(ragdoll_.AtRest(world_));
+}
+
+TEST_F(RagdollTest, ItsOwnPartsNeverTouchButOthersDo) {
+    // A fourth part overlapping the shin without a joint, and a stranger's body overlapping it
+    // from the other side.
+    const Vec3 shin = world_.GetPose(ragdoll_.Bodies()[2]).position;
+    const BodyId own = world_.CreateBody(BodyAt(shin + Vec3{0.1f, 0, 0}, 5));
+    world_.AddCollider(own, Sphere({0, 0, 0}, 0.15f));
+    ragdoll_.AddBody(world_, own);
+    Ragdoll other;
+    const BodyId stranger = world_.CreateBody(BodyAt(shin + Vec3{-0.1f, 0, 0}, 5));
+    world_.AddCollider(stranger, Sphere({0, 0, 0}, 0.15f));
+    other.AddBody(world_, stranger);
+    ragdoll_.Release(world_);
+    other.Release(world_);
+    world_.Step(kDt);
+    bool ownTouch = false, strangerTouch = false;
+    const BodyId shinBody = ragdoll_.Bodies()[2];
+    for (const ContactEvent& e : world_.Events()) {
+        const auto is = [&](BodyId x, BodyId y) {
+            return (e.bodyA == x && e.bodyB == y) || (e.bodyA == y && e.bodyB == x);
+        };
+        ownTouch = ownTouch || is(shinBody, own);
+        strangerTouch = strangerTouch || is(shinBody, stranger);
+    }
+    EXPECT_FALSE(ownTouch);
+    EXPECT_TRUE(strangerTouch);
+}
+
 TEST_F(RagdollTest, DestroyingABodyRemovesItsJoints) {
     const JointId first = ragdoll_.Joints()[0], second = ragdoll_.Joints()[1];
     world_.DestroyBody(ragdoll_.Bodies()[1]);

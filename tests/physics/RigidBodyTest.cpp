@@ -238,6 +238,35 @@ TEST(BodyPropertyTest, DynamicColliderJoinsCompoundAndRests) {
     EXPECT_NEAR(math::Angle(p.rotation, math::kIdentity), 0.0f, 2.0f);
 }
 
+TEST(BodyPropertyTest, ABodyAtRestSleepsUntilSomethingChangesForIt) {
+    // A box on the ground falls asleep; setting what it already has (as a car controller does
+    // every step) leaves it asleep, a real change or a box dropped on it wakes it.
+    PhysicsWorld world;
+    world.AddTiledGround({0, 0, 0}, 50, 50, 10);
+    const BodyId b = world.CreateBody(BodyAt({0, 0.6f, 0}, 10));
+    world.AddCollider(b, Box({0, 0, 0}, Vec3(1)));
+    world.SetCenterOfMass(b, {0, -0.2f, 0});
+    StepN(world, 200);
+    ASSERT_TRUE(world.IsSleeping(b));
+    world.SetCenterOfMass(b, {0, -0.2f, 0});
+    world.Step(kDt);
+    EXPECT_TRUE(world.IsSleeping(b));
+    world.SetCenterOfMass(b, {0, -0.1f, 0});
+    EXPECT_FALSE(world.IsSleeping(b));
+    StepN(world, 200);
+    ASSERT_TRUE(world.IsSleeping(b));
+    const BodyId dropped = world.CreateBody(BodyAt({0, 2.0f, 0}, 10));
+    world.AddCollider(dropped, Box({0, 0, 0}, Vec3(0.5f)));
+    bool woke = false;
+    for (int i = 0; i < 50 && !woke; ++i) {
+        world.Step(kDt);
+        woke = !world.IsSleeping(b);
+    }
+    EXPECT_TRUE(woke);
+    StepN(world, 50);
+    EXPECT_NEAR(world.GetPose(dropped).position.y, 1.25f, 0.05f);  // resting on it
+}
+
 TEST(BodyPropertyTest, DestroyedIdsStayDead) {
     PhysicsWorld world;
     const BodyId a = FloatingBody(world, {0, 0, 0}, 1);

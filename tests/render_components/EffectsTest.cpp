@@ -72,6 +72,19 @@ TEST_F(EffectsTest, LineRendererPointsAndBeamCap) {
     beam->SetTarget({0, 0, 4});
     beam->Endpoints(a, b);
     EXPECT_NEAR(b.z, 4, 1e-4);
+    // A start gap moves only the drawn start, and never past the far end.
+    struct Case {
+        float gap, targetZ, startZ, endZ;
+    };
+    const Case cases[] = {{0.3f, 4, 0.3f, 4}, {0.3f, 30, 0.3f, 10}, {5, 2, 1.8f, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gap " << c.gap << " target " << c.targetZ);
+        beam->startGap = c.gap;
+        beam->SetTarget({0, 0, c.targetZ});
+        beam->Endpoints(a, b);
+        EXPECT_NEAR(a.z, c.startZ, 1e-4);
+        EXPECT_NEAR(b.z, c.endZ, 1e-4);
+    }
 }
 
 }  // namespace

@@ -110,6 +110,29 @@ TEST_F(GunTest, ReloadFillsTheMagazineFromTheReserve) {
     }
 }
 
+TEST_F(GunTest, AReloadPlaysTheGunsReloadClip) {
+    const auto clip = AudioClip::FromSamples("reload", std::vector<float>(4410, 0.1f));
+    const auto voices = [&] {
+        const AudioSystem* audio = world.GetSystem<AudioSystem>();
+        return audio ? const_cast<AudioSystem*>(audio)->mixer().voiceCount() : 0;
+    };
+    for (const bool withClip : {true, false}) {
+        SCOPED_TRACE(withClip ? "with a reload clip" : "without one");
+        MakeGun(Gun::ShootingMode::Semi, 0.2f, 0, 30);
+        gun->audioSource = gun->sceneObject().Add<AudioSource>();
+        if (withClip) gun->reloadClip = clip;
+        Frames(2);
+        const int voicesBefore = voices();
+        const long usesBefore = clip.use_count();
+        hero->Get<WeaponManager>()->Reload();
+        EXPECT_EQ(gun->bulletsInCurrentMag, 12);
+        EXPECT_EQ(voices(), voicesBefore + (withClip ? 1 : 0));
+        // The voice started is the reload clip's.
+        EXPECT_EQ(clip.use_count(), usesBefore + (withClip ? 1 : 0));
+        world.DestroyNow(hero);
+    }
+}
+
 TEST_F(GunTest, AnEmptyGunOnlyClicks) {
     MakeGun(Gun::ShootingMode::Auto, 0.1f, 0, 0);
     Trigger(true);
