@@ -235,6 +235,8 @@ void AIVehicle::Update() {
     AISteer = SmoothStep(AISteer, goal, steerSpeed / 3);
 
     AIControl();
+    // A light that is not green holds the throttle too (the lane step comes after the throttle).
+    if (trafficStop) AIAccel = stopTimer == 1 ? -currentFwdSpeed / 100 : 0;
 
     if (Transform* next = nextNode.get()) {
         const Vec3 local = transform().WorldToLocalPoint(next->position());

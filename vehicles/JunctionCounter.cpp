@@ -29,7 +29,6 @@ void JunctionCounter::Reflect(TypeBuilder<JunctionCounter>& b) {
     using J = JunctionCounter;
     b.Base<Component>()
         .Field("junction", &J::junction)
-        .Field("boxHalfSize", &J::boxHalfSize)
         .State("fromNorth", &J::fromNorth)
         .State("fromEast", &J::fromEast)
         .State("fromSouth", &J::fromSouth)
@@ -38,6 +37,18 @@ void JunctionCounter::Reflect(TypeBuilder<JunctionCounter>& b) {
         .State("onYellow", &J::onYellow)
         .State("onRed", &J::onRed)
         .State("stoppedAtRed", &J::stoppedAtRed);
+}
+
+void JunctionCounter::Start() {
+    if (junction) return;
+    float best = math::kInfinity;
+    for (WaysControl* wc : world().FindAll<WaysControl>()) {
+        const float d = math::Distance(wc->transform().position(), transform().position());
+        if (d < best) {
+            best = d;
+            junction = wc;
+        }
+    }
 }
 
 void JunctionCounter::Update() {
@@ -55,28 +66,32 @@ void JunctionCounter::Update() {
 
     for (AIVehicle* v : world().Live<AIVehicle>()) {
         if (!v || !v->AIActive) continue;
-        const Vec3 local = centre.WorldToLocalPoint(v->transform().position());
-        const bool in = std::fabs(local.x) <= boxHalfSize && std::fabs(local.z) <= boxHalfSize;
-        if (!in) {
+        const Transform* at = v->currentNode.get();
+        // Waiting: standing at one of our approach nodes while it shows red.
+        if (at && at != &centre) {
             std::erase_if(inside_, [v](const Ref<AIVehicle>& r) { return r.get() == v; });
-            const Transform* at = v->currentNode.get();
-            const bool atOurLight =
-                at && std::any_of(std::begin(armNode), std::end(armNode), [at](const Node* n) {
+            const bool atOurRed =
+                std::any_of(std::begin(armNode), std::end(armNode), [at](const Node* n) {
                     return n && &n->transform() == at && n->trafficMode == TrafficMode::Stop;
                 });
-            if (atOurLight && v->trafficStop && v->vehicleSpeed < 1 && !Listed(waiting_, v)) {
+            if (atOurRed && v->trafficStop && v->vehicleSpeed < 1 && !Listed(waiting_, v)) {
                 ++stoppedAtRed;
                 waiting_.push_back(v);
             }
             continue;
         }
-        if (Listed(inside_, v)) continue;
+        // A pass: the vehicle has just taken the junction as its current node, coming from the
+        // approach node it reached last; counted by that node's arm and light at this moment.
+        if (at != &centre || Listed(inside_, v)) continue;
         inside_.push_back(v);
         std::erase_if(waiting_, [v](const Ref<AIVehicle>& r) { return r.get() == v; });
-        const int arm = ArmOf(local);
+        int arm = -1;
+        for (int a = 0; a < 4; ++a)
+            if (armNode[a] && &armNode[a]->transform() == v->lastNode.get()) arm = a;
+        if (arm < 0) continue;  // not come in along one of our lanes (spawned or pushed here)
         int* from[4] = {&fromNorth, &fromEast, &fromSouth, &fromWest};
         ++*from[arm];
-        const TrafficMode light = armNode[arm] ? armNode[arm]->trafficMode : TrafficMode::Go;
+        const TrafficMode light = armNode[arm]->trafficMode;
         ++(light == TrafficMode::Go ? onGreen : light == TrafficMode::Wait ? onYellow : onRed);
     }
 }

@@ -57,7 +57,7 @@ class TrafficWorld : public CharacterWorld {
         Node* approach() const { return a.back(); }  // governs traffic into the middle junction
     };
     Road StraightRoad() {
-        Strip(-20, 220);
+        Strip(-20, 240);
         SceneObject* root = world.CreateObject("Road");
         root->SetActive(false);
         auto junction = [&](float z) {
@@ -68,8 +68,8 @@ class TrafficWorld : public CharacterWorld {
         };
         WaysControl* j0 = junction(0);
         Road road;
-        road.middle = junction(100);
-        WaysControl* j2 = junction(200);
+        road.middle = junction(105);
+        WaysControl* j2 = junction(210);
         auto path = [&](const char* name, float z0, WaysControl* from, WaysControl* to) {
             SceneObject* p = world.CreateObject(name, &root->transform());
             std::vector<Node*> nodes;
@@ -93,7 +93,7 @@ class TrafficWorld : public CharacterWorld {
             return nodes;
         };
         road.a = path("A", 15, j0, road.middle);
-        road.b = path("B", 115, road.middle, j2);
+        road.b = path("B", 125, road.middle, j2);
         j0->way1 = &road.a.front()->transform();
         j0->way1Mode = 1;
         road.middle->way1 = &road.a.back()->transform();
@@ -118,6 +118,11 @@ class TrafficWorld : public CharacterWorld {
         return ai;
     }
     static float Front(const AIVehicle* v) { return v->raycastPoint->position().z; }
+    // Past the middle junction: driving the second path.
+    static bool OnPathB(const Road& road, const AIVehicle* v) {
+        return std::any_of(road.b.begin(), road.b.end(),
+                           [v](const Node* n) { return &n->transform() == v->currentNode.get(); });
+    }
 
     WantedLevelManager* wanted = nullptr;
 };
@@ -546,6 +551,105 @@ TEST_F(TrafficWorld, TheRemoverCountsOutWhatItRemovesOnce) {
     far->Add<DestroyEntity>()->vehicle = true;
     Frames(2);
     EXPECT_TRUE(far->activeInScene());
+}
+
+// The middle junction lies at z = 105, its zebra from 7 to 10 m before it. A street car's feelers
+// start 0.2 m behind its front bumper.
+constexpr float kStopLine = 105 - 10;
+
+TEST_F(TrafficWorld, ACarStopsAtRedBeforeTheCrossingAndGoesOnGreen) {
+    Road road = StraightRoad();
+    road.approach()->trafficMode = TrafficMode::Stop;
+    AIVehicle* car = CarOnA(road, 16);
+    ASSERT_TRUE(car);
+    Frames(300);  // 15 s: there and standing
+    EXPECT_LT(Front(car), kStopLine);
+    EXPECT_GT(Front(car), kStopLine - 15);
+    EXPECT_LT(car->vehicleSpeed, 0.5f);
+    EXPECT_TRUE(car->trafficStop);
+    EXPECT_TRUE(car->AIBrake);
+    EXPECT_EQ(car->AIAccel, 0);
+    EXPECT_EQ(car->currentNode.get(), &road.approach()->transform());
+    // Yellow holds it as well.
+    road.approach()->trafficMode = TrafficMode::Wait;
+    Frames(40);
+    EXPECT_LT(Front(car), kStopLine);
+    road.approach()->trafficMode = TrafficMode::Go;
+    int frames = 0;
+    while (!OnPathB(road, car) && frames++ < 300) Frames(1);
+    EXPECT_TRUE(OnPathB(road, car)) << "still at z " << car->transform().position().z;
+    EXPECT_FALSE(car->trafficStop);
+    // It keeps right of the node line all the way.
+    EXPECT_GT(car->transform().position().x, 1.5f);
+}
+
+TEST_F(TrafficWorld, ABlockedCarHonksWaitsThenBacksOff) {
+    Road road = StraightRoad();
+    Box("Wall", {0, 1, 60}, {40, 2, 1});
+    AIVehicle* car = CarOnA(road, 16);
+    ASSERT_TRUE(car);
+    AudioSource* horn = car->horn.get();
+    ASSERT_TRUE(horn);
+    int frame = 0;
+    while (!car->RearGear && frame++ < 400) Frames(1);
+    ASSERT_TRUE(car->RearGear);
+    EXPECT_TRUE(horn->isPlaying());  // one honk
+    EXPECT_GE(car->waitingTime, 1.9f);
+    EXPECT_LE(car->waitingTime, 10.0f);
+    EXPECT_LT(Front(car), 60);
+    // Waiting: no throttle until the waiting time is over, then a second of braking.
+    while (car->waitingTime > 0) {
+        EXPECT_EQ(car->AIAccel, 0);
+        Frames(1);
+    }
+    int braking = 0;
+    while (car->stopTimer < 1 && braking < 40) {
+        Frames(1);
+        ++braking;
+        EXPECT_TRUE(car->AIBrake);
+    }
+    EXPECT_GE(braking, 19);
+    EXPECT_LE(braking, 21);
+    // Backing off: reverse throttle, mirrored steering, and the car moves away from the wall.
+    const float before = car->transform().position().z;
+    Frames(10);
+    EXPECT_LT(car->AIAccel, 0);
+    Frames(30);
+    EXPECT_LT(car->transform().position().z, before - 0.5f);
+}
+
+TEST_F(TrafficWorld, CarsQueueBehindOneStandingAtRedAndAllGoOnGreen) {
+    Road road = StraightRoad();
+    road.approach()->trafficMode = TrafficMode::Stop;
+    std::vector<AIVehicle*> cars;
+    for (auto [z, node] : {std::pair{46.0f, size_t{3}}, {30.0f, size_t{1}}, {16.0f, size_t{0}}}) {
+        cars.push_back(CarOnA(road, z, node));
+        ASSERT_TRUE(cars.back());
+    }
+    Frames(400);  // 20 s
+    for (size_t i = 0; i < cars.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(cars[i]->vehicleSpeed, 0.5f);
+        EXPECT_TRUE(cars[i]->trafficStop);
+        EXPECT_TRUE(cars[i]->AIBrake);
+        EXPECT_FALSE(cars[i]->RearGear);  // queued, not blocked
+        if (i) {
+            // Behind the one ahead, with room between them.
+            const float gap =
+                cars[i - 1]->transform().position().z - 2.1f - (Front(cars[i]) + 0.2f);
+            EXPECT_GT(gap, 0.2f);
+        }
+    }
+    EXPECT_LT(Front(cars[0]), kStopLine);
+    road.approach()->trafficMode = TrafficMode::Go;
+    int frames = 0;
+    std::set<const AIVehicle*> through;
+    while (through.size() < cars.size() && frames++ < 800) {
+        Frames(1);
+        for (const AIVehicle* c : cars)
+            if (OnPathB(road, c)) through.insert(c);
+    }
+    EXPECT_EQ(through.size(), cars.size());
 }
 
 }  // namespace
