@@ -37,8 +37,17 @@ AIContoller* AIContoller::manager() {
     return FindSingleton(manager_);
 }
 
+// Salt of the traffic's fork of the world's random numbers.
+constexpr uint64_t kTrafficSalt = 0x7261666669635ull;
+
+RandomGenerator& TrafficRandom(World& w) {
+    AIContoller* m = AIContoller::manager();
+    return m ? m->random() : w.random();
+}
+
 void AIContoller::OnCreate() {
     manager_ = this;
+    random_ = world().random().Fork(kTrafficSalt);
     if (PlayerCamera* cam = playerCamera.get()) player = &cam->transform();
     wantedLevelManager = Get<WantedLevelManager>();
     maxVehicles = maxCars;

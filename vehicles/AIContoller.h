@@ -7,6 +7,7 @@
 
 #include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/world/Random.h"
 
 namespace hc {
 
@@ -44,8 +45,17 @@ class AIContoller : public Component {
     void Update() override;
     void DrawOverlay() override;
 
+    // The traffic's own random numbers (spawn draws, drivers' choices), forked from the world's
+    // generator when the manager is made, so that traffic leaves the rest of the game's random
+    // sequence as it would be without it.
+    RandomGenerator& random() { return random_; }
+
   private:
     static Ref<AIContoller> manager_;
+    RandomGenerator random_;
 };
+
+// The scene's traffic random numbers, or the world's when there is no traffic manager.
+RandomGenerator& TrafficRandom(World& w);
 
 }  // namespace hc

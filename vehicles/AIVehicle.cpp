@@ -113,7 +113,7 @@ void AIVehicle::Reflect(TypeBuilder<AIVehicle>& b) {
 
 void AIVehicle::Start() {
     copAI = Get<CopVehicleAI>();
-    RandomGenerator& rng = world().random();
+    RandomGenerator& rng = TrafficRandom(world());
     randomDir = rng.Range(0, 10) > 4 ? 1.0f : -1.0f;
     randomAngle = rng.Range(10, 30);
     if (AIContoller* m = AIContoller::manager()) player = m->player;
@@ -142,7 +142,7 @@ Transform& AIVehicle::Origin() {
 
 void AIVehicle::Blocked(float lowWait, float highWait) {
     if (waitingTime == 0 && !RearGear) {
-        waitingTime = copAI ? kPoliceWait : world().random().Range(lowWait, highWait);
+        waitingTime = copAI ? kPoliceWait : TrafficRandom(world()).Range(lowWait, highWait);
         if (AudioSource* h = horn.get()) h->Play();
     }
     RearGear = true;
@@ -313,7 +313,7 @@ Transform* AIVehicle::RandomWay(Transform* node, int maxWays) {
             if (Transform* exit = junction->Way(k); exit && exit != lastNode.get())
                 choices[count++] = k;
         if (count > 0) {
-            const int r = choices[world().random().Range(0, count)];
+            const int r = choices[TrafficRandom(world()).Range(0, count)];
             Transform* exit = junction->Way(r);
             randomWays = r;
             oneWay = junction->WayMode(r) == 0;
@@ -332,7 +332,7 @@ Transform* AIVehicle::RandomWay(Transform* node, int maxWays) {
 void AIVehicle::widthDistanceRefrash(Node* node) {
     if (!node) return;
     const float w = node->widthDistance;
-    RandomGenerator& rng = world().random();
+    RandomGenerator& rng = TrafficRandom(world());
     if (oneWay) {
         if (maxWidthDistance != w) {
             maxWidthDistance = w;

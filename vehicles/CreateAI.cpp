@@ -49,22 +49,14 @@ bool CreateAI::InMainView(World& w, const Vec3& min, const Vec3& max) {
     SceneObject* g = w.FindTagged("MainCamera");
     const Camera* cam = g ? g->Get<Camera>() : nullptr;
     if (!cam || !cam->isLive()) return false;
-    CameraView v;
-    v.position = cam->transform().position();
-    v.rotation = cam->transform().rotation();
-    v.orthographic = cam->orthographic;
-    v.fieldOfView = cam->fieldOfView;
-    v.orthographicSize = cam->orthographicSize;
-    v.nearClip = cam->nearClipPlane;
-    v.farClip = cam->farClipPlane;
-    return Frustum(v.ViewProjection(kViewAspect)).Box(min, max);
+    return Frustum(cam->View().ViewProjection(kViewAspect)).Box(min, max);
 }
 
 void CreateAI::Update() {
     AIContoller* m = AIContoller::manager();
     if (!m) return;
     const float ft = world().time().frameTime;
-    RandomGenerator& rng = world().random();
+    RandomGenerator& rng = TrafficRandom(world());
     if (createHumans && !m->humansPrefabs.empty()) {
         if (humanTimer == 0) {
             const auto count = static_cast<int>(m->humansPrefabs.size());
@@ -97,7 +89,7 @@ void CreateAI::Update() {
 void CreateAI::InstantiateVehicle(Node& CurrentNode) {
     AIContoller* m = AIContoller::manager();
     if (!m || m->vehiclesPrefabs.empty()) return;
-    RandomGenerator& rng = world().random();
+    RandomGenerator& rng = TrafficRandom(world());
     Transform& at = CurrentNode.transform();
     const bool free = !TaggedNear(at.position(), offsetDistance, {"Vehicle"});
     AIVehicle = m->vehiclesPrefabs[rng.Range(0, static_cast<int>(m->vehiclesPrefabs.size()))];
@@ -145,7 +137,7 @@ void CreateAI::InstantiateVehicle(Node& CurrentNode) {
 void CreateAI::CeateAIHuman(const SceneObject& human) {
     AIContoller* m = AIContoller::manager();
     if (!m) return;
-    const Vec3 p = transform().position() + world().random().PointInSphere() * kPeopleRadius;
+    const Vec3 p = transform().position() + TrafficRandom(world()).PointInSphere() * kPeopleRadius;
     NavMeshHit hit;
     if (!NavMesh::NearestPoint(p, kPeopleRadius, NavMesh::AllAreas, hit)) return;
     if (TaggedNear(hit.position, kPeopleClearance, {"Human", "Vehicle"})) return;

@@ -652,5 +652,23 @@ TEST_F(TrafficWorld, CarsQueueBehindOneStandingAtRedAndAllGoOnGreen) {
     EXPECT_EQ(through.size(), cars.size());
 }
 
+// Water restarts the scene for the hero's drive only: a street car that ends up in it does not.
+TEST_F(TrafficWorld, AStreetCarInTheWaterDoesNotRestartTheScene) {
+    Strip(-20, 40);
+    SceneObject* water = Box("Water", {0, -1.5f, 60}, {40, 3, 40});
+    water->SetTag("Water");
+    water->Get<BoxCollider>()->isTrigger = true;
+    SceneObject* far = world.CreateObject("Beyond");
+    far->transform().SetPosition({4, 0.5f, 200});
+    SceneObject* tpl = Template("templates/traffic_car.json");
+    ASSERT_TRUE(tpl);
+    SceneObject* car = world.Spawn(*tpl, {4, 0.5f, 0}, math::kIdentity);
+    car->Get<AIVehicle>()->nextNode = &far->transform();
+    Log::Capture log;
+    Frames(200);
+    EXPECT_GT(car->transform().position().z, 40);  // it went in
+    EXPECT_EQ(log.Count(LogLevel::Warning, "drove into water"), 0);
+}
+
 }  // namespace
 }  // namespace hc::test
