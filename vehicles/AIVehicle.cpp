@@ -150,7 +150,8 @@ void AIVehicle::Blocked(float lowWait, float highWait) {
 
 bool AIVehicle::Feel(float& p, float& q) {
     Transform& from = Origin();
-    const RigidBody* own = sceneObject().FindInParents<RigidBody>();
+    if (!ownBody_) ownBody_ = sceneObject().FindInParents<RigidBody>();
+    const RigidBody* own = ownBody_.get();
     bool hitAny = false;
     for (int i = 0; i < static_cast<int>(std::size(kFeelers)); ++i) {
         const Feeler& ray = kFeelers[i];
@@ -254,7 +255,13 @@ void AIVehicle::AIControl() {
     Transform* cur = currentNode.get();
     if (!cur) return;
 
-    if (const WaysControl* junction = cur->sceneObject().Get<WaysControl>()) {
+    // What the current node is, looked up once per node.
+    if (cur != lookedUp_.get()) {
+        lookedUp_ = cur;
+        junction_ = cur->sceneObject().Get<WaysControl>();
+        laneNode_ = junction_ ? nullptr : cur->sceneObject().Get<Node>();
+    }
+    if (const WaysControl* junction = junction_.get()) {
         if (waysActive) return;
         if (!cop) {
             nextNode = RandomWay(cur, junction->ways);
@@ -270,7 +277,7 @@ void AIVehicle::AIControl() {
         return;
     }
 
-    Node* node = cur->sceneObject().Get<Node>();
+    Node* node = laneNode_.get();
     if (!node) return;
     nodeComponenet = node;
     widthDistanceRefrash(node);

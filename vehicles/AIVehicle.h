@@ -18,6 +18,8 @@ namespace hc {
 
 class CopVehicleAI;
 class Node;
+class RigidBody;
+class WaysControl;
 
 class AIVehicle : public Component {
     HC_TYPE(AIVehicle)
@@ -93,6 +95,10 @@ class AIVehicle : public Component {
     void Blocked(float lowWait, float highWait);
     // The feelers' origin: raycastPoint, or the vehicle itself when it is not set.
     Transform& Origin();
+    Ref<RigidBody> ownBody_;   // left out of the feelers
+    Ref<Transform> lookedUp_;  // the current node whose kind is cached below
+    Ref<WaysControl> junction_;
+    Ref<Node> laneNode_;
 };
 
 // a + (b − a) × (3t² − 2t³), t clamped to 0..1.
