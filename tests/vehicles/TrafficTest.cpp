@@ -560,6 +560,9 @@ constexpr float kStopLine = 105 - 10;
 TEST_F(TrafficWorld, ACarStopsAtRedBeforeTheCrossingAndGoesOnGreen) {
     Road road = StraightRoad();
     road.approach()->trafficMode = TrafficMode::Stop;
+    // The road sensor of the scripted junction run, on the middle junction.
+    auto* counter = world.CreateObject("Watch")->Add<JunctionCounter>();
+    counter->junction = road.middle;
     AIVehicle* car = CarOnA(road, 16);
     ASSERT_TRUE(car);
     Frames(300);  // 15 s: there and standing
@@ -579,6 +582,12 @@ TEST_F(TrafficWorld, ACarStopsAtRedBeforeTheCrossingAndGoesOnGreen) {
     while (!OnPathB(road, car) && frames++ < 300) Frames(1);
     EXPECT_TRUE(OnPathB(road, car)) << "still at z " << car->transform().position().z;
     EXPECT_FALSE(car->trafficStop);
+    // Seen standing at red once, then through from the south on green.
+    EXPECT_EQ(counter->stoppedAtRed, 1);
+    EXPECT_EQ(counter->fromSouth, 1);
+    EXPECT_EQ(counter->fromNorth + counter->fromEast + counter->fromWest, 0);
+    EXPECT_EQ(counter->onGreen, 1);
+    EXPECT_EQ(counter->onYellow + counter->onRed, 0);
     // It keeps right of the node line all the way.
     EXPECT_GT(car->transform().position().x, 1.5f);
 }
