@@ -97,8 +97,11 @@ void CityLayout::PlanStreets() {
 
     const float laneWidth = p.streetWidth / static_cast<float>(2 * p.lanesPerDirection);
     const float band = std::max(3.0f, p.streetWidth * 0.5f - laneWidth * 0.5f);
-    // Nodes keep clear of the junction box and its zebra crossing.
-    const float clear = p.streetWidth * 0.5f + kCrossingDepth + 1.5f;
+    // Nodes keep clear of the junction box and its zebra crossing, and the last one before a
+    // junction lies far enough out that a street car seeing red there stops before the crossing:
+    // it brakes from its arrival radius (10 m) round that node until it is 10 m from the junction.
+    const float clear = std::min(p.streetWidth * 0.5f + kCrossingDepth + kStopRunUp,
+                                 (p.blockSize + p.streetWidth) * 0.4f);
     auto addSegment = [&](int from, int to, bool alongX, std::string name) {
         SegmentPlan s;
         s.from = from;

@@ -122,6 +122,7 @@ class CityLayout {
     static constexpr float kSidewalkHeight = 0.15f;  // kerb height, metres
     static constexpr float kNodeHeight = 0.5f;       // lane nodes float this far above the road
     static constexpr float kCrossingDepth = 3;       // zebra depth along the street, metres
+    static constexpr float kStopRunUp = 10;          // last lane node to zebra, metres
     static constexpr float kMaxTile = 100;           // longest ground tile side, metres
     static constexpr float kMargin = 10;             // ground beyond the outer streets, metres
     static constexpr float kQuay = 6;                // ground between the outer street and water

@@ -1,27 +1,359 @@
 #include "vehicles/AIVehicle.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "city/CopVehicleAI.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/world/World.h"
+#include "vehicles/AIContoller.h"
+#include "vehicles/Node.h"
+#include "vehicles/WaysControl.h"
+
 namespace hc {
 
+namespace {
+
+// The feelers, in the order their hits overwrite the steering terms: reach factor f (the rear
+// one's is rayCastBackLentgh, backward), side spread s, and the waiting drawn when blocked.
+struct Feeler {
+    float f, s;
+    float blockedBelow;  // a hit closer than this blocks the vehicle; 0: never
+    float lowWait, highWait;
+};
+constexpr int kRear = 4;
+constexpr Feeler kFeelers[] = {
+    {7, -1, 0.5f, 2, 5},    // left
+    {10, 0, 5, 2, 10},      // centre
+    {7, 1, 0.5f, 2.5f, 5},  // right
+    {6, -3, 0.5f, 2, 5},    // wide left
+    {1, 0, 0, 0, 0},        // rear (reach and direction from rayCastBackLentgh)
+    {6, 3, 0.5f, 2.5f, 5},  // wide right
+};
+constexpr float kPoliceWait = 0.5f;    // seconds a police car waits when blocked
+constexpr float kNearCentre = 5;       // the vehicle brakes this close to the traffic centre
+constexpr float kMaxTargetAngle = 65;  // degrees
+
+bool Contains(const std::vector<Ref<Transform>>& list, const Transform* t) {
+    return t && std::any_of(list.begin(), list.end(),
+                            [t](const Ref<Transform>& r) { return r.get() == t; });
+}
+
+void RemoveAll(std::vector<Ref<Transform>>& list, const Transform* t) {
+    if (!t) return;
+    std::erase_if(list, [t](const Ref<Transform>& r) { return r.get() == t; });
+}
+
+// An exit's object name read as a whole number; 0 when it is not one.
+int NameNumber(const std::string& name) {
+    int n = 0;
+    auto [end, err] = std::from_chars(name.data(), name.data() + name.size(), n);
+    return err == std::errc() && end == name.data() + name.size() ? n : 0;
+}
+
+}  // namespace
+
+float SmoothStep(float a, float b, float t) {
+    t = math::Saturate(t);
+    return a + (b - a) * (3 * t * t - 2 * t * t * t);
+}
+
 void AIVehicle::Reflect(TypeBuilder<AIVehicle>& b) {
+    using A = AIVehicle;
     b.Base<Component>()
-        .Field("vehicleStatus", &AIVehicle::vehicleStatus)
-        .Field("AIActive", &AIVehicle::AIActive)
-        .Field("forceBrake", &AIVehicle::forceBrake)
-        .Field("currentNode", &AIVehicle::currentNode)
-        .Field("horn", &AIVehicle::horn)
-        .State("AIAccel", &AIVehicle::AIAccel)
-        .State("AISteer", &AIVehicle::AISteer)
-        .State("AIBrake", &AIVehicle::AIBrake)
-        .State("vehicleSpeed", &AIVehicle::vehicleSpeed)
-        .State("automaticGear", &AIVehicle::automaticGear)
-        .State("neutralGear", &AIVehicle::neutralGear)
-        .State("currentGear", &AIVehicle::currentGear)
-        .State("motorRPM", &AIVehicle::motorRPM)
-        .State("powerShift", &AIVehicle::powerShift);
+        .Field("vehicleStatus", &A::vehicleStatus)
+        .Field("forwardSpeed", &A::forwardSpeed)
+        .Field("steerSpeed", &A::steerSpeed)
+        .Field("nextNodeDistance", &A::nextNodeDistance)
+        .Field("rayCastLentgh", &A::rayCastLentgh)
+        .Field("rayCastBackLentgh", &A::rayCastBackLentgh)
+        .Field("rayCastAngle", &A::rayCastAngle)
+        .Field("drawGozmos", &A::drawGozmos)
+        .Field("raycastPoint", &A::raycastPoint)
+        .Field("layerMask", &A::layerMask)
+        .Field("AIActive", &A::AIActive)
+        .Field("forceBrake", &A::forceBrake)
+        .Field("currentNode", &A::currentNode)
+        .Field("horn", &A::horn)
+        .State("trafficStop", &A::trafficStop)
+        .State("lastNode", &A::lastNode)
+        .State("nextNode", &A::nextNode)
+        .State("wayMove", &A::wayMove)
+        .State("myStatue", &A::myStatue)
+        .State("AIAccel", &A::AIAccel)
+        .State("AISteer", &A::AISteer)
+        .State("AIBrake", &A::AIBrake)
+        .State("oneWay", &A::oneWay)
+        .State("widthDistance", &A::widthDistance)
+        .State("minWidthDistance", &A::minWidthDistance)
+        .State("maxWidthDistance", &A::maxWidthDistance)
+        .State("vehicleSpeed", &A::vehicleSpeed)
+        .State("randomDir", &A::randomDir)
+        .State("randomAngle", &A::randomAngle)
+        .State("automaticGear", &A::automaticGear)
+        .State("neutralGear", &A::neutralGear)
+        .State("currentGear", &A::currentGear)
+        .State("motorRPM", &A::motorRPM)
+        .State("powerShift", &A::powerShift)
+        .State("waitingTime", &A::waitingTime)
+        .State("stopTimer", &A::stopTimer)
+        .State("hittingTimer", &A::hittingTimer)
+        .State("RearGear", &A::RearGear)
+        .State("raycastSteer", &A::raycastSteer)
+        .State("currentFwdSpeed", &A::currentFwdSpeed)
+        .State("targetAngle", &A::targetAngle)
+        .State("randomWays", &A::randomWays)
+        .State("waysActive", &A::waysActive)
+        .State("player", &A::player)
+        .State("nodeComponenet", &A::nodeComponenet)
+        .State("copAI", &A::copAI);
 }
 
 void AIVehicle::Start() {
-    AIActive = vehicleStatus == VehicleStatus::AI;
+    copAI = Get<CopVehicleAI>();
+    RandomGenerator& rng = TrafficRandom(world());
+    randomDir = rng.Range(0, 10) > 4 ? 1.0f : -1.0f;
+    randomAngle = rng.Range(10, 30);
+    if (AIContoller* m = AIContoller::manager()) player = m->player;
+    currentFwdSpeed = forwardSpeed;
+    if (vehicleStatus == VehicleStatus::AI) {
+        AIActive = true;
+        const Node* n = currentNode ? currentNode->sceneObject().Get<Node>() : nullptr;
+        oneWay = !copAI && n && n->mode == kLaneOnWay;
+    } else {
+        AIActive = false;
+    }
+    if (copAI)
+        if (AudioSource* siren = horn.get()) {
+            siren->loop = true;
+            siren->Play();
+        }
+    if (!raycastPoint && vehicleStatus == VehicleStatus::AI)
+        Log::Warning("{}: AIVehicle.raycastPoint is not set; the feelers start at the vehicle",
+                     name());
+}
+
+Transform& AIVehicle::Origin() {
+    Transform* t = raycastPoint.get();
+    return t ? *t : transform();
+}
+
+void AIVehicle::Blocked(float lowWait, float highWait) {
+    if (waitingTime == 0 && !RearGear) {
+        waitingTime = copAI ? kPoliceWait : TrafficRandom(world()).Range(lowWait, highWait);
+        if (AudioSource* h = horn.get()) h->Play();
+    }
+    RearGear = true;
+}
+
+bool AIVehicle::Feel(float& p, float& q) {
+    Transform& from = Origin();
+    if (!ownBody_) ownBody_ = sceneObject().FindInParents<RigidBody>();
+    const RigidBody* own = ownBody_.get();
+    bool hitAny = false;
+    for (int i = 0; i < static_cast<int>(std::size(kFeelers)); ++i) {
+        const Feeler& ray = kFeelers[i];
+        // The rear feeler points backward; its reach is taken as a length, never negative.
+        const float f = i == kRear ? -std::fabs(rayCastBackLentgh) : ray.f;
+        const float reach = std::fabs(f * rayCastLentgh);
+        const Vec3 local{ray.s * rayCastAngle, 0, f * rayCastLentgh};
+        if (reach <= 0 || math::SqrMagnitude(local) <= 0) continue;
+        const Vec3 start = from.LocalToWorldPoint({static_cast<float>(i % 3 - 1), 0, 0});
+        const Vec3 dir = math::Normalize(from.LocalToWorldDir(local));
+        RayHit hit;
+        if (!Physics::CastRay(start, dir, hit, reach, layerMask, TriggerHits::Ignore, own))
+            continue;
+        const float d = hit.distance;
+        if (i == kRear) {
+            if (vehicleSpeed > 0) AIBrake = true;
+        } else {
+            if (ray.s != 0 && vehicleSpeed > 10) currentFwdSpeed -= 1;
+            if (ray.s < 0) p = 10 - d;
+            if (ray.s == 0) p = 5;
+            if (ray.s > 0) q = d - 10;
+            if (d < ray.blockedBelow) Blocked(ray.lowWait, ray.highWait);
+        }
+        hitAny = true;
+        // Queue behind a vehicle waiting at a light that faces about the same way.
+        if (!hit.collider) continue;
+        const AIVehicle* other = hit.collider->transform().root()->sceneObject().Get<AIVehicle>();
+        if (!other || other == this || !other->trafficStop) continue;
+        if (std::fabs(glm::dot(other->transform().rotation(), transform().rotation())) <= 0.5f)
+            continue;
+        AIBrake = other->AIBrake ? true : forceBrake;
+        // Standing behind it counts as standing at the light, so the queue passes it back.
+        if (other->AIBrake && i != kRear) trafficStop = true;
+    }
+    return hitAny;
+}
+
+void AIVehicle::Update() {
+    if (!AIActive) return;
+    const float ft = world().time().frameTime;
+    trafficStop = false;
+    AIBrake = forceBrake;
+    currentFwdSpeed = forwardSpeed;
+    if (raycastSteer != 0) raycastSteer = SmoothStep(raycastSteer, 0, 10 * ft);
+
+    float p = 0, q = 0;
+    const bool hit = Feel(p, q);
+
+    if (!player)
+        if (AIContoller* m = AIContoller::manager()) player = m->player;
+    if (Transform* centre = player.get())
+        if (math::Distance(centre->position(), Origin().position()) <= kNearCentre) AIBrake = true;
+
+    if (RearGear) {
+        if (waitingTime != 0) {
+            waitingTime = math::MoveTowards(waitingTime, 0, ft);
+        } else if (hit) {
+            if (stopTimer != 1) {
+                stopTimer = math::MoveTowards(stopTimer, 1, ft);
+                AIBrake = true;
+            }
+            hittingTimer = 0;
+        } else {
+            hittingTimer = math::MoveTowards(hittingTimer, 1, ft);
+            if (hittingTimer == 1) {
+                stopTimer = 0;
+                RearGear = false;
+            }
+        }
+    }
+
+    if (AIBrake || RearGear)
+        AIAccel = stopTimer == 1 ? -currentFwdSpeed / 100 : 0;
+    else
+        AIAccel = currentFwdSpeed / 50;
+
+    raycastSteer = SmoothStep(raycastSteer, (p + q) * 50, 5 * ft);
+
+    const float goal = forceBrake       ? randomDir * static_cast<float>(randomAngle) / 60
+                       : stopTimer == 0 ? targetAngle / 60
+                                        : targetAngle / -40;
+    AISteer = SmoothStep(AISteer, goal, steerSpeed / 3);
+
+    AIControl();
+    // A light that is not green holds the throttle too (the lane step comes after the throttle).
+    if (trafficStop) AIAccel = stopTimer == 1 ? -currentFwdSpeed / 100 : 0;
+
+    if (Transform* next = nextNode.get()) {
+        const Vec3 local = transform().WorldToLocalPoint(next->position());
+        const float angle = std::atan2(local.x + widthDistance, local.z) * math::kRad2Deg;
+        targetAngle = math::Clamp(angle + raycastSteer, -kMaxTargetAngle, kMaxTargetAngle);
+    }
+}
+
+void AIVehicle::AIControl() {
+    CopVehicleAI* cop = copAI.get();
+    Transform* next = nextNode.get();
+    if (next && next != currentNode.get() &&
+        math::Distance(Origin().position(), next->position()) <= nextNodeDistance)
+        currentNode = next;
+    Transform* cur = currentNode.get();
+    if (!cur) return;
+
+    // What the current node is, looked up once per node.
+    if (cur != lookedUp_.get()) {
+        lookedUp_ = cur;
+        junction_ = cur->sceneObject().Get<WaysControl>();
+        laneNode_ = junction_ ? nullptr : cur->sceneObject().Get<Node>();
+    }
+    if (const WaysControl* junction = junction_.get()) {
+        if (waysActive) return;
+        if (!cop) {
+            nextNode = RandomWay(cur, junction->ways);
+        } else {
+            for (int k = 1; k <= std::min(junction->ways, 4); ++k)
+                if (Transform* exit = junction->Way(k); Contains(cop->nodes, exit)) {
+                    nextNode = exit;
+                    break;
+                }
+            RemoveAll(cop->nodes, nextNode.get());
+        }
+        waysActive = true;
+        return;
+    }
+
+    Node* node = laneNode_.get();
+    if (!node) return;
+    nodeComponenet = node;
+    widthDistanceRefrash(node);
+    const bool intoJunction = (node->nodeState == kNextPoint && myStatue == kPreviousPoint) ||
+                              (node->nodeState == kPreviousPoint && myStatue == kNextPoint);
+    if (intoJunction && node->trafficMode != TrafficMode::Go) {
+        trafficStop = true;
+        AIBrake = true;
+    }
+    if (!cop) {
+        if (wayMove == WayMove::Left) {
+            lastNode = cur;
+            nextNode = node->previousNode;
+        } else if (wayMove == WayMove::Right) {
+            lastNode = cur;
+            nextNode = node->nextNode;
+        }
+    } else {
+        lastNode = cur;
+        if (Contains(cop->nodes, node->nextNode.get()))
+            nextNode = node->nextNode;
+        else if (Contains(cop->nodes, node->previousNode.get()))
+            nextNode = node->previousNode;
+        RemoveAll(cop->nodes, nextNode.get());
+    }
+    waysActive = false;
+}
+
+Transform* AIVehicle::RandomWay(Transform* node, int maxWays) {
+    Transform* result = node;
+    const WaysControl* junction = node ? node->sceneObject().Get<WaysControl>() : nullptr;
+    if (maxWays <= 1 || !junction) {
+        randomWays = 1;
+    } else {
+        // Only exits that exist and do not lead back: a plain draw over these is the same as
+        // drawing again until the exit is not the one the vehicle came from, and always ends.
+        int choices[4];
+        int count = 0;
+        for (int k = 1; k <= std::min(maxWays, 4); ++k)
+            if (Transform* exit = junction->Way(k); exit && exit != lastNode.get())
+                choices[count++] = k;
+        if (count > 0) {
+            const int r = choices[TrafficRandom(world()).Range(0, count)];
+            Transform* exit = junction->Way(r);
+            randomWays = r;
+            oneWay = junction->WayMode(r) == 0;
+            wayMove = NameNumber(exit->sceneObject().name) >= 2 ? WayMove::Left : WayMove::Right;
+            if (const Node* n = exit->sceneObject().Get<Node>()) myStatue = n->nodeState;
+            result = exit;
+        } else {
+            randomWays = 0;  // no way out but back: keep aiming at the junction
+        }
+    }
+    maxWidthDistance -= 0.1f;
+    if (Transform* last = lastNode.get()) widthDistanceRefrash(last->sceneObject().Get<Node>());
+    return result;
+}
+
+void AIVehicle::widthDistanceRefrash(Node* node) {
+    if (!node) return;
+    const float w = node->widthDistance;
+    RandomGenerator& rng = TrafficRandom(world());
+    if (oneWay) {
+        if (maxWidthDistance != w) {
+            maxWidthDistance = w;
+            widthDistance = rng.Range(-w, w);
+        }
+        return;
+    }
+    minWidthDistance = 3;
+    // Compared with the band in force, so a band outside 3..20 does not draw anew every frame.
+    const float band = math::Clamp(w, 3.0f, 20.0f);
+    if (maxWidthDistance != band) {
+        maxWidthDistance = band;
+        widthDistance = rng.Range(3.0f, maxWidthDistance);
+    }
 }
 
 }  // namespace hc

@@ -4,10 +4,13 @@
 #include "vehicles/AIVehicle.h"
 #include "vehicles/BikeControl.h"
 #include "vehicles/CarComponents.h"
+#include "vehicles/CreateAI.h"
+#include "vehicles/DestroyEntity.h"
 #include "vehicles/DriveVehicle.h"
 #include "vehicles/GameControl.h"
 #include "vehicles/GameUI.h"
 #include "vehicles/HeliControls.h"
+#include "vehicles/JunctionCounter.h"
 #include "vehicles/Node.h"
 #include "vehicles/PlayerCamera.h"
 #include "vehicles/ThirdPersonCharacter.h"
@@ -44,6 +47,9 @@ void RegisterVehicleComponents() {
     r.Of<HeliAudioManager>();
     r.Of<GameUI>();
     r.Of<MoveMap>();
+    r.Of<CreateAI>();
+    r.Of<DestroyEntity>();
+    r.Of<JunctionCounter>();
 }
 
 }  // namespace hc

@@ -257,7 +257,13 @@ void WheeledVehicle::OnTriggerBegin(Collider& other) {
     if (other.sceneObject().HasTag("Water")) RestartScene();
 }
 
+bool WheeledVehicle::DrivenByHero() const {
+    return static_cast<VehicleStatus>(Status()) == VehicleStatus::Player;
+}
+
 void WheeledVehicle::RestartScene() {
+    // Only the hero's drive ends in the water; a street car pushed in sinks there.
+    if (!DrivenByHero()) return;
     SceneManager& scenes = world().scenes();
     if (scenes.loading()) return;
     if (!scenes.ReloadActiveScene())

@@ -101,8 +101,9 @@ class WheeledVehicle : public Component {
     float WheelMotorTorque(float wheelRpm, float driveTorque, float currentTorque,
                            float limitForward, float limitBackward, float& brakeTorque) const;
     void EngineSound(float idleRPM, float shiftUpRPM);
-    // Reloads the scene that is running (water).
+    // Reloads the scene that is running (water), when the hero drives this vehicle.
     void RestartScene();
+    bool DrivenByHero() const;
 };
 
 }  // namespace hc

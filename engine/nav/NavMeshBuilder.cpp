@@ -89,6 +89,7 @@ void NavMeshBuilder::Reflect(TypeBuilder<NavMeshBuilder>& b) {
     b.Base<Component>()
         .Field("wholeScene", &NavMeshBuilder::wholeScene)
         .Field("layers", &NavMeshBuilder::layers)
+        .Field("blockingLayers", &NavMeshBuilder::blockingLayers)
         .Field("buildAt", &NavMeshBuilder::buildAt)
         .Field("useCache", &NavMeshBuilder::useCache)
         .Field("cacheFolder", &NavMeshBuilder::cacheFolder)
@@ -139,11 +140,19 @@ void NavMeshBuilder::AddCollider(NavGeometry& g, const Collider& c) const {
 NavGeometry NavMeshBuilder::CollectGeometry() const {
     NavGeometry g;
     auto visit = [&](const SceneObject& go) {
-        if (!layers.Contains(go.layer)) return true;
+        const bool walkable = layers.Contains(go.layer);
+        if (!walkable && !blockingLayers.Contains(go.layer)) return true;
         for (const auto& comp : go.components()) {
             auto* col = dynamic_cast<const Collider*>(comp.get());
             if (!col || !col->enabled() || col->isTrigger || col->attachedRigidbody()) continue;
-            AddCollider(g, *col);
+            if (walkable) {
+                AddCollider(g, *col);
+            } else if (auto* box = dynamic_cast<const BoxCollider*>(col)) {
+                const Transform& t = box->transform();
+                if (glm::dot(t.up(), math::kUp) >= kUprightCos)
+                    g.AddBox(t.LocalToWorldPoint(box->center), box->size * glm::abs(t.worldScale()),
+                             nav::kNotWalkable, math::Yaw(t.forward()), true);
+            }
         }
         return true;
     };

@@ -28,6 +28,9 @@ class NavMeshBuilder : public Component {
   public:
     bool wholeScene = false;  // false: this object and its children; true: its whole scene
     LayerMask layers = LayerMask::Everything();  // layers whose colliders are gathered
+    // Layers (not in `layers`) whose upright boxes only block: solid inside, their tops never
+    // walked on (buildings, so that people stay on the ground and off the roofs). Default none.
+    LayerMask blockingLayers = LayerMask(0);
     NavBuildTime buildAt = NavBuildTime::OnCreate;
     bool useCache = true;
     // Folder of cached meshes; empty = <data dir>/navcache, relative = under the data dir.

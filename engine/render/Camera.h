@@ -5,6 +5,7 @@
 #include "engine/math/Math.h"
 #include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/CameraView.h"
 #include "engine/render/TickPose.h"
 
 namespace hc {
@@ -37,6 +38,8 @@ class Camera : public Component {
     }
     // The enabled camera on the object tagged "MainCamera", or null.
     static Camera* Main();
+    // What this camera sees from where its transform is now: placement, lens, clear mode.
+    CameraView View() const;
     TickPose pose;  // run-time state of the renderer
 };
 
@@ -45,6 +48,20 @@ inline Camera* Camera::Main() {
     if (!g) return nullptr;
     auto* c = g->Get<Camera>();
     return c && c->isLive() ? c : nullptr;
+}
+
+inline CameraView Camera::View() const {
+    CameraView v;
+    v.position = transform().position();
+    v.rotation = transform().rotation();
+    v.orthographic = orthographic;
+    v.fieldOfView = fieldOfView;
+    v.orthographicSize = orthographicSize;
+    v.nearClip = nearClipPlane;
+    v.farClip = farClipPlane;
+    v.background = backgroundColor;
+    v.clear = clearSky ? ClearMode::Sky : ClearMode::SolidColor;
+    return v;
 }
 
 enum class LightType { Directional, Point, Spot };

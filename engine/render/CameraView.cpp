@@ -56,6 +56,30 @@ Ray ViewportPointToRay(const CameraView& camera, float aspect, Vec2 viewportPoin
     return ray;
 }
 
+Frustum::Frustum(const Mat4& m) {
+    const Vec4 row0{m[0][0], m[1][0], m[2][0], m[3][0]}, row1{m[0][1], m[1][1], m[2][1], m[3][1]},
+        row2{m[0][2], m[1][2], m[2][2], m[3][2]}, row3{m[0][3], m[1][3], m[2][3], m[3][3]};
+    const Vec4 all[6] = {row3 + row0, row3 - row0, row3 + row1,
+                         row3 - row1, row3 + row2, row3 - row2};
+    for (int i = 0; i < 6; ++i) planes[i] = all[i] / std::max(glm::length(Vec3(all[i])), 1e-12f);
+}
+
+bool Frustum::Sphere(const Vec3& c, float r) const {
+    for (const Vec4& p : planes)
+        if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+    return true;
+}
+
+bool Frustum::Box(const Vec3& min, const Vec3& max) const {
+    for (const Vec4& p : planes) {
+        // The corner farthest along the plane's normal; when even it is outside, all are.
+        const Vec3 far{p.x >= 0 ? max.x : min.x, p.y >= 0 ? max.y : min.y,
+                       p.z >= 0 ? max.z : min.z};
+        if (glm::dot(Vec3(p), far) + p.w < 0) return false;
+    }
+    return true;
+}
+
 void SortByDepth(CameraView* cameras, int count) {
     std::stable_sort(cameras, cameras + count,
                      [](const CameraView& a, const CameraView& b) { return a.depth < b.depth; });

@@ -60,6 +60,17 @@ Vec3 WorldToViewportPoint(const CameraView& camera, float aspect, const Vec3& wo
 // orthographic camera the rays are parallel and start on the near plane.
 Ray ViewportPointToRay(const CameraView& camera, float aspect, Vec2 viewportPoint);
 
+// The six planes of a view volume (a x + b y + c z + d >= 0 inside), from a view-projection.
+// The tests are conservative: a shape reported outside is surely out of view.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& viewProjection);
+    // Whether any part of the sphere may be in view.
+    bool Sphere(const Vec3& centre, float radius) const;
+    // Whether any part of the axis-aligned box from `min` to `max` may be in view.
+    bool Box(const Vec3& min, const Vec3& max) const;
+};
+
 // Sorts cameras by `depth`, keeping the given order among equal depths.
 void SortByDepth(CameraView* cameras, int count);
 

@@ -44,7 +44,11 @@ void ParticleSystem::Stop() {
 }
 
 void ParticleSystem::Emit(int count) {
-    RandomGenerator& rng = world().random();
+    if (!rngForked_) {
+        rng_ = world().random().Fork(sceneObject().worldIndex());
+        rngForked_ = true;
+    }
+    RandomGenerator& rng = rng_;
     const Transform& t = transform();
     const Vec3 origin = t.position();
     const Quat rot = t.rotation();

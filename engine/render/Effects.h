@@ -8,6 +8,7 @@
 #include "engine/math/Math.h"
 #include "engine/object/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/world/Random.h"
 
 namespace hc {
 
@@ -69,6 +70,10 @@ class ParticleSystem : public Component {
     bool playing_ = false;
     float time_ = 0;
     float emitCarry_ = 0;
+    // The system's own random numbers, forked from the world's when it first emits: how much
+    // smoke flies leaves the game's random sequence alone.
+    RandomGenerator rng_;
+    bool rngForked_ = false;
 };
 
 class LineRenderer : public Component {

@@ -240,24 +240,14 @@ void RenderSystem::Draw(World& w, float blend) {
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
     auto viewOf = [&](const Camera* cam) {
-        CameraView v;
+        CameraView v = cam->View();
         if (interpolate_ && cam->pose.tick == tick_) {
             const Mat4 m = BlendPoses(cam->pose.previous, cam->pose.current, blend);
             glm::mat3 r{m};
             for (int i = 0; i < 3; ++i) r[i] = glm::normalize(r[i]);
             v.position = Vec3{m[3]};
             v.rotation = glm::normalize(glm::quat_cast(r));
-        } else {
-            v.position = cam->transform().position();
-            v.rotation = cam->transform().rotation();
         }
-        v.orthographic = cam->orthographic;
-        v.fieldOfView = cam->fieldOfView;
-        v.orthographicSize = cam->orthographicSize;
-        v.nearClip = cam->nearClipPlane;
-        v.farClip = cam->farClipPlane;
-        v.background = cam->backgroundColor;
-        v.clear = cam->clearSky ? ClearMode::Sky : ClearMode::SolidColor;
         return v;
     };
     // Map cameras first; the UI shows the picture each drew in the frame before.

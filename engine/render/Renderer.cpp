@@ -59,23 +59,6 @@ struct GpuMesh {
 constexpr float kLowDetailSize = 0.04f;
 constexpr float kLowestDetailSize = 0.012f;
 
-// The six planes of a view volume (a x + b y + c z + d >= 0 inside), from a view-projection.
-struct Frustum {
-    std::array<Vec4, 6> planes;
-    explicit Frustum(const Mat4& m) {
-        const Vec4 row0{m[0][0], m[1][0], m[2][0], m[3][0]},
-            row1{m[0][1], m[1][1], m[2][1], m[3][1]}, row2{m[0][2], m[1][2], m[2][2], m[3][2]},
-            row3{m[0][3], m[1][3], m[2][3], m[3][3]};
-        planes = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
-        for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-12f);
-    }
-    bool Sphere(const Vec3& c, float r) const {
-        for (const Vec4& p : planes)
-            if (glm::dot(Vec3(p), c) + p.w < -r) return false;
-        return true;
-    }
-};
-
 struct Batch {
     MeshId mesh;
     int first, count;

@@ -34,6 +34,12 @@ uint64_t RandomGenerator::NextU64() {
     return result;
 }
 
+RandomGenerator RandomGenerator::Fork(uint64_t salt) const {
+    uint64_t mix = salt;
+    for (uint64_t s : s_) mix = SplitMix(mix) ^ s;
+    return RandomGenerator(mix);
+}
+
 float RandomGenerator::Value() {
     return static_cast<float>(NextU64() >> 40) / static_cast<float>(1ull << 24);
 }

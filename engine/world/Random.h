@@ -20,6 +20,10 @@ class RandomGenerator {
     Vec3 PointInSphere();
     Vec3 PointOnSphere();
     Vec2 PointInCircle();
+    // A generator of its own, made from this one's state and `salt` without drawing from it: a
+    // subsystem that takes its numbers from a fork leaves this sequence as it would be without
+    // it, and the same state and salt always give the same fork.
+    RandomGenerator Fork(uint64_t salt) const;
 
   private:
     uint64_t s_[4];

@@ -491,3 +491,34 @@ TEST_F(NavComponentTest, ACacheFolderCannotPointOutsideTheDataFolder) {
         EXPECT_GE(cap.Count(LogLevel::Error, "cacheFolder"), 1) << folder;
     }
 }
+
+// A box on a blocking layer stands solid on the floor, but its top is never walked on: a point
+// above it finds the floor beside it, not its roof.
+TEST_F(NavComponentTest, BlockingLayersAreSolidButTheirTopsAreNotWalked) {
+    json tower = {{"name", "Tower"},
+                  {"layer", "Impact"},
+                  {"position", {0, 5, 0}},
+                  {"components", {{{"type", "BoxCollider"}, {"size", {10, 10, 10}}}}}};
+    struct Case {
+        const char* name;
+        json builder;
+        bool roofWalked;
+    } cases[] = {
+        {"gathered as ground", {{"layers", {"General", "Impact"}}}, true},
+        {"blocking only", {{"layers", {"General"}}, {"blockingLayers", {"Impact"}}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.layers().SetLayerName(8, "Impact");
+        json b = Builder(c.builder);
+        b["components"][0]["useCache"] = false;
+        Load(w, {Floor(), tower, b});
+        NavMeshHit hit;
+        ASSERT_TRUE(NavMesh::NearestPoint({0, 11, 0}, 20, NavMesh::AllAreas, hit));
+        EXPECT_EQ(hit.position.y > 9, c.roofWalked) << hit.position.y;
+        // Inside the tower's footprint the floor is never walkable.
+        EXPECT_FALSE(NavMesh::NearestPoint({0, 0, 0}, 1, NavMesh::AllAreas, hit) &&
+                     std::fabs(hit.position.x) < 4.5f && std::fabs(hit.position.z) < 4.5f);
+    }
+}
