@@ -187,8 +187,11 @@ uint32_t PhysicsWorld::Constraints(BodyId id) const {
 
 void PhysicsWorld::SetCenterOfMass(BodyId id, const Vec3& local) {
     BodyRec* b = impl_->Body(id);
-    // Vehicles set their centre every physics step: only a real change rebuilds the body.
-    if (!b || b->centerOfMass == local) return;
+    if (!b) return;
+    // Vehicles set their centre every physics step: the same value leaves a sleeping body
+    // asleep (parked cars cost nothing). An awake body is still rebuilt, as the street cars'
+    // braking and queueing were tuned with it.
+    if (b->centerOfMass == local && !b->rb->isActive()) return;
     const btTransform origin = impl_->BodyOrigin(*b);
     b->centerOfMass = local;
     b->rb->setWorldTransform(origin * Offset(local));

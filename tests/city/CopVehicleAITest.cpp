@@ -73,9 +73,12 @@ TEST_F(CopVehicleAITest, TheCarStartsAtTheFarEndOfARouteLeadingAwayFromTheHero) 
             EXPECT_EQ(ai->currentNode->sceneObject().name, "N0");
         } else {
             sawAway = true;
-            // Six steps away from the hero; the far end is where the car starts.
+            // Six steps away from the hero; the far end is where the car starts, and in its
+            // first frame the driver has taken the next node of the route off the list.
             EXPECT_EQ(ai->currentNode->sceneObject().name, "N5");
-            ASSERT_EQ(cop->nodes.size(), 5u);
+            ASSERT_NE(ai->nextNode.get(), nullptr);
+            EXPECT_EQ(ai->nextNode->sceneObject().name, "N4");
+            ASSERT_EQ(cop->nodes.size(), 4u);
             float last = -1;
             for (const auto& n : cop->nodes) {
                 const float d = math::Distance(n->position(), hero->transform().position());

@@ -35,6 +35,10 @@ class TrafficWorld : public CharacterWorld {
         SceneObject* g = world.CreateObject("TrafficManager");
         g->SetActive(false);
         wanted = g->Add<WantedLevelManager>();
+        // Two levels that take long to cool down, so that a level set by a test holds.
+        wanted->maxWantedLevel = 2;
+        wanted->wantedLevelData.resize(2);
+        for (WantedLevelData& d : wanted->wantedLevelData) d.coolDownTime = 1000;
         auto* m = g->Add<AIContoller>();
         m->maxCars = cars;
         m->maxPeople = people;
@@ -133,7 +137,7 @@ TEST_F(TrafficWorld, TheManagerHoldsItsMaximaAtZeroWhileWantedAndShowsItsStatus)
     EXPECT_EQ(m->maxVehicles, 12);
     EXPECT_EQ(m->maxHumans, 30);
     m->currentVehicles = 3;
-    wanted->currentWantedLevel = 2;
+    wanted->SetWantedLevel(2);
     Frames(40);
     EXPECT_EQ(m->maxVehicles, 0);
     EXPECT_EQ(m->maxHumans, 0);
@@ -235,6 +239,9 @@ TEST_F(TrafficWorld, APoliceCarFollowsItsRouteAndShortensIt) {
     auto* driver = car->Add<AIVehicle>();
     driver->vehicleStatus = VehicleStatus::AI;
     auto* cop = car->Add<CopVehicleAI>();
+    // Only the driver's side of the route is under test: the car's own start (a route from the
+    // hero, which this road has none of) stays out.
+    cop->SetEnabled(false);
     root->SetActive(true);
     Frames(1);
     ASSERT_EQ(driver->copAI.get(), cop);
@@ -412,7 +419,7 @@ TEST_F(SpawnWorld, ATakenSpotTheCountAndTheWantedLevelStopSpawning) {
     NodeAt(a);
     NodeAt(b);  // 12 m from a: whichever spawns first takes the spot of the other
     NodeAt(c);
-    wanted->currentWantedLevel = 1;
+    wanted->SetWantedLevel(1);
     spawner->createVehicles = true;
     Frames(60);
     EXPECT_TRUE(Spawned().empty());
