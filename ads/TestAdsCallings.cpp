@@ -2,6 +2,7 @@
 
 #include "ads/AdcoveAdManager.h"
 #include "ads/TallyAnalyticsManager.h"
+#include "engine/reflect/TypeBuilder.h"
 
 namespace hc {
 
@@ -54,6 +55,10 @@ namespace hc {
 
 void AdBreakNotice::OnSwitchOn() {
     if (auto* m = AdcoveAdManager::Instance()) m->ShowInterstitial();
+}
+
+void AdBreakNotice::Reflect(TypeBuilder<AdBreakNotice>& b) {
+    b.Base<Component>();
 }
 
 }  // namespace hc

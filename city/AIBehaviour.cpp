@@ -1,5 +1,6 @@
 #include "city/AIBehaviour.h"
 
+#include "engine/reflect/TypeBuilder.h"
 #include "player/MeleeCombatSystem.h"
 #include "weapons/WeaponManager.h"
 

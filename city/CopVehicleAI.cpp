@@ -2,6 +2,7 @@
 
 #include "city/AIBehaviour.h"
 #include "city/PathFinding.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "vehicles/AIVehicle.h"
 
 namespace hc {

@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/Random.h"
 #include "engine/world/World.h"
 #include "vehicles/ThirdPersonCharacter.h"

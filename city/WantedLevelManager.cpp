@@ -1,5 +1,6 @@
 #include "city/WantedLevelManager.h"
 
+#include "engine/reflect/TypeBuilder.h"
 #include "missions/GameplayUIHandler.h"
 #include "missions/My_Level.h"
 #include "missions/My_Level_Manager.h"

@@ -1,5 +1,6 @@
 #include "vehicles/AIContoller.h"
 
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/World.h"
 #include "vehicles/PlayerCamera.h"
 #include "vehicles/VehicleCamera.h"

@@ -1,5 +1,7 @@
 #include "vehicles/AIVehicle.h"
 
+#include "engine/reflect/TypeBuilder.h"
+
 namespace hc {
 
 void AIVehicle::Reflect(TypeBuilder<AIVehicle>& b) {

@@ -5,6 +5,7 @@
 #include "content/VehicleModel.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/Time.h"
 #include "engine/world/World.h"
 #include "vehicles/AIVehicle.h"

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/TypeBuilder.h"
 
 namespace hc {
 

@@ -4,6 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/Time.h"
 #include "engine/world/World.h"
 

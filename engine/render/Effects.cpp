@@ -1,5 +1,6 @@
 #include "engine/render/Effects.h"
 
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/World.h"
 
 namespace hc {
@@ -108,6 +109,24 @@ void BeamEffect::Endpoints(Vec3& from, Vec3& to) const {
     Vec3 d = end - from;
     float len = math::Magnitude(d);
     to = len > maxLength && len > 0 ? from + d / len * maxLength : end;
+}
+
+void LineRenderer::Reflect(TypeBuilder<LineRenderer>& b) {
+    b.Base<Component>()
+        .Field("positions", &LineRenderer::positions)
+        .Field("startWidth", &LineRenderer::startWidth)
+        .Field("endWidth", &LineRenderer::endWidth)
+        .Field("color", &LineRenderer::color)
+        .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .Property("positionCount", &LineRenderer::positionCount, &LineRenderer::SetPositionCount);
+}
+
+void BeamEffect::Reflect(TypeBuilder<BeamEffect>& b) {
+    b.Base<Component>()
+        .Field("maxLength", &BeamEffect::maxLength)
+        .Field("width", &BeamEffect::width)
+        .Field("color", &BeamEffect::color)
+        .Method("SetMaxLength", &BeamEffect::SetMaxLength);
 }
 
 }  // namespace hc

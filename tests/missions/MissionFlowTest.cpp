@@ -1,6 +1,7 @@
 #include "Recorder.h"
 #include "ads/TallyAnalyticsManager.h"
 #include "core/PrefKeys.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "missions/Level_Selection.h"
 #include "missions/My_Level.h"
 #include "missions/My_Level_Manager.h"
