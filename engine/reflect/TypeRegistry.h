@@ -158,6 +158,3 @@ const TypeInfo* TypeRegistry::Of() {
 }
 
 }  // namespace hc
-
-// Until every .cpp that writes a Reflect body includes TypeBuilder.h itself.
-#include "engine/reflect/TypeBuilder.h"
