@@ -173,7 +173,9 @@ uint32_t PhysicsWorld::Constraints(BodyId id) const {
 
 void PhysicsWorld::SetCenterOfMass(BodyId id, const Vec3& local) {
     BodyRec* b = impl_->Body(id);
-    if (!b) return;
+    // Vehicles set theirs every step: the same value must not rebuild the body (which takes it
+    // out of the world and drops its contacts, at a cost that grows with every pair in the world).
+    if (!b || b->centerOfMass == local) return;
     const btTransform origin = impl_->BodyOrigin(*b);
     b->centerOfMass = local;
     b->rb->setWorldTransform(origin * Offset(local));

@@ -238,6 +238,45 @@ TEST(BodyPropertyTest, DynamicColliderJoinsCompoundAndRests) {
     EXPECT_NEAR(math::Angle(p.rotation, math::kIdentity), 0.0f, 2.0f);
 }
 
+TEST(BodyPropertyTest, CentreOfMassSetEveryStepOnlyActsWhenItChanges) {
+    // Vehicles set their centre of mass every step. The same value again must leave the body as it
+    // is, so a parked one settles and sleeps; a new value still moves the centre.
+    PhysicsWorld world;
+    world.AddTiledGround({0, 0, 0}, 50, 50, 10);
+    const BodyId b = world.CreateBody(BodyAt({0, 1, 0}, 10));
+    world.AddCollider(b, Box({0, 0, 0}, Vec3(2, 1, 4)));
+    const Vec3 centre{0, -0.3f, 0};
+    for (int i = 0; i < 300; ++i) {
+        world.SetCenterOfMass(b, centre);
+        world.Step(kDt);
+    }
+    EXPECT_TRUE(world.IsSleeping(b));
+    EXPECT_NEAR(world.GetPose(b).position.y, 0.5f, 0.05f);
+    const Vec3 before = world.WorldCenterOfMass(b);
+    world.SetCenterOfMass(b, {0, -0.3f, 1});
+    EXPECT_NEAR(world.WorldCenterOfMass(b).z - before.z, 1.0f, 1e-3f);
+    EXPECT_NEAR(world.GetPose(b).position.y, 0.5f, 0.05f);
+}
+
+TEST(StaticBoundsTest, StaticColliderIsFoundWhereItWasLastPut) {
+    // Static bounds are refreshed when the engine moves a static collider, not by every step:
+    // after many steps at rest, a move must still show in queries and in what lands on it.
+    PhysicsWorld world;
+    const ColliderId box = world.AddCollider(kNoId, Box({0, 0, 0}, Vec3(2, 1, 2)));
+    StepN(world, 50);
+    world.SetStaticPose(box, {{10, 0, 0}, math::kIdentity});
+    StepN(world, 5);
+    PhysicsHit hit;
+    EXPECT_FALSE(world.CastRay({0, 5, 0}, {0, -1, 0}, 10, &hit));
+    ASSERT_TRUE(world.CastRay({10, 5, 0}, {0, -1, 0}, 10, &hit));
+    EXPECT_EQ(hit.collider, box);
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+    const BodyId ball = world.CreateBody(BodyAt({10, 3, 0}, 1));
+    world.AddCollider(ball, Sphere({0, 0, 0}, 0.5f));
+    StepN(world, 150);
+    EXPECT_NEAR(world.GetPose(ball).position.y, 1.0f, 0.05f);
+}
+
 TEST(BodyPropertyTest, DestroyedIdsStayDead) {
     PhysicsWorld world;
     const BodyId a = FloatingBody(world, {0, 0, 0}, 1);
