@@ -330,7 +330,7 @@ def check(root):
     for f in faults:
         print(f)
     if faults:
-        print("light_headers: %d component headers pull in the JSON library" % len(faults))
+        print("light_headers: %d faults in component headers" % len(faults))
         return 1
     print("light_headers: component headers are free of the JSON library")
     return 0
