@@ -5,6 +5,7 @@
 #include "ads/ConsentPanel.h"
 #include "ads/TallyAnalyticsManager.h"
 #include "engine/log/Log.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sdk/Sdk.h"
 #include "engine/store/SettingsStore.h"

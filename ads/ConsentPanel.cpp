@@ -1,6 +1,7 @@
 #include "ads/ConsentPanel.h"
 
 #include "ads/AdcoveAdManager.h"
+#include "engine/reflect/TypeBuilder.h"
 
 namespace hc {
 

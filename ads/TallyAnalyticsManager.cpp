@@ -1,6 +1,7 @@
 #include "ads/TallyAnalyticsManager.h"
 
 #include "engine/log/Log.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sdk/Sdk.h"
 #include "engine/world/World.h"

@@ -3,6 +3,7 @@
 #include "ads/AdcoveAdManager.h"
 #include "ads/TallyAnalyticsManager.h"
 #include "engine/log/Log.h"
+#include "engine/reflect/TypeBuilder.h"
 
 namespace hc {
 
@@ -64,6 +65,10 @@ void AdBreakNotice::OnSwitchOn() {
             "Boot)",
             sceneObject().path());
     }
+}
+
+void AdBreakNotice::Reflect(TypeBuilder<AdBreakNotice>& b) {
+    b.Base<Component>();
 }
 
 }  // namespace hc

@@ -34,7 +34,7 @@ namespace hc {
 class AdBreakNotice : public Component {
     HC_TYPE(AdBreakNotice)
   public:
-    static void Reflect(TypeBuilder<AdBreakNotice>& b) { b.Base<Component>(); }
+    static void Reflect(TypeBuilder<AdBreakNotice>& b);
     void OnSwitchOn() override;
 
   private:

@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/Time.h"
 #include "engine/world/World.h"
 #include "vehicles/ThirdPersonCharacter.h"

@@ -2,6 +2,7 @@
 
 #include "core/IDamageable.h"
 #include "engine/log/Log.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/Random.h"
 #include "engine/world/World.h"
 #include "player/MeleeCombatSystem.h"

@@ -5,6 +5,7 @@
 #include "city/WantedLevelManager.h"
 #include "engine/log/Log.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/Random.h"
 #include "engine/world/World.h"
 #include "vehicles/AIVehicle.h"

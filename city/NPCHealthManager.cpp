@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/Random.h"
 #include "engine/world/World.h"
 #include "weapons/Gun.h"

@@ -4,6 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/Random.h"
 #include "vehicles/Node.h"
 #include "vehicles/WaysControl.h"

@@ -6,6 +6,7 @@
 #include "city/CopVehicleAI.h"
 #include "core/PrefKeys.h"
 #include "engine/log/Log.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/world/Random.h"

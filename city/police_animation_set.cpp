@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/log/Log.h"
+#include "engine/reflect/TypeBuilder.h"
 
 namespace hc {
 

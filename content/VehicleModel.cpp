@@ -1,5 +1,6 @@
 #include "content/VehicleModel.h"
 
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/world/World.h"

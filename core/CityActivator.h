@@ -9,9 +9,7 @@ class CityActivator : public Component {
     HC_TYPE(CityActivator)
   public:
     Ref<SceneObject> Environment;
-    static void Reflect(TypeBuilder<CityActivator>& b) {
-        b.Base<Component>().Field("Environment", &CityActivator::Environment);
-    }
+    static void Reflect(TypeBuilder<CityActivator>& b);
     void Start() override {
         if (SceneObject* g = Environment.get()) g->SetActive(true);
     }

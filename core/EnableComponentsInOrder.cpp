@@ -1,5 +1,6 @@
 #include "core/EnableComponentsInOrder.h"
 
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/World.h"
 
 namespace hc {

@@ -1,6 +1,7 @@
 #include "core/Fan.h"
 
 #include "engine/math/Math.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/World.h"
 
 namespace hc {

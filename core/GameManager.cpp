@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/platform/Platform.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneLoad.h"
 #include "engine/scene/SceneManager.h"

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "engine/input/InputSystem.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/world/Time.h"
 #include "engine/world/World.h"

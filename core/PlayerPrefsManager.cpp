@@ -1,5 +1,6 @@
 #include "core/PlayerPrefsManager.h"
 
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/world/World.h"
 

@@ -8,6 +8,7 @@
 #include "core/PauseMenu.h"
 #include "core/PlayerPrefsManager.h"
 #include "core/SwitchScreen.h"
+#include "engine/reflect/TypeBuilder.h"
 
 namespace hc {
 
@@ -22,6 +23,10 @@ void RegisterCoreComponents() {
     r.Of<rotate_object>();
     r.Of<GenerateColliders>();
     r.Of<PauseMenu>();
+}
+
+void CityActivator::Reflect(TypeBuilder<CityActivator>& b) {
+    b.Base<Component>().Field("Environment", &CityActivator::Environment);
 }
 
 }  // namespace hc

@@ -1,5 +1,6 @@
 #include "core/SwitchScreen.h"
 
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/world/World.h"
 
@@ -12,6 +13,10 @@ void switchScreen::Start() {
 Routine switchScreen::SwitchLater() {
     co_await WaitSeconds{kDelay};
     world().scenes().LoadScene(kNextScene);
+}
+
+void switchScreen::Reflect(TypeBuilder<switchScreen>& b) {
+    b.Base<Component>();
 }
 
 }  // namespace hc

@@ -10,7 +10,7 @@ class switchScreen : public Component {
   public:
     static constexpr int kNextScene = 2;
     static constexpr float kDelay = 5.0f;
-    static void Reflect(TypeBuilder<switchScreen>& b) { b.Base<Component>(); }
+    static void Reflect(TypeBuilder<switchScreen>& b);
     void Start() override;
 
   private:

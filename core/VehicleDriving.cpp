@@ -5,6 +5,7 @@
 #include "core/VehicleStatus.h"
 #include "engine/object/SceneObject.h"
 #include "engine/reflect/Context.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/world/World.h"
 

@@ -1,6 +1,7 @@
 #include "frontend/InternetChecker.h"
 
 #include "engine/platform/Platform.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/World.h"
 
 namespace hc {

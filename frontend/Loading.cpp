@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/math/Math.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/SceneLoad.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/world/World.h"
@@ -59,6 +60,14 @@ Routine TimedLoadingScreen::LiveLoad(int sceneIndex) {
         SetText(loadingText, PercentText(fill));
         co_await NextFrame{};
     }
+}
+
+void Loading::Reflect(TypeBuilder<Loading>& b) {
+    b.Base<TimedLoadingScreen>();
+}
+
+void loading1::Reflect(TypeBuilder<loading1>& b) {
+    b.Base<TimedLoadingScreen>();
 }
 
 }  // namespace hc

@@ -50,7 +50,7 @@ class Loading : public TimedLoadingScreen {
     HC_TYPE(Loading)
   public:
     static constexpr int kTarget = 5;
-    static void Reflect(TypeBuilder<Loading>& b) { b.Base<TimedLoadingScreen>(); }
+    static void Reflect(TypeBuilder<Loading>& b);
 
   protected:
     int TimedTarget() const override { return kTarget; }
@@ -60,7 +60,7 @@ class loading1 : public TimedLoadingScreen {
     HC_TYPE(loading1)
   public:
     static constexpr int kTarget = 6;
-    static void Reflect(TypeBuilder<loading1>& b) { b.Base<TimedLoadingScreen>(); }
+    static void Reflect(TypeBuilder<loading1>& b);
 
   protected:
     int TimedTarget() const override { return kTarget; }

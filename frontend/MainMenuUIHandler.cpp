@@ -5,6 +5,7 @@
 #include "core/Show.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/world/World.h"
 #include "frontend/CharacterSelection.h"

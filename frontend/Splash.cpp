@@ -4,6 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/SceneLoad.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/world/World.h"

@@ -1,5 +1,6 @@
 #include "frontend/Videosplash.h"
 
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/world/World.h"
 
@@ -19,6 +20,10 @@ Routine Videosplash::HideBackground() {
 Routine Videosplash::LoadNext() {
     co_await WaitSeconds{kLoadAfter};
     world().scenes().LoadScene(kNextScene);
+}
+
+void Videosplash::Reflect(TypeBuilder<Videosplash>& b) {
+    b.Base<Component>().Field("bgimg", &Videosplash::bgimg);
 }
 
 }  // namespace hc

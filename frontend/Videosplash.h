@@ -15,9 +15,7 @@ class Videosplash : public Component {
 
     Ref<SceneObject> bgimg;  // the background picture
 
-    static void Reflect(TypeBuilder<Videosplash>& b) {
-        b.Base<Component>().Field("bgimg", &Videosplash::bgimg);
-    }
+    static void Reflect(TypeBuilder<Videosplash>& b);
     void Start() override;
 
   private:

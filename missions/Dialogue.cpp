@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/World.h"
 
 namespace hc {
@@ -89,6 +90,10 @@ void Pickup::OnTriggerBegin(Collider& other) {
     }
     kids.front()->sceneObject().SetActive(true);
     Log::Info("Tarn Done");
+}
+
+void Dialogue::Reflect(TypeBuilder<Dialogue>& b) {
+    b.Field("name", &Dialogue::name).Field("sentences", &Dialogue::sentences);
 }
 
 }  // namespace hc

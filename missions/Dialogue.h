@@ -17,9 +17,7 @@ namespace hc {
 struct Dialogue {
     std::string name;
     std::vector<std::string> sentences;
-    static void Reflect(TypeBuilder<Dialogue>& b) {
-        b.Field("name", &Dialogue::name).Field("sentences", &Dialogue::sentences);
-    }
+    static void Reflect(TypeBuilder<Dialogue>& b);
 };
 
 class DialogueManager : public Component {

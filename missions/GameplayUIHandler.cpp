@@ -2,6 +2,7 @@
 
 #include "core/PlayerPrefsManager.h"
 #include "core/PrefKeys.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/world/World.h"
 

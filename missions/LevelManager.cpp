@@ -1,6 +1,7 @@
 #include "missions/LevelManager.h"
 
 #include "core/PlayerPrefsManager.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/world/World.h"
 

@@ -4,6 +4,7 @@
 #include "core/PrefKeys.h"
 #include "core/Show.h"
 #include "engine/log/Log.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/world/World.h"

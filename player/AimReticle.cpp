@@ -1,6 +1,7 @@
 #include "player/AimReticle.h"
 
 #include "engine/physics/Physics.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/ui/Widgets.h"
 #include "engine/world/World.h"
 #include "player/GrappleSystem.h"

@@ -1,5 +1,7 @@
 #include "player/ButtonEventsAssign.h"
 
+#include "engine/reflect/TypeBuilder.h"
+
 namespace hc {
 
 void ButtonEventsAssign::Reflect(TypeBuilder<ButtonEventsAssign>& b) {

@@ -27,13 +27,7 @@ class FixedTouchField : public Component, public PointerHandler {
     // Id of the pointer that pressed the area: a finger id (0 and up) or the mouse (negative).
     int pointerId() const { return PointerId; }
 
-    static void Reflect(TypeBuilder<FixedTouchField>& b) {
-        b.Base<Component>()
-            .State("TouchDist", &FixedTouchField::TouchDist)
-            .State("PointerOld", &FixedTouchField::PointerOld)
-            .State("PointerId", &FixedTouchField::PointerId)
-            .State("Pressed", &FixedTouchField::Pressed);
-    }
+    static void Reflect(TypeBuilder<FixedTouchField>& b);
 
     void Update() override {
         if (!Pressed) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/render/Effects.h"
 #include "engine/world/Time.h"
 #include "player/GrappleSystem.h"

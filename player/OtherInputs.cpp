@@ -1,6 +1,7 @@
 #include "player/OtherInputs.h"
 
 #include "engine/input/InputSystem.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/ui/Joystick.h"
 #include "missions/GameplayUIHandler.h"
 #include "player/GlidingSystem.h"

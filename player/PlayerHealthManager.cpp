@@ -6,6 +6,7 @@
 #include "core/PlayerPrefsManager.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/world/Time.h"
 #include "engine/world/World.h"

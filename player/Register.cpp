@@ -1,5 +1,6 @@
 #include "player/Register.h"
 
+#include "engine/reflect/TypeBuilder.h"
 #include "player/AimReticle.h"
 #include "player/ButtonEventsAssign.h"
 #include "player/FixedTouchField.h"
@@ -31,6 +32,14 @@ void RegisterPlayerComponents() {
     r.Of<MeleeCombatSystem>();
     r.Of<LaserAttack>();
     r.Of<AimReticle>();
+}
+
+void FixedTouchField::Reflect(TypeBuilder<FixedTouchField>& b) {
+    b.Base<Component>()
+        .State("TouchDist", &FixedTouchField::TouchDist)
+        .State("PointerOld", &FixedTouchField::PointerOld)
+        .State("PointerId", &FixedTouchField::PointerId)
+        .State("Pressed", &FixedTouchField::Pressed);
 }
 
 }  // namespace hc

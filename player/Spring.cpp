@@ -1,5 +1,7 @@
 #include "player/Spring.h"
 
+#include "engine/reflect/TypeBuilder.h"
+
 namespace hc {
 
 void Spring::Reflect(TypeBuilder<Spring>& b) {

@@ -1,6 +1,7 @@
 #include "player/VirtualInputButton.h"
 
 #include "engine/input/InputSystem.h"
+#include "engine/reflect/TypeBuilder.h"
 
 namespace hc {
 

@@ -3,6 +3,7 @@
 #include <spdlog/fmt/fmt.h>
 
 #include "city/WantedLevelManager.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/ui/Gui.h"
 #include "engine/world/World.h"
 #include "vehicles/PlayerCamera.h"

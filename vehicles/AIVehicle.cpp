@@ -7,6 +7,7 @@
 #include "city/CopVehicleAI.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/World.h"
 #include "vehicles/AIContoller.h"
 #include "vehicles/Node.h"

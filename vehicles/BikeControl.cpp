@@ -5,6 +5,7 @@
 #include "content/VehicleModel.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/Time.h"
 #include "engine/world/World.h"
 #include "vehicles/AIVehicle.h"
@@ -207,7 +208,10 @@ void BikeControl::PhysicsStep() {
         const Vec3 fwd = transform().forward();
         const Vec3 w = body->angularVelocity();
         body->SetAngularVelocity(w - fwd * glm::dot(w, fwd));
-        body->SetCenterOfMass(s.shiftCentre);
+        // A parked bike sets it once and can then sleep; a ridden one every step.
+        if (static_cast<VehicleStatus>(Status()) != VehicleStatus::EmptyOff ||
+            body->centerOfMass() != s.shiftCentre)
+            body->SetCenterOfMass(s.shiftCentre);
     } else {
         body->SetCenterOfMass(Vec3{0});
     }

@@ -2,6 +2,7 @@
 
 #include "content/VehicleModel.h"
 #include "engine/log/Log.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "vehicles/AIVehicle.h"
 #include "vehicles/DriveVehicle.h"
 

@@ -2,6 +2,7 @@
 
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraView.h"
 #include "engine/world/World.h"

@@ -1,6 +1,7 @@
 #include "vehicles/DestroyEntity.h"
 
 #include "city/WantedLevelManager.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/World.h"
 #include "vehicles/AIContoller.h"
 

@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavMeshObstacle.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/Time.h"
 #include "missions/GameplayUIHandler.h"
 #include "vehicles/AIContoller.h"

@@ -1,6 +1,7 @@
 #include "vehicles/GameControl.h"
 
 #include "engine/input/InputSystem.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/World.h"
 #include "vehicles/VehicleCamera.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/input/InputSystem.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/World.h"
 #include "missions/GameplayUIHandler.h"
 #include "vehicles/AIContoller.h"

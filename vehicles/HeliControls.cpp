@@ -4,6 +4,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/ui/Joystick.h"
 #include "engine/world/Time.h"
 #include "missions/GameplayUIHandler.h"

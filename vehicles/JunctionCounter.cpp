@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/World.h"
 #include "vehicles/AIVehicle.h"
 #include "vehicles/Node.h"

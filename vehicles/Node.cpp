@@ -1,6 +1,7 @@
 #include "vehicles/Node.h"
 
 #include "engine/log/Log.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "vehicles/WaysControl.h"
 
 namespace hc {

@@ -5,6 +5,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/world/Time.h"
@@ -149,6 +150,12 @@ void PlayerCamera::AfterUpdate() {
     const float d = AdjustLineOfSight(pivot, dir);
     self.SetRotation(rotation);
     self.SetPosition(pivot + self.LocalToWorldDir(Vec3{targetOffset.x, 1.5f, 0.1f}) + dir * d);
+}
+
+void SkyMaterial::Reflect(TypeBuilder<SkyMaterial>& b) {
+    b.Field("skyTop", &SkyMaterial::skyTop)
+        .Field("skyHorizon", &SkyMaterial::skyHorizon)
+        .Field("ambient", &SkyMaterial::ambient);
 }
 
 }  // namespace hc

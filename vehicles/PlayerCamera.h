@@ -16,11 +16,7 @@ struct SkyMaterial {
     Color skyTop{0.25f, 0.45f, 0.8f, 1};
     Color skyHorizon{0.75f, 0.85f, 0.95f, 1};
     Color ambient{0.45f, 0.47f, 0.5f, 1};
-    static void Reflect(TypeBuilder<SkyMaterial>& b) {
-        b.Field("skyTop", &SkyMaterial::skyTop)
-            .Field("skyHorizon", &SkyMaterial::skyHorizon)
-            .Field("ambient", &SkyMaterial::ambient);
-    }
+    static void Reflect(TypeBuilder<SkyMaterial>& b);
 };
 
 class PlayerCamera : public Component {

@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/TypeBuilder.h"
 
 namespace hc {
 

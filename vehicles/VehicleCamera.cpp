@@ -2,6 +2,7 @@
 
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/TypeBuilder.h"
 
 namespace hc {
 

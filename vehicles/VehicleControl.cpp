@@ -5,6 +5,7 @@
 #include "content/VehicleModel.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/Time.h"
 #include "engine/world/World.h"
 #include "vehicles/AIVehicle.h"
@@ -251,7 +252,10 @@ void VehicleControl::PhysicsStep() {
     const CarSetting& s = carSetting;
     MeasureSpeed(&slip);
     slip2 = math::MoveTowards(slip2, 0, 0.1f);
-    body->SetCenterOfMass(s.shiftCentre);
+    // A parked car sets it once and can then sleep; a driven one every step.
+    if (static_cast<VehicleStatus>(Status()) != VehicleStatus::EmptyOff ||
+        body->centerOfMass() != s.shiftCentre)
+        body->SetCenterOfMass(s.shiftCentre);
 
     const bool anyDriven = carWheels.wheels.frontWheelDrive || carWheels.wheels.backWheelDrive;
     ReadCommands(anyDriven, false);

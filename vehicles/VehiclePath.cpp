@@ -1,5 +1,6 @@
 #include "vehicles/VehiclePath.h"
 
+#include "engine/reflect/TypeBuilder.h"
 #include "vehicles/Node.h"
 
 namespace hc {

@@ -1,5 +1,6 @@
 #include "vehicles/WaysControl.h"
 
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/World.h"
 #include "vehicles/Node.h"
 

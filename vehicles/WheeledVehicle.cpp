@@ -6,6 +6,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/render/Effects.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/world/Time.h"
@@ -269,6 +270,14 @@ void WheeledVehicle::RestartScene() {
     if (!scenes.ReloadActiveScene())
         Log::Warning("{}: drove into water, but there is no scene file to reload",
                      sceneObject().name);
+}
+
+void HitGround::Reflect(TypeBuilder<HitGround>& b) {
+    b.Field("tag", &HitGround::tag)
+        .Field("grounded", &HitGround::grounded)
+        .Field("brakeSound", &HitGround::brakeSound)
+        .Field("groundSound", &HitGround::groundSound)
+        .Field("brakeColor", &HitGround::brakeColor);
 }
 
 }  // namespace hc

@@ -22,13 +22,7 @@ struct HitGround {
     bool grounded = false;  // skid effect always shown above speed 5
     std::shared_ptr<const AudioClip> brakeSound, groundSound;
     Color brakeColor{1, 1, 1, 1};
-    static void Reflect(TypeBuilder<HitGround>& b) {
-        b.Field("tag", &HitGround::tag)
-            .Field("grounded", &HitGround::grounded)
-            .Field("brakeSound", &HitGround::brakeSound)
-            .Field("groundSound", &HitGround::groundSound)
-            .Field("brakeColor", &HitGround::brakeColor);
-    }
+    static void Reflect(TypeBuilder<HitGround>& b);
 };
 
 // Engine efficiency by motor speed: 22 values, one per 250 rpm, the last held beyond.

@@ -5,6 +5,7 @@
 #include "core/PlayerPrefsManager.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/world/Random.h"
 #include "engine/world/World.h"

@@ -6,6 +6,7 @@
 #include "core/AnimatorParams.h"
 #include "engine/anim/Animator.h"
 #include "engine/log/Log.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/ui/Widgets.h"
 #include "engine/world/Random.h"
 #include "engine/world/Time.h"

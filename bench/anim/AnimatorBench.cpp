@@ -5,6 +5,7 @@
 #include "core/RegisterGame.h"
 #include "engine/anim/Animator.h"
 #include "engine/log/Log.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/world/World.h"

@@ -5,6 +5,7 @@
 #include "engine/anim/AnimatorSystem.h"
 #include "engine/log/Log.h"
 #include "engine/reflect/Event.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/World.h"
 
 namespace hc {
@@ -317,6 +318,16 @@ void Animator::SetParameterStatus(const std::vector<AnimatorParameterStatus>& pa
                 break;
         }
     }
+}
+
+void AnimatorLayerStatus::Reflect(TypeBuilder<AnimatorLayerStatus>& b) {
+    b.Field("state", &AnimatorLayerStatus::state)
+        .Field("progress", &AnimatorLayerStatus::progress)
+        .Field("weight", &AnimatorLayerStatus::weight);
+}
+
+void AnimatorParameterStatus::Reflect(TypeBuilder<AnimatorParameterStatus>& b) {
+    b.Field("name", &AnimatorParameterStatus::name).Field("value", &AnimatorParameterStatus::value);
 }
 
 }  // namespace hc

@@ -34,21 +34,14 @@ struct AnimatorLayerStatus {
     std::string state;  // layer path of the current state, e.g. "Grounded", "Drive Car.Drive"
     float progress = 0;
     float weight = 1;
-    static void Reflect(TypeBuilder<AnimatorLayerStatus>& b) {
-        b.Field("state", &AnimatorLayerStatus::state)
-            .Field("progress", &AnimatorLayerStatus::progress)
-            .Field("weight", &AnimatorLayerStatus::weight);
-    }
+    static void Reflect(TypeBuilder<AnimatorLayerStatus>& b);
 };
 
 // One parameter value as dumps show it: bools and triggers read 0 or 1.
 struct AnimatorParameterStatus {
     std::string name;
     float value = 0;
-    static void Reflect(TypeBuilder<AnimatorParameterStatus>& b) {
-        b.Field("name", &AnimatorParameterStatus::name)
-            .Field("value", &AnimatorParameterStatus::value);
-    }
+    static void Reflect(TypeBuilder<AnimatorParameterStatus>& b);
 };
 
 class Animator : public Component {

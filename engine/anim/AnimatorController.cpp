@@ -4,6 +4,7 @@
 
 #include "engine/json/JsonRead.h"
 #include "engine/log/LogText.h"
+#include "engine/reflect/TypeBuilder.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/world/Time.h"
+#include "engine/reflect/TypeBuilder.h"
 
 namespace hc {
 

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
 #include "engine/log/Log.h"
+#include "engine/reflect/TypeBuilder.h"
 
 namespace hc {
 

@@ -3,6 +3,7 @@
 #include "engine/input/InputJson.h"
 #include "engine/json/JsonRead.h"
 #include "engine/log/LogText.h"
+#include "engine/reflect/TypeBuilder.h"
 
 #include <SDL.h>
 #include <nlohmann/json.hpp>

@@ -5,6 +5,7 @@
 #include "engine/json/JsonRead.h"
 #include "engine/log/LogText.h"
 #include "engine/math/CanvasFit.h"
+#include "engine/reflect/TypeBuilder.h"
 
 #include <nlohmann/json.hpp>
 

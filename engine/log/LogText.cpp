@@ -2,6 +2,8 @@
 
 #include <spdlog/fmt/fmt.h>
 
+#include "engine/reflect/TypeBuilder.h"
+
 namespace hc {
 
 std::string EscapeForLog(std::string_view text) {

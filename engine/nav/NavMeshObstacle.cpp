@@ -4,6 +4,7 @@
 
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavSystem.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/World.h"
 
 namespace hc {

@@ -45,6 +45,7 @@ void Component::StopAllRoutines() {
 
 }  // namespace hc
 
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics/Physics.h"
+#include "engine/reflect/TypeBuilder.h"
 
 namespace hc {
 
@@ -63,6 +64,29 @@ AABB CapsuleCollider::bounds() const {
 
 AABB MeshCollider::bounds() const {
     return TransformedBox(transform(), center, Vec3{0.5f});
+}
+
+void Collider::Reflect(TypeBuilder<Collider>& b) {
+    b.Base<Component>().Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
+}
+
+void BoxCollider::Reflect(TypeBuilder<BoxCollider>& b) {
+    b.Base<Collider>().Field("size", &BoxCollider::size);
+}
+
+void SphereCollider::Reflect(TypeBuilder<SphereCollider>& b) {
+    b.Base<Collider>().Field("radius", &SphereCollider::radius);
+}
+
+void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& b) {
+    b.Base<Collider>()
+        .Field("radius", &CapsuleCollider::radius)
+        .Field("height", &CapsuleCollider::height)
+        .Field("direction", &CapsuleCollider::direction);
+}
+
+void MeshCollider::Reflect(TypeBuilder<MeshCollider>& b) {
+    b.Base<Collider>().Field("mesh", &MeshCollider::mesh).Field("convex", &MeshCollider::convex);
 }
 
 }  // namespace hc

@@ -37,11 +37,7 @@ class Collider : public Component {
     // Metres, the shape's offset in the object's local space; default the origin.
     Vec3 center{0};
 
-    static void Reflect(TypeBuilder<Collider>& b) {
-        b.Base<Component>()
-            .Field("isTrigger", &Collider::isTrigger)
-            .Field("center", &Collider::center);
-    }
+    static void Reflect(TypeBuilder<Collider>& b);
     // The body this collider moves with (on its object or a parent), or null for a static one.
     RigidBody* attachedRigidbody() const;
     // World-space bounds of the shape, metres.
@@ -78,9 +74,7 @@ class BoxCollider : public Collider {
   public:
     // Metres along the local axes, scaled by the object's world scale; default 1 × 1 × 1.
     Vec3 size{1};
-    static void Reflect(TypeBuilder<BoxCollider>& b) {
-        b.Base<Collider>().Field("size", &BoxCollider::size);
-    }
+    static void Reflect(TypeBuilder<BoxCollider>& b);
     AABB bounds() const override;
 
   protected:
@@ -92,9 +86,7 @@ class SphereCollider : public Collider {
   public:
     // Metres, scaled by the largest axis of the object's world scale; default 0.5.
     float radius = 0.5f;
-    static void Reflect(TypeBuilder<SphereCollider>& b) {
-        b.Base<Collider>().Field("radius", &SphereCollider::radius);
-    }
+    static void Reflect(TypeBuilder<SphereCollider>& b);
     AABB bounds() const override;
 
   protected:
@@ -111,12 +103,7 @@ class CapsuleCollider : public Collider {
     float height = 2;
     // The local axis the capsule lies along; default Y (standing).
     CapsuleAxis direction = CapsuleAxis::Y;
-    static void Reflect(TypeBuilder<CapsuleCollider>& b) {
-        b.Base<Collider>()
-            .Field("radius", &CapsuleCollider::radius)
-            .Field("height", &CapsuleCollider::height)
-            .Field("direction", &CapsuleCollider::direction);
-    }
+    static void Reflect(TypeBuilder<CapsuleCollider>& b);
     AABB bounds() const override;
 
   protected:
@@ -132,11 +119,7 @@ class MeshCollider : public Collider {
     std::string mesh;
     // Kept for scenes that set it; the box stand-in is convex either way. Default off.
     bool convex = false;
-    static void Reflect(TypeBuilder<MeshCollider>& b) {
-        b.Base<Collider>()
-            .Field("mesh", &MeshCollider::mesh)
-            .Field("convex", &MeshCollider::convex);
-    }
+    static void Reflect(TypeBuilder<MeshCollider>& b);
     AABB bounds() const override;
 
   protected:

@@ -4,6 +4,8 @@
 
 #include "engine/log/Log.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/Scene.h"
 #include "engine/world/Time.h"
 #include "engine/world/World.h"
 
@@ -38,6 +40,21 @@ Vec3* FallLimit::LastStanding(SceneObject& g) {
     return nullptr;
 }
 
+// The switched-on bodies of active objects in loaded scenes, in the order of the world's objects,
+// taken from the list of bodies rather than a look at every object.
+std::vector<RigidBody*> FallLimit::BodiesInWorldOrder() const {
+    std::vector<RigidBody*> bodies;
+    for (RigidBody* body : world().Attached<RigidBody>()) {
+        const SceneObject& g = body->sceneObject();
+        if (body->enabledSelf() && g.activeInScene() && g.scene() && !g.scene()->dormant)
+            bodies.push_back(body);
+    }
+    std::stable_sort(bodies.begin(), bodies.end(), [](const RigidBody* a, const RigidBody* b) {
+        return a->sceneObject().worldIndex() < b->sceneObject().worldIndex();
+    });
+    return bodies;
+}
+
 void FallLimit::CheckBodies() {
     // Where each kept object last stood on something, so that a fall puts it back near there.
     if (!keepTag.empty()) {
@@ -64,7 +81,7 @@ void FallLimit::CheckBodies() {
                 standing_.push_back({Ref<SceneObject>(g), ground->point});
         }
     }
-    for (RigidBody* body : world().FindAll<RigidBody>()) {
+    for (RigidBody* body : BodiesInWorldOrder()) {
         SceneObject& g = body->sceneObject();
         if (g.transform().position().y >= floorHeight) continue;
         if (!keepTag.empty() && g.HasTag(keepTag)) {

@@ -44,6 +44,7 @@ class FallLimit : public Component {
         Vec3 position{0};
     };
     Vec3* LastStanding(SceneObject& g);
+    std::vector<RigidBody*> BodiesInWorldOrder() const;
     void PutBack(SceneObject& g, RigidBody* body);
 
     float sinceCheck_ = 0;

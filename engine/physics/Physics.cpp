@@ -4,6 +4,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsWheel.h"
+#include "engine/reflect/TypeBuilder.h"
 
 namespace hc {
 

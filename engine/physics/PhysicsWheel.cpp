@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWheel.h"
 
 #include "engine/physics/Physics.h"
+#include "engine/reflect/TypeBuilder.h"
 
 namespace hc {
 
@@ -126,6 +127,12 @@ void PhysicsWheel::OnSwitchOn() {
 }
 void PhysicsWheel::OnSwitchOff() {
     PhysicsSystem::Of(world()).RemoveWheel(*this);
+}
+
+void JointSpring::Reflect(TypeBuilder<JointSpring>& b) {
+    b.Field("spring", &JointSpring::spring)
+        .Field("damper", &JointSpring::damper)
+        .Field("targetPosition", &JointSpring::targetPosition);
 }
 
 }  // namespace hc

@@ -16,11 +16,7 @@ struct JointSpring {
     float spring = 35000;         // N/m
     float damper = 4500;          // N/(m/s)
     float targetPosition = 0.5f;  // rest point along the travel: 0 compressed, 1 extended
-    static void Reflect(TypeBuilder<JointSpring>& b) {
-        b.Field("spring", &JointSpring::spring)
-            .Field("damper", &JointSpring::damper)
-            .Field("targetPosition", &JointSpring::targetPosition);
-    }
+    static void Reflect(TypeBuilder<JointSpring>& b);
 };
 
 // Ground contact of a wheel in component terms (world metres, unit directions).

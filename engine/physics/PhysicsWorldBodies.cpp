@@ -188,9 +188,9 @@ uint32_t PhysicsWorld::Constraints(BodyId id) const {
 void PhysicsWorld::SetCenterOfMass(BodyId id, const Vec3& local) {
     BodyRec* b = impl_->Body(id);
     if (!b) return;
-    // Vehicles set their centre every physics step: the same value leaves a sleeping body
-    // asleep (parked cars cost nothing). An awake body is still rebuilt, as the street cars'
-    // braking and queueing were tuned with it.
+    // The same value leaves a sleeping body asleep. An awake one is still rebuilt: the street
+    // cars' braking and queueing behind each other rely on it (without, a follower drove into
+    // the car ahead; not yet understood). Parked vehicles stop setting theirs, so they sleep.
     if (b->centerOfMass == local && !b->rb->isActive()) return;
     const btTransform origin = impl_->BodyOrigin(*b);
     b->centerOfMass = local;

@@ -1,6 +1,7 @@
 #include "engine/physics/RigidBody.h"
 
 #include "engine/physics/Physics.h"
+#include "engine/reflect/TypeBuilder.h"
 
 namespace hc {
 

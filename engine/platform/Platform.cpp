@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/platform/UrlPolicy.h"
+#include "engine/reflect/TypeBuilder.h"
 
 #include <fcntl.h>
 #include <spawn.h>

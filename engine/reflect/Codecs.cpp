@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/object/SceneObject.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/world/World.h"
 

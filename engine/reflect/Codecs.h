@@ -1,6 +1,6 @@
 #pragma once
 // How each kind of field is read from JSON, written to JSON and remapped after a template copy.
-// Included by TypeRegistry.h (include that instead); specialise Codec<T> for a new field kind.
+// Included by TypeBuilder.h (include that instead); specialise Codec<T> for a new field kind.
 #include <climits>
 #include <limits>
 #include <map>
@@ -9,30 +9,23 @@
 #include <type_traits>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/json/JsonRead.h"
 #include "engine/log/LogText.h"
 #include "engine/math/Curve.h"
 #include "engine/math/Math.h"
 #include "engine/object/Layers.h"
 #include "engine/reflect/Context.h"
+#include "engine/reflect/EnumNames.h"
 #include "engine/reflect/Event.h"
+#include "engine/reflect/TypeRegistry.h"
 
 namespace hc {
 
+using json = nlohmann::json;
+
 class Transform;
-
-// Names of an enum's values for scenes and dumps; specialise with HC_ENUM_NAMES.
-template <class E>
-struct EnumNames;
-
-#define HC_ENUM_NAMES(E, ...)                                                        \
-    template <>                                                                      \
-    struct EnumNames<E> {                                                            \
-        static const std::vector<std::pair<std::string, int>>& values() {            \
-            static const std::vector<std::pair<std::string, int>> v = {__VA_ARGS__}; \
-            return v;                                                                \
-        }                                                                            \
-    };
 
 template <class T>
 struct IsRef : std::false_type {};

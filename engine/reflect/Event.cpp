@@ -2,6 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/object/SceneObject.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc {

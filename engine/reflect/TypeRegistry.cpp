@@ -1,5 +1,7 @@
 #include "engine/reflect/TypeRegistry.h"
 
+#include "engine/reflect/TypeBuilder.h"
+
 namespace hc {
 
 const char* ArgKindName(ArgKind k) {
@@ -20,9 +22,31 @@ const char* ArgKindName(ArgKind k) {
     return "?";
 }
 
+TypeRegistry::TypeRegistry() = default;
+TypeRegistry::~TypeRegistry() = default;
+
 TypeRegistry& TypeRegistry::Get() {
     static TypeRegistry registry;
     return registry;
+}
+
+const TypeInfo* TypeRegistry::Known(std::type_index type) const {
+    auto it = byType_.find(type);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+TypeInfo* TypeRegistry::AddType(std::type_index type, Bare bare) {
+    auto info = std::make_unique<TypeInfo>();
+    TypeInfo* raw = info.get();
+    raw->name = std::move(bare.name);
+    raw->isComponent = bare.isComponent;
+    raw->frameHooks = bare.frameHooks;
+    if (bare.fromComponent) raw->fromComponent = bare.fromComponent;
+    if (bare.create) raw->create = bare.create;
+    // Known before its Reflect runs, so a type may name itself in its own fields.
+    byType_[type] = raw;
+    byName_[raw->name] = std::move(info);
+    return raw;
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {

@@ -1,43 +1,49 @@
 #pragma once
 // Reflection: each component (and each plain record used in component fields) describes its
-// designer fields, run-time state and public operations once, in a static Reflect function:
+// designer fields, run-time state and public operations once, in a static Reflect function
+// declared in its header and written in its .cpp:
 //
+//   // Level.h (includes this light header: no JSON here)
 //   class Level : public Component {
 //       HC_TYPE(Level)
 //     public:
+//       static void Reflect(TypeBuilder<Level>& b);
 //       int completionReward = 0;
-//       static void Reflect(TypeBuilder<Level>& b) {
-//           b.Base<Component>().Field("completionReward", &Level::completionReward)
-//            .Method("UpdateObjective", &Level::UpdateObjective);
-//       }
 //   };
+//   // Level.cpp (includes "engine/reflect/TypeBuilder.h")
+//   void Level::Reflect(TypeBuilder<Level>& b) {
+//       b.Base<Component>().Field("completionReward", &Level::completionReward)
+//        .Method("UpdateObjective", &Level::UpdateObjective);
+//   }
 //
 // The registry then creates components by type name, reads and writes fields as JSON, copies them
-// for templates and calls operations by name with one constant argument.
-#include <functional>
+// for templates and calls operations by name with one constant argument. This header is the
+// light half (names, lookups, HC_TYPE, HC_ENUM_NAMES); the field builder and the JSON codecs are
+// in TypeBuilder.h, for the .cpp files that write Reflect bodies.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
-#include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/log/LogText.h"
+#include "engine/math/Curve.h"
+#include "engine/math/Math.h"
 #include "engine/object/Component.h"
+#include "engine/object/Layers.h"
 #include "engine/object/Object.h"
+#include "engine/reflect/EnumNames.h"
+#include "engine/reflect/Event.h"
+#include "engine/reflect/TypeName.h"
 
 namespace hc {
 
-using json = nlohmann::json;
-
 class Component;
-class SceneObject;
-class ReadContext;
-class WriteContext;
-class RemapContext;
 struct TypeInfo;
 
 enum FieldFlags : uint32_t {
@@ -45,248 +51,110 @@ enum FieldFlags : uint32_t {
     kState = 2,  // run-time state: dumped (and settable from a scene for test fixtures), not copied
 };
 
-struct FieldInfo {
-    std::string name;
-    uint32_t flags = kDesigner;
-    std::function<void(const json&, void*, ReadContext&)> read;
-    std::function<json(const void*, WriteContext&)> write;
-    std::function<void(const void*, void*, RemapContext&)> copy;
-    std::function<void(void*, RemapContext&)> remap;
-};
-
-// The one constant argument of an operation called by name (designer events, buttons).
-using ArgValue = std::variant<std::monostate, int, float, bool, std::string, ObjectHandle>;
-enum class ArgKind { None, Int, Float, Bool, String, Object };
-const char* ArgKindName(ArgKind k);
-
-struct MethodInfo {
-    std::string name;
-    ArgKind kind = ArgKind::None;
-    // For object arguments: the component type wanted, or null for a game object.
-    const TypeInfo* objectType = nullptr;
-    std::function<void(void*, const ArgValue&)> call;
-};
-
-struct TypeInfo {
-    std::string name;
-    const TypeInfo* base = nullptr;
-    bool isComponent = false;
-    // Per-frame hooks the type overrides (FrameHook bits); every hook for non-component types.
-    uint8_t frameHooks = kAllFrameHooks;
-    std::function<std::unique_ptr<Component>()> create;  // null for abstract or record types
-    // Pointer to this type's part of a component (for calling fields and methods of this type).
-    std::function<void*(Component*)> fromComponent;
-    std::vector<FieldInfo> fields;
-    std::vector<MethodInfo> methods;
-    // Designer values this type refuses when it runs, for the scene checker: appends one text per
-    // fault of the object (this type's part of it). Null when the type has nothing to check.
-    std::function<void(const void*, std::vector<std::string>&)> check;
-
-    const FieldInfo* FindField(std::string_view n) const;
-    const MethodInfo* FindMethod(std::string_view n) const;
-    bool IsA(const TypeInfo& other) const;
-    // Fields of the base types first, then this type's, each with the type that owns it.
-    void ForEachField(const std::function<void(const TypeInfo&, const FieldInfo&)>& fn) const;
-};
-
-template <class T>
-class TypeBuilder;
-
-class TypeRegistry {
-  public:
-    // The process-wide registry (an engine singleton). Registration is idempotent.
-    static TypeRegistry& Get();
-
-    template <class T>
-    const TypeInfo* Of();
-    const TypeInfo* Find(std::string_view name) const;
-    std::vector<const TypeInfo*> All() const;
-
-  private:
-    template <class T>
-    TypeInfo* Register();
-    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
-    std::unordered_map<std::type_index, TypeInfo*> byType_;
-};
-
-template <class T>
-concept HasReflect = requires(TypeBuilder<T>& b) {
-    T::Reflect(b);
-};
-
-}  // namespace hc
-
-#include "engine/reflect/Codecs.h"
-
-namespace hc {
-
+// What a Reflect function fills in. Its members are written in TypeBuilder.h, which the .cpp
+// holding the Reflect body includes; here they are only named, so that registering a type (Of<T>,
+// Add<T>) needs no JSON.
 template <class T>
 class TypeBuilder {
   public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class B>
-    TypeBuilder& Base() {
-        info_.base = TypeRegistry::Get().Of<B>();
-        return *this;
-    }
-
+    TypeBuilder& Base();
     template <class F>
-    TypeBuilder& Field(std::string name, F T::*member, uint32_t flags = kDesigner) {
-        FieldInfo f;
-        f.name = std::move(name);
-        f.flags = flags;
-        f.read = [member](const json& j, void* o, ReadContext& c) {
-            Codec<F>::Read(j, static_cast<T*>(o)->*member, c);
-        };
-        f.write = [member](const void* o, WriteContext& c) {
-            return Codec<F>::Write(static_cast<const T*>(o)->*member, c);
-        };
-        f.copy = [member](const void* src, void* dst, RemapContext& c) {
-            F& d = static_cast<T*>(dst)->*member;
-            d = static_cast<const T*>(src)->*member;
-            Codec<F>::Remap(d, c);
-        };
-        f.remap = [member](void* o, RemapContext& c) {
-            Codec<F>::Remap(static_cast<T*>(o)->*member, c);
-        };
-        info_.fields.push_back(std::move(f));
-        return *this;
-    }
+    TypeBuilder& Field(std::string name, F T::*member, uint32_t flags = kDesigner);
     template <class F>
-    TypeBuilder& State(std::string name, F T::*member) {
-        return Field(std::move(name), member, kState);
-    }
-
+    TypeBuilder& State(std::string name, F T::*member);
     // A field reached through a getter and a setter (e.g. `enabled`); the setter may take the
     // value or a const reference to it.
     template <class F, class S>
     requires std::is_same_v<std::remove_cvref_t<S>, F> TypeBuilder& Property(
-        std::string name, F (T::*getter)() const, void (T::*setter)(S),
-        uint32_t flags = kDesigner) {
-        FieldInfo f;
-        f.name = std::move(name);
-        f.flags = flags;
-        f.read = [setter](const json& j, void* o, ReadContext& c) {
-            F v{};
-            Codec<F>::Read(j, v, c);
-            (static_cast<T*>(o)->*setter)(v);
-        };
-        f.write = [getter](const void* o, WriteContext& c) {
-            return Codec<F>::Write((static_cast<const T*>(o)->*getter)(), c);
-        };
-        f.copy = [getter, setter](const void* src, void* dst, RemapContext&) {
-            (static_cast<T*>(dst)->*setter)((static_cast<const T*>(src)->*getter)());
-        };
-        f.remap = [](void*, RemapContext&) {};
-        info_.fields.push_back(std::move(f));
-        return *this;
-    }
-
+        std::string name, F (T::*getter)() const, void (T::*setter)(S), uint32_t flags = kDesigner);
     // The designer values the type refuses at run time: `fn(const T&, std::vector<std::string>&)`
     // appends one text per fault ("heightScale 0 is not a positive size"). The component's own
     // run-time check should call the same function so the two never drift apart.
     template <class Fn>
-    TypeBuilder& Check(Fn fn) {
-        info_.check = [fn](const void* o, std::vector<std::string>& faults) {
-            fn(*static_cast<const T*>(o), faults);
-        };
-        return *this;
-    }
-
-    TypeBuilder& Method(std::string name, void (T::*fn)()) {
-        MethodInfo m;
-        m.name = std::move(name);
-        m.kind = ArgKind::None;
-        m.call = [fn](void* o, const ArgValue&) { (static_cast<T*>(o)->*fn)(); };
-        info_.methods.push_back(std::move(m));
-        return *this;
-    }
+    TypeBuilder& Check(Fn fn);
+    TypeBuilder& Method(std::string name, void (T::*fn)());
     template <class A>
-    TypeBuilder& Method(std::string name, void (T::*fn)(A)) {
-        using D = std::remove_cvref_t<A>;
-        MethodInfo m;
-        m.name = std::move(name);
-        if constexpr (std::is_same_v<D, bool>) {
-            m.kind = ArgKind::Bool;
-            m.call = [fn](void* o, const ArgValue& a) {
-                (static_cast<T*>(o)->*fn)(std::holds_alternative<bool>(a) ? std::get<bool>(a)
-                                                                          : false);
-            };
-        } else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) {
-            m.kind = ArgKind::Int;
-            m.call = [fn](void* o, const ArgValue& a) {
-                int v = std::holds_alternative<int>(a) ? std::get<int>(a) : 0;
-                (static_cast<T*>(o)->*fn)(static_cast<D>(v));
-            };
-        } else if constexpr (std::is_floating_point_v<D>) {
-            m.kind = ArgKind::Float;
-            m.call = [fn](void* o, const ArgValue& a) {
-                float v = std::holds_alternative<float>(a) ? std::get<float>(a)
-                          : std::holds_alternative<int>(a) ? static_cast<float>(std::get<int>(a))
-                                                           : 0.0f;
-                (static_cast<T*>(o)->*fn)(static_cast<D>(v));
-            };
-        } else if constexpr (std::is_same_v<D, std::string> ||
-                             std::is_same_v<D, std::string_view>) {
-            m.kind = ArgKind::String;
-            m.call = [fn](void* o, const ArgValue& a) {
-                static const std::string empty;
-                const std::string& s =
-                    std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : empty;
-                (static_cast<T*>(o)->*fn)(s);
-            };
-        } else if constexpr (std::is_pointer_v<D>) {
-            using P = std::remove_cv_t<std::remove_pointer_t<D>>;
-            m.kind = ArgKind::Object;
-            if constexpr (!std::is_same_v<P, SceneObject>)
-                m.objectType = TypeRegistry::Get().Of<P>();
-            m.call = [fn](void* o, const ArgValue& a) {
-                P* p = nullptr;
-                if (std::holds_alternative<ObjectHandle>(a))
-                    p = dynamic_cast<P*>(ObjectTable::Get().Resolve(std::get<ObjectHandle>(a)));
-                (static_cast<T*>(o)->*fn)(p);
-            };
-        } else {
-            static_assert(sizeof(D) == 0, "unsupported operation argument type");
-        }
-        info_.methods.push_back(std::move(m));
-        return *this;
-    }
+    TypeBuilder& Method(std::string name, void (T::*fn)(A));
 
   private:
     TypeInfo& info_;
 };
 
+// How an asset type is loaded from the assets folder; specialised next to the asset type (see
+// TypeBuilder.h for the fields that hold assets).
 template <class T>
-TypeInfo* TypeRegistry::Register() {
-    auto it = byType_.find(std::type_index(typeid(T)));
-    if (it != byType_.end()) return it->second;
-    auto info = std::make_unique<TypeInfo>();
-    TypeInfo* raw = info.get();
+struct AssetTraits;
+
+template <class T>
+concept HasReflect = requires(TypeBuilder<T>& b) {
+    T::Reflect(b);
+};
+
+class TypeRegistry {
+  public:
+    // The process-wide registry (an engine singleton). Registration is idempotent.
+    static TypeRegistry& Get();
+
+    // Registers T the first time (running its Reflect, which its own .cpp holds).
+    template <class T>
+    const TypeInfo* Of();
+    // The registered type of T, or null.
+    template <class T>
+    const TypeInfo* Known() const {
+        return Known(std::type_index(typeid(T)));
+    }
+    const TypeInfo* Known(std::type_index type) const;
+    const TypeInfo* Find(std::string_view name) const;
+    std::vector<const TypeInfo*> All() const;
+
+  private:
+    TypeRegistry();
+    ~TypeRegistry();
+    // What a type gets without its Reflect: its name, and for components how to make one.
+    struct Bare {
+        std::string name;
+        bool isComponent = false;
+        uint8_t frameHooks = kAllFrameHooks;
+        void* (*fromComponent)(Component*) = nullptr;
+        std::unique_ptr<Component> (*create)() = nullptr;
+    };
+    template <class T>
+    TypeInfo* AddBare();
+    TypeInfo* AddType(std::type_index type, Bare bare);
+
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+template <class T>
+TypeInfo* TypeRegistry::AddBare() {
+    Bare bare;
     if constexpr (requires { T::kTypeName; })
-        raw->name = std::string(T::kTypeName);
+        bare.name = std::string(T::kTypeName);
     else
-        raw->name = typeid(T).name();
-    byType_[std::type_index(typeid(T))] = raw;
-    byName_[raw->name] = std::move(info);
+        bare.name = typeid(T).name();
     if constexpr (std::is_base_of_v<Component, T>) {
-        raw->isComponent = true;
-        raw->frameHooks = FrameHooksOf<T>();
-        raw->fromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
+        bare.isComponent = true;
+        bare.frameHooks = FrameHooksOf<T>();
+        bare.fromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-            raw->create = [] { return std::unique_ptr<Component>(new T()); };
+            bare.create = [] { return std::unique_ptr<Component>(new T()); };
     }
-    if constexpr (HasReflect<T>) {
-        TypeBuilder<T> b(*raw);
-        T::Reflect(b);
-    }
-    return raw;
+    return AddType(std::type_index(typeid(T)), std::move(bare));
 }
 
 template <class T>
 const TypeInfo* TypeRegistry::Of() {
-    return Register<T>();
+    if (const TypeInfo* known = Known<T>()) return known;
+    TypeInfo* info = AddBare<T>();
+    if constexpr (HasReflect<T>) {
+        TypeBuilder<T> b(*info);
+        T::Reflect(b);
+    }
+    return info;
 }
 
 }  // namespace hc

@@ -23,19 +23,7 @@ class Camera : public Component {
     Color backgroundColor{0.45f, 0.62f, 0.85f, 1};
     bool clearSky = true;       // draw the sky (else clear to backgroundColor)
     std::string targetTexture;  // name of a render target (map cameras); empty = the screen
-    static void Reflect(TypeBuilder<Camera>& b) {
-        b.Base<Component>()
-            .Field("fieldOfView", &Camera::fieldOfView)
-            .Field("nearClipPlane", &Camera::nearClipPlane)
-            .Field("farClipPlane", &Camera::farClipPlane)
-            .Field("orthographic", &Camera::orthographic)
-            .Field("orthographicSize", &Camera::orthographicSize)
-            .Field("depth", &Camera::depth)
-            .Field("rect", &Camera::rect)
-            .Field("backgroundColor", &Camera::backgroundColor)
-            .Field("clearSky", &Camera::clearSky)
-            .Field("targetTexture", &Camera::targetTexture);
-    }
+    static void Reflect(TypeBuilder<Camera>& b);
     // The enabled camera on the object tagged "MainCamera", or null.
     static Camera* Main();
     // What this camera sees from where its transform is now: placement, lens, clear mode.
@@ -75,14 +63,7 @@ class Light : public Component {
     float intensity = 1;
     float range = 10;
     bool shadows = true;
-    static void Reflect(TypeBuilder<Light>& b) {
-        b.Base<Component>()
-            .Field("type", &Light::lightType)
-            .Field("color", &Light::color)
-            .Field("intensity", &Light::intensity)
-            .Field("range", &Light::range)
-            .Field("shadows", &Light::shadows);
-    }
+    static void Reflect(TypeBuilder<Light>& b);
 };
 
 // The scene's sky, ambient light and fog (one per scene; the first active one is used).
@@ -95,15 +76,7 @@ class SceneLighting : public Component {
     bool fog = true;
     Color fogColor{0.75f, 0.82f, 0.9f, 1};
     float fogDensity = 0.002f;
-    static void Reflect(TypeBuilder<SceneLighting>& b) {
-        b.Base<Component>()
-            .Field("skyTop", &SceneLighting::skyTop)
-            .Field("skyHorizon", &SceneLighting::skyHorizon)
-            .Field("ambient", &SceneLighting::ambient)
-            .Field("fog", &SceneLighting::fog)
-            .Field("fogColor", &SceneLighting::fogColor)
-            .Field("fogDensity", &SceneLighting::fogDensity);
-    }
+    static void Reflect(TypeBuilder<SceneLighting>& b);
 };
 
 }  // namespace hc

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/World.h"
 
 namespace hc {
@@ -117,6 +118,25 @@ void BeamEffect::Endpoints(Vec3& from, Vec3& to) const {
     // The gap never swallows the whole beam: at least its far end stays.
     if (startGap > 0 && len > 0)
         from += d / len * std::min(startGap, 0.9f * std::min(len, maxLength));
+}
+
+void LineRenderer::Reflect(TypeBuilder<LineRenderer>& b) {
+    b.Base<Component>()
+        .Field("positions", &LineRenderer::positions)
+        .Field("startWidth", &LineRenderer::startWidth)
+        .Field("endWidth", &LineRenderer::endWidth)
+        .Field("color", &LineRenderer::color)
+        .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .Property("positionCount", &LineRenderer::positionCount, &LineRenderer::SetPositionCount);
+}
+
+void BeamEffect::Reflect(TypeBuilder<BeamEffect>& b) {
+    b.Base<Component>()
+        .Field("maxLength", &BeamEffect::maxLength)
+        .Field("width", &BeamEffect::width)
+        .Field("startGap", &BeamEffect::startGap)
+        .Field("color", &BeamEffect::color)
+        .Method("SetMaxLength", &BeamEffect::SetMaxLength);
 }
 
 }  // namespace hc

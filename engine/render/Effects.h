@@ -85,16 +85,7 @@ class LineRenderer : public Component {
     Color color{0.9f, 0.9f, 0.95f, 1};
     bool useWorldSpace = true;
 
-    static void Reflect(TypeBuilder<LineRenderer>& b) {
-        b.Base<Component>()
-            .Field("positions", &LineRenderer::positions)
-            .Field("startWidth", &LineRenderer::startWidth)
-            .Field("endWidth", &LineRenderer::endWidth)
-            .Field("color", &LineRenderer::color)
-            .Field("useWorldSpace", &LineRenderer::useWorldSpace)
-            .Property("positionCount", &LineRenderer::positionCount,
-                      &LineRenderer::SetPositionCount);
-    }
+    static void Reflect(TypeBuilder<LineRenderer>& b);
     int positionCount() const { return static_cast<int>(positions.size()); }
     // Grows with copies of the last point (or the origin) or shrinks.
     void SetPositionCount(int n) {
@@ -124,14 +115,7 @@ class BeamEffect : public Component {
     Color color{1, 0.15f, 0.1f, 1};
     bool hasTarget = false;
     Vec3 target{0};
-    static void Reflect(TypeBuilder<BeamEffect>& b) {
-        b.Base<Component>()
-            .Field("maxLength", &BeamEffect::maxLength)
-            .Field("width", &BeamEffect::width)
-            .Field("startGap", &BeamEffect::startGap)
-            .Field("color", &BeamEffect::color)
-            .Method("SetMaxLength", &BeamEffect::SetMaxLength);
-    }
+    static void Reflect(TypeBuilder<BeamEffect>& b);
     void SetMaxLength(float m) { maxLength = m; }
     void SetTarget(const Vec3& p) {
         target = p;

@@ -14,11 +14,7 @@ struct Material {
     Color color = Color::White();
     Color emissive = Color::Black();
     float windows = 0;  // > 0: building facades show windows this many metres apart (lit at night)
-    static void Reflect(TypeBuilder<Material>& b) {
-        b.Field("color", &Material::color)
-            .Field("emissive", &Material::emissive)
-            .Field("windows", &Material::windows);
-    }
+    static void Reflect(TypeBuilder<Material>& b);
 };
 
 class MeshRenderer : public Component {
@@ -28,12 +24,7 @@ class MeshRenderer : public Component {
     std::string mesh = "cube";
     Material material;
     bool castShadows = true;
-    static void Reflect(TypeBuilder<MeshRenderer>& b) {
-        b.Base<Component>()
-            .Field("mesh", &MeshRenderer::mesh)
-            .Field("material", &MeshRenderer::material)
-            .Field("castShadows", &MeshRenderer::castShadows);
-    }
+    static void Reflect(TypeBuilder<MeshRenderer>& b);
     TickPose pose;
 };
 
@@ -46,12 +37,7 @@ class BlobShadow : public Component {
     Vec2 size{0.9f, 0.9f};  // metres across (x) and along the object's forward (z)
     float opacity = 0.45f;  // 0..1 at ground contact
     float maxHeight = 6;    // metres above the ground where it has faded out
-    static void Reflect(TypeBuilder<BlobShadow>& b) {
-        b.Base<Component>()
-            .Field("size", &BlobShadow::size)
-            .Field("opacity", &BlobShadow::opacity)
-            .Field("maxHeight", &BlobShadow::maxHeight);
-    }
+    static void Reflect(TypeBuilder<BlobShadow>& b);
     // Run-time state of the renderer: the ground under the object at the last tick.
     TickPose pose;
     bool overGround = false;

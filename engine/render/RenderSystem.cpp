@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Effects.h"
 #include "engine/render/MeshRenderer.h"
@@ -286,6 +287,59 @@ void RenderSystem::Draw(World& w, float blend) {
     ui_.Begin(width, height);
     if (uiHook_) uiHook_(w, ui_);
     ui_.Flush();
+}
+
+void Camera::Reflect(TypeBuilder<Camera>& b) {
+    b.Base<Component>()
+        .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("orthographic", &Camera::orthographic)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("depth", &Camera::depth)
+        .Field("rect", &Camera::rect)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("clearSky", &Camera::clearSky)
+        .Field("targetTexture", &Camera::targetTexture);
+}
+
+void Light::Reflect(TypeBuilder<Light>& b) {
+    b.Base<Component>()
+        .Field("type", &Light::lightType)
+        .Field("color", &Light::color)
+        .Field("intensity", &Light::intensity)
+        .Field("range", &Light::range)
+        .Field("shadows", &Light::shadows);
+}
+
+void SceneLighting::Reflect(TypeBuilder<SceneLighting>& b) {
+    b.Base<Component>()
+        .Field("skyTop", &SceneLighting::skyTop)
+        .Field("skyHorizon", &SceneLighting::skyHorizon)
+        .Field("ambient", &SceneLighting::ambient)
+        .Field("fog", &SceneLighting::fog)
+        .Field("fogColor", &SceneLighting::fogColor)
+        .Field("fogDensity", &SceneLighting::fogDensity);
+}
+
+void Material::Reflect(TypeBuilder<Material>& b) {
+    b.Field("color", &Material::color)
+        .Field("emissive", &Material::emissive)
+        .Field("windows", &Material::windows);
+}
+
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& b) {
+    b.Base<Component>()
+        .Field("mesh", &MeshRenderer::mesh)
+        .Field("material", &MeshRenderer::material)
+        .Field("castShadows", &MeshRenderer::castShadows);
+}
+
+void BlobShadow::Reflect(TypeBuilder<BlobShadow>& b) {
+    b.Base<Component>()
+        .Field("size", &BlobShadow::size)
+        .Field("opacity", &BlobShadow::opacity)
+        .Field("maxHeight", &BlobShadow::maxHeight);
 }
 
 }  // namespace hc

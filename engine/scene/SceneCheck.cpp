@@ -7,6 +7,7 @@
 #include "engine/json/JsonRead.h"
 #include "engine/log/Log.h"
 #include "engine/object/SceneObject.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneReader.h"

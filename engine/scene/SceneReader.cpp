@@ -2,6 +2,7 @@
 
 #include "engine/log/LogText.h"
 #include "engine/object/SceneObject.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/world/World.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiRect.h"

@@ -28,13 +28,7 @@ class Canvas : public Component {
     CanvasTextEffect textEffect = CanvasTextEffect::None;
     Color textEffectColor{0, 0, 0, 0.8f};
     float textEffectDistance = 1.5f;
-    static void Reflect(TypeBuilder<Canvas>& b) {
-        b.Base<Component>()
-            .Field("sortOrder", &Canvas::sortOrder)
-            .Field("textEffect", &Canvas::textEffect)
-            .Field("textEffectColor", &Canvas::textEffectColor)
-            .Field("textEffectDistance", &Canvas::textEffectDistance);
-    }
+    static void Reflect(TypeBuilder<Canvas>& b);
 
     // Canvas point to window pixel and back for a window of `windowSize` pixels.
     static Vec2 CanvasToWindow(Vec2 canvasPoint, Vec2 windowSize) {

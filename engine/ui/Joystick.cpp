@@ -1,5 +1,6 @@
 #include "engine/ui/Joystick.h"
 
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/ui/UiRect.h"
 
 namespace hc {
@@ -41,6 +42,15 @@ void Joystick::OnSwitchOff() {
 Vec2 Joystick::KnobCenter(const CanvasRect& base) const {
     Vec2 offset(input_.x * base.w * 0.5f, -input_.y * base.h * 0.5f);
     return base.center() + offset * handleRange;
+}
+
+void Joystick::Reflect(TypeBuilder<Joystick>& b) {
+    b.Base<Component>()
+        .Field("handleRange", &Joystick::handleRange)
+        .Field("deadZone", &Joystick::deadZone)
+        .Field("knobSize", &Joystick::knobSize)
+        .Field("baseColor", &Joystick::baseColor)
+        .Field("knobColor", &Joystick::knobColor);
 }
 
 }  // namespace hc

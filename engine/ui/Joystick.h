@@ -27,14 +27,7 @@ class Joystick : public Component, public PointerHandler {
     // Whether a pointer holds the stick.
     bool held() const { return pointerId_ != kNoPointer; }
 
-    static void Reflect(TypeBuilder<Joystick>& b) {
-        b.Base<Component>()
-            .Field("handleRange", &Joystick::handleRange)
-            .Field("deadZone", &Joystick::deadZone)
-            .Field("knobSize", &Joystick::knobSize)
-            .Field("baseColor", &Joystick::baseColor)
-            .Field("knobColor", &Joystick::knobColor);
-    }
+    static void Reflect(TypeBuilder<Joystick>& b);
 
     void OnPointerDown(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;

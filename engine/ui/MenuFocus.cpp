@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/input/InputSystem.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTree.h"
 
@@ -113,6 +114,13 @@ void FocusSystem::Step(World& w, const Input& in) {
         if (auto* b = current->object->Get<Button>()) b->Click();
     if (in.ButtonPressed("Cancel"))
         if (Button* back = menu->back.get(); back && back->isLive()) back->Click();
+}
+
+void MenuFocus::Reflect(TypeBuilder<MenuFocus>& b) {
+    b.Base<Component>()
+        .Field("first", &MenuFocus::first)
+        .Field("back", &MenuFocus::back)
+        .Field("frameColor", &MenuFocus::frameColor);
 }
 
 }  // namespace hc

@@ -22,12 +22,7 @@ class MenuFocus : public Component {
     Ref<Button> back;
     Color frameColor{1.0f, 0.82f, 0.25f, 1};  // the focus frame's colour
 
-    static void Reflect(TypeBuilder<MenuFocus>& b) {
-        b.Base<Component>()
-            .Field("first", &MenuFocus::first)
-            .Field("back", &MenuFocus::back)
-            .Field("frameColor", &MenuFocus::frameColor);
-    }
+    static void Reflect(TypeBuilder<MenuFocus>& b);
 };
 
 // Moves the focus and presses buttons at the start of every frame, after the pointer handling.

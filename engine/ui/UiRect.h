@@ -25,14 +25,7 @@ class UiRect : public Component {
     Vec2 anchoredPosition{0, 0};  // pivot offset from the anchor point, pixels, y down
     Vec2 sizeDelta{100, 100};     // size beyond the anchors' span, pixels
 
-    static void Reflect(TypeBuilder<UiRect>& b) {
-        b.Base<Component>()
-            .Field("anchorMin", &UiRect::anchorMin)
-            .Field("anchorMax", &UiRect::anchorMax)
-            .Field("pivot", &UiRect::pivot)
-            .Field("anchoredPosition", &UiRect::anchoredPosition)
-            .Field("sizeDelta", &UiRect::sizeDelta);
-    }
+    static void Reflect(TypeBuilder<UiRect>& b);
 
     // Rectangle of this element on the reference canvas, from its parents' rectangles; an
     // element without a rect parent is placed in the whole canvas.

@@ -36,11 +36,7 @@ class Graphic : public Component {
   public:
     Color color = Color::White();
     bool raycastTarget = true;
-    static void Reflect(TypeBuilder<Graphic>& b) {
-        b.Base<Component>()
-            .Field("color", &Graphic::color)
-            .Field("raycastTarget", &Graphic::raycastTarget);
-    }
+    static void Reflect(TypeBuilder<Graphic>& b);
 };
 
 class Image : public Graphic {
@@ -53,13 +49,7 @@ class Image : public Graphic {
     bool filled = false;  // draw only `fillAmount` of the image
     FillMethod fillMethod = FillMethod::Horizontal;
     std::string sprite;  // name of a built-in shape or texture; empty = plain rectangle
-    static void Reflect(TypeBuilder<Image>& b) {
-        b.Base<Graphic>()
-            .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
-            .Field("filled", &Image::filled)
-            .Field("fillMethod", &Image::fillMethod)
-            .Field("sprite", &Image::sprite);
-    }
+    static void Reflect(TypeBuilder<Image>& b);
 
   private:
     float fillAmount_ = 1;
@@ -73,14 +63,7 @@ class Text : public Graphic {
     bool bold = false;
     TextAnchor alignment = TextAnchor::UpperLeft;
     void SetText(std::string t) { text = std::move(t); }
-    static void Reflect(TypeBuilder<Text>& b) {
-        b.Base<Graphic>()
-            .Field("text", &Text::text)
-            .Field("fontSize", &Text::fontSize)
-            .Field("bold", &Text::bold)
-            .Field("alignment", &Text::alignment)
-            .Method("SetText", &Text::SetText);
-    }
+    static void Reflect(TypeBuilder<Text>& b);
 };
 
 // A pressable element: a click (release over the element that got the press) calls onClick.
@@ -98,14 +81,7 @@ class Button : public Component, public PointerHandler {
     }
     // Held down by at least one pointer (for drawing).
     bool pressed() const { return pressedBy_ > 0 && interactable; }
-    static void Reflect(TypeBuilder<Button>& b) {
-        b.Base<Component>()
-            .Field("interactable", &Button::interactable)
-            .Field("pressedColor", &Button::pressedColor)
-            .Field("disabledColor", &Button::disabledColor)
-            .Field("onClick", &Button::onClick)
-            .Method("Click", &Button::Click);
-    }
+    static void Reflect(TypeBuilder<Button>& b);
 
     void OnPointerDown(const PointerEventData&) override {
         if (interactable) ++pressedBy_;
@@ -140,18 +116,7 @@ class Slider : public Component, public PointerHandler {
     float normalizedValue() const {
         return maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0.0f;
     }
-    static void Reflect(TypeBuilder<Slider>& b) {
-        b.Base<Component>()
-            .Field("minValue", &Slider::minValue)
-            .Field("maxValue", &Slider::maxValue)
-            .Field("wholeNumbers", &Slider::wholeNumbers)
-            .Field("interactable", &Slider::interactable)
-            .Field("trackColor", &Slider::trackColor)
-            .Field("fillColor", &Slider::fillColor)
-            .Field("fill", &Slider::fill)
-            .Property("value", &Slider::value, &Slider::SetValue)
-            .Field("onValueChanged", &Slider::onValueChanged);
-    }
+    static void Reflect(TypeBuilder<Slider>& b);
 
     // Sets the value from a canvas point over the slider's rect (nothing when not interactable).
     void SetValueFromPoint(Vec2 canvasPoint);
@@ -183,12 +148,7 @@ class CanvasGroup : public Component {
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
-    static void Reflect(TypeBuilder<CanvasGroup>& b) {
-        b.Base<Component>()
-            .Field("alpha", &CanvasGroup::alpha)
-            .Field("interactable", &CanvasGroup::interactable)
-            .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
-    }
+    static void Reflect(TypeBuilder<CanvasGroup>& b);
 };
 
 // Fades the CanvasGroup on the same object from `from` to `to` alpha over `duration` seconds of
@@ -200,13 +160,7 @@ class CanvasFade : public Component {
     float duration = 1;
     float from = 0;
     float to = 1;
-    static void Reflect(TypeBuilder<CanvasFade>& b) {
-        b.Base<Component>()
-            .Field("delay", &CanvasFade::delay)
-            .Field("duration", &CanvasFade::duration)
-            .Field("from", &CanvasFade::from)
-            .Field("to", &CanvasFade::to);
-    }
+    static void Reflect(TypeBuilder<CanvasFade>& b);
     void Start() override;
     void Update() override;
 

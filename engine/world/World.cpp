@@ -5,6 +5,7 @@
 #include "engine/log/Assert.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/MemorySettingsStore.h"

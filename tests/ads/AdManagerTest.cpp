@@ -2,6 +2,7 @@
 #include "ads/ConsentPanel.h"
 #include "ads/TallyAnalyticsManager.h"
 #include "core/PrefKeys.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/sdk/HouseAdPanel.h"
 #include "tests/core/GameTestWorld.h"
 

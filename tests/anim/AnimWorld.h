@@ -9,6 +9,7 @@
 #include "content/HumanoidModel.h"
 #include "engine/anim/Animator.h"
 #include "engine/log/Log.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/world/World.h"

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/reflect/TypeBuilder.h"
+
 namespace hc {
 namespace {
 

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "AnimWorld.h"
+#include "engine/reflect/TypeBuilder.h"
 
 using namespace hc;
 using namespace hc::test;

@@ -15,6 +15,7 @@
 #include "engine/input/InputMap.h"
 #include "engine/input/InputScript.h"
 #include "engine/log/Log.h"
+#include "engine/reflect/TypeBuilder.h"
 
 namespace hc {
 namespace {

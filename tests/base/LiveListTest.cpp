@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/world/World.h"
 
 using namespace hc;

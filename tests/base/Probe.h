@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/object/SceneObject.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/world/World.h"
 

@@ -3,6 +3,7 @@
 #include "core/IDamageable.h"
 #include "core/KillReport.h"
 #include "core/VehicleStatus.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "tests/support/CombatWorld.h"
 #include "tests/support/DrivingParts.h"
 

@@ -11,6 +11,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshBuilder.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/ProjectSettings.h"
 #include "player/MeleeCombatSystem.h"
 #include "tests/support/CombatWorld.h"

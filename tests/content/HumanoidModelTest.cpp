@@ -3,6 +3,7 @@
 
 #include "content/HumanoidModel.h"
 #include "engine/physics/Collider.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/anim/AnimWorld.h"

@@ -1,6 +1,7 @@
 // The input map and input script files: the shipped map, scripted replay, and load errors.
 #include "engine/input/InputMap.h"
 #include "engine/input/InputScript.h"
+#include "engine/reflect/TypeBuilder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -5,6 +5,8 @@
 #include <climits>
 #include <string>
 
+#include "engine/reflect/TypeBuilder.h"
+
 namespace hc {
 namespace {
 

@@ -1,5 +1,6 @@
 #include "engine/log/Log.h"
 #include "engine/log/LogText.h"
+#include "engine/reflect/TypeBuilder.h"
 
 #include <gtest/gtest.h>
 

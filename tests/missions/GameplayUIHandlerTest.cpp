@@ -5,6 +5,7 @@
 
 #include "core/PlayerPrefsManager.h"
 #include "core/PrefKeys.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/ui/Joystick.h"
 #include "missions/GameplayUIHandler.h"
 #include "missions/Register.h"

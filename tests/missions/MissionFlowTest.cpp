@@ -2,6 +2,7 @@
 #include "ads/TallyAnalyticsManager.h"
 #include "ads/TestAdsCallings.h"
 #include "core/PrefKeys.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "missions/Level_Selection.h"
 #include "missions/My_Level.h"
 #include "missions/My_Level_Manager.h"

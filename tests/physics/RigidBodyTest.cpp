@@ -267,6 +267,40 @@ TEST(BodyPropertyTest, ABodyAtRestSleepsUntilSomethingChangesForIt) {
     EXPECT_NEAR(world.GetPose(dropped).position.y, 1.25f, 0.05f);  // resting on it
 }
 
+TEST(BodyPropertyTest, ANewCentreOfMassMovesItAndKeepsTheBodyWhereItIs) {
+    PhysicsWorld world;
+    world.AddTiledGround({0, 0, 0}, 50, 50, 10);
+    const BodyId b = world.CreateBody(BodyAt({0, 1, 0}, 10));
+    world.AddCollider(b, Box({0, 0, 0}, Vec3(2, 1, 4)));
+    world.SetCenterOfMass(b, {0, -0.3f, 0});
+    StepN(world, 300);
+    EXPECT_TRUE(world.IsSleeping(b));
+    EXPECT_NEAR(world.GetPose(b).position.y, 0.5f, 0.05f);
+    const Vec3 before = world.WorldCenterOfMass(b);
+    world.SetCenterOfMass(b, {0, -0.3f, 1});
+    EXPECT_NEAR(world.WorldCenterOfMass(b).z - before.z, 1.0f, 1e-3f);
+    EXPECT_NEAR(world.GetPose(b).position.y, 0.5f, 0.05f);
+}
+
+TEST(StaticBoundsTest, StaticColliderIsFoundWhereItWasLastPut) {
+    // Static bounds are refreshed when the engine moves a static collider, not by every step:
+    // after many steps at rest, a move must still show in queries and in what lands on it.
+    PhysicsWorld world;
+    const ColliderId box = world.AddCollider(kNoId, Box({0, 0, 0}, Vec3(2, 1, 2)));
+    StepN(world, 50);
+    world.SetStaticPose(box, {{10, 0, 0}, math::kIdentity});
+    StepN(world, 5);
+    PhysicsHit hit;
+    EXPECT_FALSE(world.CastRay({0, 5, 0}, {0, -1, 0}, 10, &hit));
+    ASSERT_TRUE(world.CastRay({10, 5, 0}, {0, -1, 0}, 10, &hit));
+    EXPECT_EQ(hit.collider, box);
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+    const BodyId ball = world.CreateBody(BodyAt({10, 3, 0}, 1));
+    world.AddCollider(ball, Sphere({0, 0, 0}, 0.5f));
+    StepN(world, 150);
+    EXPECT_NEAR(world.GetPose(ball).position.y, 1.0f, 0.05f);
+}
+
 TEST(BodyPropertyTest, DestroyedIdsStayDead) {
     PhysicsWorld world;
     const BodyId a = FloatingBody(world, {0, 0, 0}, 1);

@@ -1,6 +1,7 @@
 // The grapple flight: aiming, pulling, the three ways a flight ends and what each hands on.
 #include <cmath>
 
+#include "engine/reflect/TypeBuilder.h"
 #include "tests/player/HeroWorld.h"
 
 namespace hc::test {

@@ -9,6 +9,7 @@
 
 #include "engine/input/InputMap.h"
 #include "engine/log/Log.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "missions/GameplayUIHandler.h"
 #include "missions/Register.h"
 #include "player/Register.h"

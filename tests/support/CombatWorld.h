@@ -10,6 +10,7 @@
 #include "engine/anim/RagdollController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/InputSystem.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/render/Effects.h"
 #include "tests/support/StreetWorld.h"
 

@@ -6,6 +6,7 @@
 #include "core/VehicleStatus.h"
 #include "engine/object/SceneObject.h"
 #include "engine/reflect/Context.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace hc::test {

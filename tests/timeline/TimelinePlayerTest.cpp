@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/log/Log.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/timeline/TimelinePlayer.h"
 #include "engine/world/World.h"

@@ -1,6 +1,7 @@
 #include "engine/ui/DrawList.h"
 
 #include "UiTestScene.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "engine/ui/Gui.h"
 
 using namespace hc;

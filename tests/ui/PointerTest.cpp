@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/input/InputScript.h"
+#include "engine/reflect/TypeBuilder.h"
 
 using namespace hc;
 using namespace hc::test;

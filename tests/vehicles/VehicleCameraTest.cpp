@@ -2,6 +2,8 @@
 // by key C and by the HUD button, and the hub's static state.
 #include "CharacterWorld.h"
 
+#include "engine/reflect/TypeBuilder.h"
+
 using namespace hc;
 using namespace hc::test;
 

@@ -1,5 +1,6 @@
 // Firing guns: the fire interval, ammunition and reloads, projectiles, hits and rockets.
 #include "core/AnimatorParams.h"
+#include "engine/reflect/TypeBuilder.h"
 #include "player/GlidingSystem.h"
 #include "tests/support/CombatWorld.h"
 #include "weapons/Gun.h"
