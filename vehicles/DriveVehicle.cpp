@@ -4,6 +4,7 @@
 
 #include "core/AnimatorParams.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/RagdollController.h"
 #include "engine/input/InputSystem.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -85,6 +86,8 @@ void DriveVehicle::ComponentsStatus(bool active) {
     Switch(c.myNavMeshObstacle.get(), active);
     Switch(c.myCollider.get(), active);
     if (RigidBody* body = c.myRigidbody.get()) body->SetKinematic(!active);
+    // Seated, the ragdoll's parts would sit inside the vehicle's body and throw it about.
+    Switch(Get<RagdollController>(), active);
     for (const Ref<Component>* r :
          {&c.otherInputs, &c.glidingSystem, &c.grapplingSystem, &c.wallCrawlingSystem, &c.agent,
           &c.ik, &c.weaponManager, &c.meleeCombat})
