@@ -43,8 +43,15 @@ TextureRef RenderSystem::TextureFor(std::string_view name) const {
     read->second = drawn_;
     auto it = targets_.find(name);
     if (it == targets_.end()) return TextureRef{};
-    // The picture finished in the frame before; this frame's is still being drawn.
-    const auto& picture = it->second.pictures[static_cast<std::size_t>((drawn_ + 1) % 2)];
+    // The newest picture the driver has surely finished.
+    const MapPictures& map = it->second;
+    int newest = -1;
+    for (int i = 0; i < kMapPictures; ++i)
+        if (map.drawnIn[i] >= 0 && map.drawnIn[i] <= drawn_ - 2 &&
+            (newest < 0 || map.drawnIn[i] > map.drawnIn[newest]))
+            newest = i;
+    if (newest < 0) return TextureRef{};
+    const auto& picture = map.pictures[newest];
     return picture && picture->Valid() ? picture->Texture() : TextureRef{};
 }
 
@@ -251,13 +258,17 @@ void RenderSystem::Draw(World& w, float blend) {
         }
         return v;
     };
-    // Map cameras first; the UI shows the picture each drew in the frame before.
+    // Map cameras first; the UI shows the last picture each finished.
     ++drawn_;
     for (Camera* cam : cameras) {
         if (cam->targetTexture.empty()) continue;
         const auto read = targetReads_.find(cam->targetTexture);
         if (read == targetReads_.end() || read->second < drawn_ - 1) continue;
-        auto& target = targets_[cam->targetTexture].pictures[static_cast<std::size_t>(drawn_ % 2)];
+        MapPictures& map = targets_[cam->targetTexture];
+        const int last = (map.drawnCount + kMapPictures - 1) % kMapPictures;
+        if (map.drawnCount > 0 && drawn_ - map.drawnIn[last] < 2) continue;  // drawn just before
+        const int next = map.drawnCount % kMapPictures;
+        auto& target = map.pictures[next];
         if (!target) {
             target = std::make_unique<RenderTarget>();
             if (!target->Create(kTargetSize, kTargetSize)) {
@@ -265,7 +276,10 @@ void RenderSystem::Draw(World& w, float blend) {
                 continue;
             }
         }
-        if (target->Valid()) renderer_.Render(viewOf(cam), env, target.get());
+        if (!target->Valid()) continue;
+        renderer_.Render(viewOf(cam), env, target.get());
+        ++map.drawnCount;
+        map.drawnIn[next] = drawn_;
     }
     bool first = true;
     for (Camera* cam : cameras) {

@@ -52,7 +52,7 @@ class RenderSystem : public WorldSystem {
     void SetUiHook(UiHook h) { uiHook_ = std::move(h); }
     // The texture a map camera with `targetTexture` = name draws into (null texture if none).
     // A map camera draws only while its texture is asked for: the frame after the UI last
-    // showed it (so a hidden big map costs nothing).
+    // showed it (so a hidden big map costs nothing), and then every other frame.
     TextureRef TextureFor(std::string_view name) const;
     // Scene-side meshes made by name ("city-block-3"); the built-in names are always there.
     MeshId RegisterMesh(const std::string& name, const MeshData& mesh);
@@ -68,11 +68,16 @@ class RenderSystem : public WorldSystem {
     RenderDevice& device_;
     Renderer renderer_;
     UiRenderer ui_;
-    std::map<std::string, MeshId, std::less<>> meshes_;
-    // Two pictures per map camera, drawn in turn: the UI shows the one finished a frame before,
-    // so that the software GL driver never waits for a picture still being drawn.
+    std::unordered_map<std::string, MeshId> meshes_;  // looked up for every part each frame
+    // A shown map camera draws every other frame, into three pictures in turn. The UI shows the
+    // newest picture drawn at least two frames before: the software GL driver is still drawing
+    // the last frame or two, and sampling a picture it has not finished makes it split and
+    // wait; the picture drawn into was last shown frames before, for the same reason.
+    static constexpr int kMapPictures = 3;
     struct MapPictures {
-        std::unique_ptr<RenderTarget> pictures[2];
+        std::unique_ptr<RenderTarget> pictures[kMapPictures];
+        std::int64_t drawnIn[kMapPictures] = {-1, -1, -1};  // frame (drawn_) of each, -1 none
+        int drawnCount = 0;                                 // pictures drawn so far
     };
     std::map<std::string, MapPictures, std::less<>> targets_;
     // Per target name: the drawn frame in which the UI last asked for its texture.

@@ -53,11 +53,13 @@ struct GpuMesh {
     MeshId lowDetail = kNoMesh;  // coarser copy drawn when the mesh is small on screen
 };
 
-// Round shapes whose radius covers less than this share of their distance are drawn coarse
-// (under about 19 pixels at 540 with a 60 degree view), and under the second share coarser
-// still (about 6 pixels): a crowd is many small round parts.
-constexpr float kLowDetailSize = 0.04f;
-constexpr float kLowestDetailSize = 0.012f;
+// Round shapes come in four levels of detail; each share below is the radius / distance under
+// which the next coarser level is drawn (at 540 pixels with a 60 degree view: about 70, 19 and 6
+// pixels of radius). Each level keeps the outline within about 2.5 pixels of a true circle; a
+// crowd is many small round parts, and llvmpipe pays for every vertex.
+constexpr std::array<float, 3> kDetailSteps = {0.15f, 0.04f, 0.012f};
+// Shadow casters start at this level: the shadow map is too coarse for the finer ones.
+constexpr std::size_t kShadowDetailSteps = 2;
 
 struct Batch {
     MeshId mesh;
@@ -233,11 +235,13 @@ bool Renderer::Init(int shadowMapSize) {
         // vertex).
         if (kind == BuiltinMesh::Sphere || kind == BuiltinMesh::Capsule ||
             kind == BuiltinMesh::Cylinder || kind == BuiltinMesh::Cone) {
-            const MeshId low = UploadMesh(MakeBuiltinMesh(kind, 6));
-            const MeshId lowest = UploadMesh(MakeBuiltinMesh(kind, 4));
-            if (low == kNoMesh || lowest == kNoMesh) return false;
-            r.meshes[static_cast<std::size_t>(r.builtins[i])].lowDetail = low;
-            r.meshes[static_cast<std::size_t>(low)].lowDetail = lowest;
+            MeshId finer = r.builtins[i];
+            for (int segments : {12, 6, 4}) {
+                const MeshId coarser = UploadMesh(MakeBuiltinMesh(kind, segments));
+                if (coarser == kNoMesh) return false;
+                r.meshes[static_cast<std::size_t>(finer)].lowDetail = coarser;
+                finer = coarser;
+            }
         }
     }
     return true;
@@ -413,16 +417,19 @@ void Renderer::Impl::UploadInstances(const Mat4& viewProjection, const Vec3& eye
     for (auto& l : lowDetailLists) l.clear();
     auto place = [&](MeshId m, const InstanceGpu& instance) {
         const float r2 = lodRadius * lodRadius;
-        MeshId low = meshes[m].lowDetail;
-        if (low == kNoMesh ||
-            !(shadowPass || r2 < kLowDetailSize * kLowDetailSize * lodDistance2)) {
-            staging.push_back(instance);
-            return;
+        MeshId drawn = m;
+        for (std::size_t step = 0; step < kDetailSteps.size(); ++step) {
+            const MeshId coarser = meshes[static_cast<std::size_t>(drawn)].lowDetail;
+            const float share = kDetailSteps[step];
+            if (coarser == kNoMesh ||
+                !((shadowPass && step < kShadowDetailSteps) || r2 < share * share * lodDistance2))
+                break;
+            drawn = coarser;
         }
-        const MeshId lowest = meshes[static_cast<std::size_t>(low)].lowDetail;
-        if (lowest != kNoMesh && r2 < kLowestDetailSize * kLowestDetailSize * lodDistance2)
-            low = lowest;
-        lowDetailLists[static_cast<std::size_t>(low)].push_back(instance);
+        if (drawn == m)
+            staging.push_back(instance);
+        else
+            lowDetailLists[static_cast<std::size_t>(drawn)].push_back(instance);
     };
     auto sortNearFirst = [&](int first) {
         // Near first, so the depth test rejects hidden fragments before they are shaded.

@@ -181,7 +181,7 @@ TEST_F(GlRenderTest, RoundShapesGetCoarserAsTheyGetSmallerOnScreen) {
     const struct {
         float distance;  // metres
         int maxTriangles, minTriangles;
-    } cases[] = {{3, 1000, 400}, {20, 100, 50}, {60, 40, 8}};
+    } cases[] = {{3, 1000, 400}, {8, 400, 150}, {20, 100, 50}, {60, 40, 8}};
     int previous = 1 << 30;
     for (const auto& c : cases) {
         renderer_->BeginFrame(device_->Width(), device_->Height());

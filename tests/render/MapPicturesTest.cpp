@@ -1,5 +1,5 @@
-// Map cameras: drawn only while the UI shows their picture, and the UI gets a finished picture
-// (the one drawn the frame before), never the one being drawn.
+// Map cameras: drawn only while the UI shows their picture, every other frame, and the UI gets
+// a picture the driver has finished, never one it may still be drawing.
 #include <gtest/gtest.h>
 
 #include "engine/render/MeshRenderer.h"
@@ -37,19 +37,25 @@ TEST(MapPicturesTest, AMapIsDrawnOnlyWhileShownAndShowsTheFinishedPicture) {
     EXPECT_TRUE(mapDrawn()) << "asked for in the frame before";
     EXPECT_EQ(render.TextureFor("map").id, 0u) << "this frame's picture is not finished";
     render.Draw(world, 1);
+    EXPECT_FALSE(mapDrawn()) << "a shown map is drawn every other frame";
+    EXPECT_EQ(render.TextureFor("map").id, 0u) << "the driver may still be drawing it";
+    render.Draw(world, 1);
     EXPECT_TRUE(mapDrawn());
     const TextureRef shown = render.TextureFor("map");
-    EXPECT_NE(shown.id, 0u) << "the picture of the frame before";
+    EXPECT_NE(shown.id, 0u) << "the picture drawn two frames before";
+    render.Draw(world, 1);
+    EXPECT_FALSE(mapDrawn());
+    EXPECT_EQ(render.TextureFor("map").id, shown.id) << "the newer picture is too new";
     render.Draw(world, 1);
     EXPECT_TRUE(mapDrawn());
     const TextureRef next = render.TextureFor("map");
     EXPECT_NE(next.id, 0u);
-    EXPECT_NE(next.id, shown.id) << "the two pictures take turns";
+    EXPECT_NE(next.id, shown.id) << "the pictures take turns";
 
-    render.Draw(world, 1);  // asked for in the frame before: still drawn once
-    EXPECT_TRUE(mapDrawn());
-    render.Draw(world, 1);
-    EXPECT_FALSE(mapDrawn()) << "hidden maps cost nothing";
+    for (int i = 0; i < 2; ++i) {
+        render.Draw(world, 1);
+        EXPECT_FALSE(mapDrawn()) << "hidden maps cost nothing";
+    }
     EXPECT_EQ(render.TextureFor("nothing by this name").id, 0u);
 }
 
