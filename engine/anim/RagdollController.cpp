@@ -3,8 +3,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
-#include "engine/world/Time.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/world/Time.h"
 
 namespace hc {
 
