@@ -6,6 +6,7 @@
 #include "engine/world/Random.h"
 #include "engine/world/World.h"
 #include "player/MeleeCombatSystem.h"
+#include "vehicles/AIContoller.h"
 #include "weapons/WeaponManager.h"
 
 namespace hc {
@@ -46,9 +47,9 @@ void AIBehaviour::OnCreate() {
     meleeCombat = Get<MeleeCombatSystem>();
     weaponManager = Get<WeaponManager>();
     bool gun = false;
-    if (Random::Range(0, 10) < aggressionProbability) {
+    if (TrafficRandom(world()).Range(0, 10) < aggressionProbability) {
         agentBehaviour = AgentBehaviour::Aggressive;
-        gun = Random::Range(0, 10) < armedProbability;
+        gun = TrafficRandom(world()).Range(0, 10) < armedProbability;
     } else {
         agentBehaviour = AgentBehaviour::Normal;
     }

@@ -16,6 +16,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/world/Random.h"
 #include "engine/world/World.h"
+#include "vehicles/AIContoller.h"
 #include "vehicles/ThirdPersonCharacter.h"
 
 namespace hc {
@@ -131,9 +132,9 @@ Vec3 AICharacterControl::GetRandomTargetPoint() {
         }
         boundsSize = math::Distance(minBoundsPoint, maxBoundsPoint);
     }
-    const Vec3 draw{Random::Range(minBoundsPoint.x, maxBoundsPoint.x),
-                    Random::Range(minBoundsPoint.y, maxBoundsPoint.y),
-                    Random::Range(minBoundsPoint.z, maxBoundsPoint.z)};
+    const Vec3 draw{TrafficRandom(world()).Range(minBoundsPoint.x, maxBoundsPoint.x),
+                    TrafficRandom(world()).Range(minBoundsPoint.y, maxBoundsPoint.y),
+                    TrafficRandom(world()).Range(minBoundsPoint.z, maxBoundsPoint.z)};
     NavMeshHit hit;
     if (NavMesh::NearestPoint(draw, boundsSize / 100, 1, hit)) return hit.position;
     return transform().position();

@@ -15,6 +15,7 @@
 #include "missions/My_Level.h"
 #include "missions/My_Level_Manager.h"
 #include "missions/ObjectiveManager.h"
+#include "vehicles/DestroyEntity.h"
 #include "vehicles/DriveVehicle.h"
 
 namespace hc {
@@ -205,13 +206,20 @@ bool WantedLevelManager::IsOfficer(const SceneObject& person) {
                        [&](const Ref<SceneObject>& r) { return r.get() == &person; });
 }
 
+// The dead leave the live counts at once, through their remover when they have one (which then
+// does not count them again when it takes the body away), else here for the police.
 void WantedLevelManager::PersonKilled(SceneObject& person) {
-    if (IsOfficer(person) && currentNumberOfCopNpcsInScene > 0) --currentNumberOfCopNpcsInScene;
+    if (auto* remover = person.Get<DestroyEntity>())
+        remover->CountOut();
+    else if (IsOfficer(person) && currentNumberOfCopNpcsInScene > 0)
+        --currentNumberOfCopNpcsInScene;
     UpdateWantedLevel();
 }
 
 void WantedLevelManager::VehicleDestroyed(SceneObject& vehicle) {
-    if (vehicle.Get<CopVehicleAI>() && currentNumberOfCopVehiclesInScene > 0)
+    if (auto* remover = vehicle.Get<DestroyEntity>())
+        remover->CountOut();
+    else if (vehicle.Get<CopVehicleAI>() && currentNumberOfCopVehiclesInScene > 0)
         --currentNumberOfCopVehiclesInScene;
     UpdateWantedLevel();
 }

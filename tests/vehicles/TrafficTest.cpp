@@ -551,6 +551,16 @@ TEST_F(TrafficWorld, TheRemoverCountsOutWhatItRemovesOnce) {
                       wanted->currentNumberOfCopVehiclesInScene,
                   c.humans + c.vehicles + c.copNpcs + c.copCars - (c.human || c.vehicle ? 1 : 0));
     }
+    // A civilian killed on the street leaves the count at once and only once, also when its
+    // body is taken away far off later.
+    m->currentHumans = 5;
+    SceneObject* victim = world.CreateObject("Victim");
+    victim->Add<DestroyEntity>()->human = true;
+    wanted->PersonKilled(*victim);
+    EXPECT_EQ(m->currentHumans, 4);
+    victim->transform().SetPosition({0, 0, 1000});
+    Frames(2);
+    EXPECT_EQ(m->currentHumans, 4);
     // Without a traffic centre nothing is removed.
     m->player = nullptr;
     SceneObject* far = world.CreateObject("Far");
