@@ -159,14 +159,17 @@ Routine WantedLevelManager::SpawnPhase(const int* inScene, int sceneLimit,
     }
 }
 
+// Round after round for as long as the manager lives (each round is what a fresh routine would
+// do: officers, then cars, then a pause).
 Routine WantedLevelManager::Generate() {
-    co_await SpawnPhase(&currentNumberOfCopNpcsInScene, maxCopNpcsInScene,
-                        &WantedLevelData::numberOfCopNpcs, &WantedLevelManager::GenerateNPC);
-    co_await SpawnPhase(&currentNumberOfCopVehiclesInScene, maxCopVehiclesInScene,
-                        &WantedLevelData::numberOfCopVehicles,
-                        &WantedLevelManager::GenerateVehicle);
-    co_await WaitSeconds{kRoundPause};
-    StartRoutine(Generate());
+    for (;;) {
+        co_await SpawnPhase(&currentNumberOfCopNpcsInScene, maxCopNpcsInScene,
+                            &WantedLevelData::numberOfCopNpcs, &WantedLevelManager::GenerateNPC);
+        co_await SpawnPhase(&currentNumberOfCopVehiclesInScene, maxCopVehiclesInScene,
+                            &WantedLevelData::numberOfCopVehicles,
+                            &WantedLevelManager::GenerateVehicle);
+        co_await WaitSeconds{kRoundPause};
+    }
 }
 
 static SceneObject* PickTemplate(const std::vector<Ref<SceneObject>>& list) {
