@@ -1,7 +1,10 @@
 // A long random-input soak of the play scene, headless: 30,000 frames (25 minutes of game time)
-// of walking, sprinting, jumping, crouching, looking round and shooting the rope at random.
-// It fails (exit 1) on a non-finite value anywhere in the state, on memory that keeps growing, or
-// on a hero outside the city at the end; it prints the figures either way.
+// of walking, sprinting, jumping, crouching, looking round and shooting the rope at random, with
+// the street traffic around. It fails (exit 1) on a non-finite value anywhere in the state, on
+// memory that keeps growing, on a hero outside the city at the end, on a street car standing
+// still for more than 60 s other than at a light or in the queue behind one, on a walking person
+// off the navigation mesh, or on live counts that differ from what is in the scene; it prints
+// the figures either way.
 //   play_soak [FRAMES] [SEED]
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,11 +22,15 @@
 #include "app/Runner.h"
 #include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/object/SceneObject.h"
 #include "engine/physics/FallLimit.h"
 #include "engine/scene/StateDump.h"
 #include "engine/store/DataDir.h"
 #include "engine/world/World.h"
+#include "vehicles/AIContoller.h"
+#include "vehicles/AIVehicle.h"
+#include "vehicles/DestroyEntity.h"
 
 using namespace hc;
 
@@ -46,6 +54,42 @@ void FindNonFinite(const nlohmann::json& j, const std::string& path,
         for (size_t i = 0; i < j.size(); ++i)
             FindNonFinite(j[i], path + "/" + std::to_string(i), out);
 }
+
+// What the traffic must keep to, looked at once a second of game time.
+struct TrafficWatch {
+    std::map<const AIVehicle*, float> standing;  // seconds standing still, not at a light
+    float longest = 0;
+    std::string longestPath;
+    int offMesh = 0;
+    int countFaults = 0;
+    int checks = 0;
+
+    void Look(World& w, float seconds) {
+        ++checks;
+        std::map<const AIVehicle*, float> next;
+        for (AIVehicle* v : w.FindAll<AIVehicle>()) {
+            if (v->vehicleStatus != VehicleStatus::AI || !v->isLive()) continue;
+            float& t = next[v];
+            t = std::fabs(v->vehicleSpeed) < 1 && !v->trafficStop ? standing[v] + seconds : 0;
+            if (t > longest) {
+                longest = t;
+                longestPath = v->sceneObject().path();
+            }
+        }
+        standing = std::move(next);
+        for (NavMeshAgent* a : w.FindAll<NavMeshAgent>())
+            if (a->isLive() && !a->isOnNavMesh()) ++offMesh;
+        if (AIContoller* m = AIContoller::manager()) {
+            int humans = 0, vehicles = 0;
+            for (DestroyEntity* d : w.FindAll<DestroyEntity>())
+                if (!d->cop && !d->countedOut()) {
+                    humans += d->human;
+                    vehicles += d->vehicle;
+                }
+            if (humans != m->currentHumans || vehicles != m->currentVehicles) ++countFaults;
+        }
+    }
+};
 
 }  // namespace
 
@@ -74,6 +118,7 @@ int main(int argc, char** argv) {
         std::vector<double> rss;
         const auto t0 = std::chrono::steady_clock::now();
         std::vector<std::string> tapped;
+        TrafficWatch traffic;
         for (int f = 0; f < frames; ++f) {
             for (const std::string& b : tapped) input.SetButton(b, false);
             tapped.clear();
@@ -88,6 +133,7 @@ int main(int argc, char** argv) {
             if (chance(1.0 / 200)) input.SetControl(*input_control::FromName("c"), chance(0.3));
             if (chance(1.0 / 10)) input.SetMousePosition(Vec2(pick(960), pick(540)), true);
             world.Frame(0.05f);
+            if ((f + 1) % 20 == 0) traffic.Look(world, 1.0f);
             if ((f + 1) % 5000 == 0) rss.push_back(ResidentMegabytes());
         }
         const double seconds =
@@ -115,6 +161,12 @@ int main(int argc, char** argv) {
         for (const LogLine& l : falls.Lines())
             if (l.text.find("fell out of the world") != std::string::npos && shown++ < 5)
                 std::printf("    %s\n", l.text.c_str());
+        std::printf(
+            "  traffic: longest stand away from a light %.0f s (%s); walkers off the mesh %d; "
+            "count mismatches %d of %d looks\n",
+            traffic.longest, traffic.longestPath.empty() ? "-" : traffic.longestPath.c_str(),
+            traffic.offMesh, traffic.countFaults, traffic.checks);
+        if (traffic.longest > 60 || traffic.offMesh > 0 || traffic.countFaults > 0) ++failures;
         if (!bad.empty()) ++failures;
         if (!inside) ++failures;
         if (growth > 64) {
