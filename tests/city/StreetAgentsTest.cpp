@@ -56,7 +56,7 @@ class StreetAgentsTest : public CombatWorld {
 
     // A person on the human layer at `pos` facing `yaw`, woken only once every part is there.
     // The weapon manager comes before the behaviour on purpose: the decision must still reach it.
-    SceneObject* MakeAgent(Vec3 pos, float yaw, const Person& spec,
+    SceneObject* MakeAgent(Vec3 pos, float yaw, const Person& person,
                            const std::string& name = "Agent") {
         SceneObject* p = PersonBody(name, pos, yaw);
         p->SetActive(false);
@@ -90,16 +90,16 @@ class StreetAgentsTest : public CombatWorld {
         wm->weaponHolder = &holder->transform();
 
         auto* brain = p->Add<AIBehaviour>();
-        brain->aggressionProbability = spec.aggression;
-        brain->armedProbability = spec.armed;
-        brain->minDistanceForWeaponAttack = spec.weaponDistance;
-        brain->minDistanceForMeleeAttack = spec.meleeDistance;
-        if (spec.health) {
+        brain->aggressionProbability = person.aggression;
+        brain->armedProbability = person.armed;
+        brain->minDistanceForWeaponAttack = person.weaponDistance;
+        brain->minDistanceForMeleeAttack = person.meleeDistance;
+        if (person.health) {
             auto* h = p->Add<NPCHealthManager>();
             h->maxHealth = 100;
             h->root = &p->transform();
         }
-        if (spec.steering) {
+        if (person.steering) {
             auto* steer = p->Add<AIAgent>();
             steer->rayLength = 2;
             steer->maxAngle = 40;
@@ -108,7 +108,7 @@ class StreetAgentsTest : public CombatWorld {
         } else {
             p->Add<AICharacterControl>();
             auto* nav = world.CreateObject("NavAgent", &p->transform())->Add<NavMeshAgent>();
-            nav->speed = spec.navSpeed;
+            nav->speed = person.navSpeed;
             nav->radius = 0.3f;
         }
         p->SetActive(true);
@@ -160,10 +160,10 @@ TEST_F(StreetAgentsTest, TheStartDecisionFollowsTheProbabilityEdges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.aggression << "/" << c.armed);
         std::vector<SceneObject*> people;
-        Person spec;
-        spec.aggression = c.aggression;
-        spec.armed = c.armed;
-        for (int i = 0; i < 12; ++i) people.push_back(MakeAgent({i * 3.0f, 0, 20}, 0, spec));
+        Person person;
+        person.aggression = c.aggression;
+        person.armed = c.armed;
+        for (int i = 0; i < 12; ++i) people.push_back(MakeAgent({i * 3.0f, 0, 20}, 0, person));
         Frames(1);
         for (SceneObject* p : people) {
             EXPECT_EQ(Brain(p).agentBehaviour, c.behaviour);
@@ -178,9 +178,9 @@ TEST_F(StreetAgentsTest, TheStartDecisionFollowsTheProbabilityEdges) {
 
 TEST_F(StreetAgentsTest, AnArmedOfficerChasesShootsWithinRangeAndPunchesUpClose) {
     SceneObject* hero = MakeHero({0, 0, 30});
-    Person spec;
-    spec.armed = 10;
-    SceneObject* cop = MakeAgent({0, 0, 0}, 0, spec, "Officer");
+    Person person;
+    person.armed = 10;
+    SceneObject* cop = MakeAgent({0, 0, 0}, 0, person, "Officer");
     Brain(cop).agentCurrentState = AgentState::Insane;  // as the wanted level sends them
     Gun* gun = cop->transform().Find("WeaponHolder/Pistol")->sceneObject().Get<Gun>();
     Frames(1);
@@ -252,10 +252,10 @@ TEST_F(StreetAgentsTest, ANormalPersonRunsOrWalksStraightAwayAndNeverAttacks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setInsane);
         SceneObject* hero = MakeHero({0, 0, 3});
-        Person spec;
-        spec.aggression = 0;
-        spec.meleeDistance = 5;  // the hero starts well within reach
-        SceneObject* p = MakeAgent({0, 0, 0}, 0, spec, "Passer");
+        Person person;
+        person.aggression = 0;
+        person.meleeDistance = 5;  // the hero starts well within reach
+        SceneObject* p = MakeAgent({0, 0, 0}, 0, person, "Passer");
         if (c.setInsane) Brain(p).UpdateAgentState(false);
         const AgentState state = Brain(p).agentCurrentState;
         float forward = 0;
@@ -355,11 +355,11 @@ TEST_F(StreetAgentsTest, APedestrianDiesOnceAsARagdollHoweverItIsKilled) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         kills->people = 0;
-        Person spec;
-        spec.aggression = 0;
-        spec.steering = false;
-        spec.health = true;
-        SceneObject* p = MakeAgent({0, 0, 0}, 0, spec, "Pedestrian");
+        Person person;
+        person.aggression = 0;
+        person.steering = false;
+        person.health = true;
+        SceneObject* p = MakeAgent({0, 0, 0}, 0, person, "Pedestrian");
         p->SetTag("Human");
         p->Add<HumanoidModel>();
         p->Add<RagdollController>();
@@ -412,12 +412,12 @@ TEST_F(StreetAgentsTest, AHostilePedestrianStopsAtGunRangeArmedAndCloseUpUnarmed
     for (const Case& c : cases) {
         SCOPED_TRACE(c.armed);
         SceneObject* hero = MakeHero({0, 0, 10});
-        Person spec;
-        spec.armed = c.armed;
-        spec.weaponDistance = 6;
-        spec.meleeDistance = 1;
-        spec.steering = false;
-        SceneObject* p = MakeAgent({0, 0, -10}, 0, spec, "Pedestrian");
+        Person person;
+        person.armed = c.armed;
+        person.weaponDistance = 6;
+        person.meleeDistance = 1;
+        person.steering = false;
+        SceneObject* p = MakeAgent({0, 0, -10}, 0, person, "Pedestrian");
         Brain(p).agentCurrentState = AgentState::RunTowards;
         Frames(200);
         auto* nav = p->FindInChildren<NavMeshAgent>();
@@ -438,11 +438,11 @@ TEST_F(StreetAgentsTest, AHitReactionOrDoNotMoveHoldsThePedestrian) {
     for (bool hit : {true, false}) {
         SCOPED_TRACE(hit ? "hit reaction" : "doNotMove");
         SceneObject* hero = MakeHero({0, 0, 8});
-        Person spec;
-        spec.steering = false;
-        spec.health = true;
-        spec.meleeDistance = 0.5f;
-        SceneObject* p = MakeAgent({0, 0, -8}, 0, spec, "Pedestrian");
+        Person person;
+        person.steering = false;
+        person.health = true;
+        person.meleeDistance = 0.5f;
+        SceneObject* p = MakeAgent({0, 0, -8}, 0, person, "Pedestrian");
         Brain(p).agentCurrentState = AgentState::RunTowards;
         auto* nav = p->FindInChildren<NavMeshAgent>();
         Frames(10);
@@ -471,10 +471,10 @@ TEST_F(StreetAgentsTest, AHitReactionOrDoNotMoveHoldsThePedestrian) {
 TEST_F(StreetAgentsTest, PedestriansWanderTheMeshAndWaitForOneThatComesLate) {
     // No mesh yet: the person stands, and no bounds are cached.
     MakeNavFloor(false);
-    Person spec;
-    spec.aggression = 0;
-    spec.steering = false;
-    SceneObject* p = MakeAgent({2, 0, 2}, 0, spec, "Walker");
+    Person person;
+    person.aggression = 0;
+    person.steering = false;
+    SceneObject* p = MakeAgent({2, 0, 2}, 0, person, "Walker");
     auto* walker = p->Get<AICharacterControl>();
     Frames(20);
     EXPECT_LT(walker->boundsSize, 0);
