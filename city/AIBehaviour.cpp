@@ -47,9 +47,10 @@ void AIBehaviour::OnCreate() {
     meleeCombat = Get<MeleeCombatSystem>();
     weaponManager = Get<WeaponManager>();
     bool gun = false;
-    if (TrafficRandom(world()).Range(0, 10) < aggressionProbability) {
+    RandomGenerator& random = TrafficRandom(world());
+    if (random.Range(0, 10) < aggressionProbability) {
         agentBehaviour = AgentBehaviour::Aggressive;
-        gun = TrafficRandom(world()).Range(0, 10) < armedProbability;
+        gun = random.Range(0, 10) < armedProbability;
     } else {
         agentBehaviour = AgentBehaviour::Normal;
     }

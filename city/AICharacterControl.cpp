@@ -132,9 +132,10 @@ Vec3 AICharacterControl::GetRandomTargetPoint() {
         }
         boundsSize = math::Distance(minBoundsPoint, maxBoundsPoint);
     }
-    const Vec3 draw{TrafficRandom(world()).Range(minBoundsPoint.x, maxBoundsPoint.x),
-                    TrafficRandom(world()).Range(minBoundsPoint.y, maxBoundsPoint.y),
-                    TrafficRandom(world()).Range(minBoundsPoint.z, maxBoundsPoint.z)};
+    RandomGenerator& random = TrafficRandom(world());
+    const Vec3 draw{random.Range(minBoundsPoint.x, maxBoundsPoint.x),
+                    random.Range(minBoundsPoint.y, maxBoundsPoint.y),
+                    random.Range(minBoundsPoint.z, maxBoundsPoint.z)};
     NavMeshHit hit;
     if (NavMesh::NearestPoint(draw, boundsSize / 100, 1, hit)) return hit.position;
     return transform().position();

@@ -208,10 +208,7 @@ void BikeControl::PhysicsStep() {
         const Vec3 fwd = transform().forward();
         const Vec3 w = body->angularVelocity();
         body->SetAngularVelocity(w - fwd * glm::dot(w, fwd));
-        // A parked bike sets it once and can then sleep; a ridden one every step.
-        if (static_cast<VehicleStatus>(Status()) != VehicleStatus::EmptyOff ||
-            body->centerOfMass() != s.shiftCentre)
-            body->SetCenterOfMass(s.shiftCentre);
+        SetCentreOfMass(*body, s.shiftCentre);
     } else {
         body->SetCenterOfMass(Vec3{0});
     }

@@ -252,10 +252,7 @@ void VehicleControl::PhysicsStep() {
     const CarSetting& s = carSetting;
     MeasureSpeed(&slip);
     slip2 = math::MoveTowards(slip2, 0, 0.1f);
-    // A parked car sets it once and can then sleep; a driven one every step.
-    if (static_cast<VehicleStatus>(Status()) != VehicleStatus::EmptyOff ||
-        body->centerOfMass() != s.shiftCentre)
-        body->SetCenterOfMass(s.shiftCentre);
+    SetCentreOfMass(*body, s.shiftCentre);
 
     const bool anyDriven = carWheels.wheels.frontWheelDrive || carWheels.wheels.backWheelDrive;
     ReadCommands(anyDriven, false);

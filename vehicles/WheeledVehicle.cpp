@@ -121,6 +121,12 @@ void WheeledVehicle::StatusFrame(bool& engineOff) {
         if (AudioSource* horn = ai->horn.get()) horn->Play();
 }
 
+void WheeledVehicle::SetCentreOfMass(RigidBody& body, const Vec3& centre) const {
+    if (static_cast<VehicleStatus>(Status()) != VehicleStatus::EmptyOff ||
+        body.centerOfMass() != centre)
+        body.SetCenterOfMass(centre);
+}
+
 void WheeledVehicle::ReadCommands(bool playerAllowed, bool crashed) {
     AIVehicle* ai = AIVScript.get();
     switch (static_cast<VehicleStatus>(Status())) {

@@ -78,6 +78,9 @@ class WheeledVehicle : public Component {
     // The frame step: engine sound on or off, the street driver on exactly while it drives, the
     // dashboard copy and the manual gear keys while the hero drives.
     void StatusFrame(bool& engineOff);
+    // The physics step's centre of mass: a parked vehicle sets it once and can then sleep, a
+    // driven one every step.
+    void SetCentreOfMass(RigidBody& body, const Vec3& centre) const;
     // Commands for this step by status. `playerAllowed`: the hero's controls are read.
     void ReadCommands(bool playerAllowed, bool crashed);
     // Speed, sudden-stop detection into `slip`, and the traffic component's speed copy.
