@@ -219,6 +219,10 @@ struct LineOfFireCase {
     bool fires;
 };
 
+void PrintTo(const LineOfFireCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AgentLineOfFireTest : public GunTest, public ::testing::WithParamInterface<LineOfFireCase> {};
 
 TEST_P(AgentLineOfFireTest, AnAgentsGunDoesNotShootThroughAnotherPerson) {
