@@ -42,7 +42,9 @@ Transform* PathFinding::FindNode(const Transform& from) {
         return nullptr;
     }
     // The line reaches a node when the first thing it meets is that node or another node; other
-    // triggers (pickups, door handles, mission volumes) do not hide it, solids do.
+    // triggers (pickups, door handles, mission volumes) do not hide it, solids do. The line starts
+    // in front of `from`, so one to a node behind runs back through `from`'s own body, which hides
+    // nothing from itself.
     const Vec3 eye = at + from.forward() * 2.0f + math::kUp * 1.5f;
     const int nodeLayerIndex = world().layers().LayerByName("Node");
     for (Collider* c : found) {
@@ -54,7 +56,7 @@ Transform* PathFinding::FindNode(const Transform& from) {
         std::sort(hits.begin(), hits.end(),
                   [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
         for (const RayHit& hit : hits) {
-            if (!hit.collider) continue;
+            if (!hit.collider || hit.collider->transform().IsChildOf(from)) continue;
             if (hit.collider->sceneObject().layer == nodeLayerIndex) return &c->transform();
             if (!hit.collider->isTrigger) break;
         }

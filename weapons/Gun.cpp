@@ -1,12 +1,15 @@
 #include "weapons/Gun.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "city/NPCHealthManager.h"
 #include "core/AnimatorParams.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/world/Time.h"
@@ -119,12 +122,39 @@ void Gun::UpdateInputs() {
 
 void Gun::FinalizeFire() {
     if (fireCounter < fireRate) return;
+    // A gun that aims itself waits, loaded, until no one else stands between it and the hero.
+    if (aimTowardsPlayer && SomeoneInTheLineOfFire()) return;
     Fire();
     if (Animator* anim = animator.get())
         if (const Transform* aim = aimCorrector.get()) {
             Transform& body = anim->transform();
             body.SetEuler({0, YawToward(body.position(), aim->position()), 0});
         }
+}
+
+// The first thing on the line from the muzzle to the aim point, past the shooter's own body, is a
+// living person: a fellow officer or a bystander, not the hero.
+bool Gun::SomeoneInTheLineOfFire() const {
+    const Transform* aim = aimCorrector.get();
+    const Transform* muzzle = nullptr;
+    for (const Ref<Transform>& ref : shootPoints)
+        if ((muzzle = ref.get())) break;
+    if (!aim || !muzzle) return false;
+    const Vec3 from = muzzle->position();
+    const Vec3 line = aim->position() - from;
+    const float length = math::Magnitude(line);
+    if (length <= 1e-4f) return false;
+    std::vector<RayHit> hits = Physics::CastRayAll(from, line / length, length,
+                                                   LayerMask::Everything(), TriggerHits::Ignore);
+    std::sort(hits.begin(), hits.end(),
+              [](const RayHit& a, const RayHit& b) { return a.distance < b.distance; });
+    const Transform* shooter = transform().root();
+    for (const RayHit& hit : hits) {
+        if (!hit.collider || hit.collider->transform().root() == shooter) continue;
+        const auto* person = hit.collider->sceneObject().FindInParents<NPCHealthManager>();
+        return person && person->GetCurrentHealth() > 0;
+    }
+    return false;
 }
 
 void Gun::Fire() {

@@ -76,6 +76,7 @@ class Gun : public Component {
 
     void UpdateInputs();
     void FinalizeFire();
+    bool SomeoneInTheLineOfFire() const;
     void Fire();
     void CorrectAiming();
     void InstantiateMuzzleFlash(Transform& point);

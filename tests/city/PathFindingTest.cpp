@@ -80,6 +80,32 @@ TEST_F(PathFindingTest, SearchRadiusDoublesUntilANodeIsInsideAndSkipsNodesBehind
     EXPECT_EQ(t->sceneObject().name, "Clear");
 }
 
+// The sight line starts 2 m in front of the hero, so the line to a node behind him runs back
+// through his own body: that does not hide it, while someone else standing there does.
+TEST_F(PathFindingTest, TheHerosOwnBodyDoesNotHideANodeBehindHim) {
+    auto capsule = [](SceneObject* o) {
+        auto* c = o->Add<CapsuleCollider>();
+        c->radius = 0.4f;
+        c->height = 1.8f;
+        c->center = {0, 0.9f, 0};
+    };
+    capsule(hero);
+    SceneObject* arm = world.CreateObject("Arm", &hero->transform());
+    arm->transform().SetLocalPosition({0, 1.2f, 0});
+    arm->Add<BoxCollider>()->size = {0.2f, 0.2f, 0.6f};
+    Lane("Behind", {-3, 0.5f, 0});
+    Frames(1);
+    Transform* t = finder->FindNode(hero->transform());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->sceneObject().name, "Behind");
+
+    SceneObject* bystander = world.CreateObject("Bystander");
+    bystander->transform().SetPosition({-1, 0, 0});
+    capsule(bystander);
+    Frames(1);
+    EXPECT_EQ(finder->FindNode(hero->transform()), nullptr);
+}
+
 TEST_F(PathFindingTest, NoNodeInTheSceneGivesAnEmptyRouteAfterABoundedSearch) {
     const auto route = Route(true);
     EXPECT_TRUE(route.empty());

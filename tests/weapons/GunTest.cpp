@@ -209,6 +209,55 @@ TEST_F(GunTest, AnAgentsGunAimsAtTheHeroAndFiresByItself) {
                 0.5f);
 }
 
+// An agent's gun holds its fire while a living person stands between it and the hero; a dead one,
+// a person beside the line or a car in it does not stop it.
+struct LineOfFireCase {
+    const char* name;
+    Vec3 at;      // what stands there, between the shooter at the origin and the hero at z 10
+    bool person;  // a person (else a parked car)
+    bool alive;
+    bool fires;
+};
+
+void PrintTo(const LineOfFireCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AgentLineOfFireTest : public GunTest, public ::testing::WithParamInterface<LineOfFireCase> {};
+
+TEST_P(AgentLineOfFireTest, AnAgentsGunDoesNotShootThroughAnotherPerson) {
+    const LineOfFireCase& c = GetParam();
+    SceneObject* target = MakeHero({0, 0, 10});
+    target->Get<ThirdPersonCharacter>()->SetEnabled(false);
+    target->Get<ThirdPersonUserControl>()->SetEnabled(false);
+    if (c.person) {
+        NPCHealthManager* p = MakePerson(c.at, 100);
+        p->Get<RigidBody>()->SetKinematic(true);
+        Frames(1);
+        if (!c.alive) p->GetDamage(100, nullptr);
+    } else {
+        MakeCar(c.at, 1e6f)->Get<RigidBody>()->SetKinematic(true);
+    }
+    MakeGun(Gun::ShootingMode::Semi, 0.2f);
+    hero->Get<ThirdPersonCharacter>()->SetEnabled(false);
+    hero->Get<ThirdPersonUserControl>()->SetEnabled(false);
+    hero->Add<IK>();
+    gun->aimCorrector = &world.CreateObject("Aim")->transform();
+    gun->aimTowardsPlayer = true;
+    gun->autoFire = true;
+    Frames(10);
+    EXPECT_EQ(gun->bulletsInCurrentMag < 10, c.fires);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Weapons, AgentLineOfFireTest,
+    ::testing::Values(LineOfFireCase{"PersonInTheLine", {0, 0, 5}, true, true, false},
+                      LineOfFireCase{"PersonByTheHero", {0.2f, 0, 8.6f}, true, true, false},
+                      LineOfFireCase{"DeadPersonInTheLine", {0, 0, 5}, true, false, true},
+                      LineOfFireCase{"PersonBesideTheLine", {2.5f, 0, 5}, true, true, true},
+                      LineOfFireCase{"CarInTheLine", {0, 0, 5}, false, true, true}),
+    [](const ::testing::TestParamInfo<LineOfFireCase>& i) { return std::string(i.param.name); });
+
 class RocketTest : public CombatWorld {
   protected:
     WarheadRPG* Rocket(Vec3 at, Vec3 velocity, float lifetime) {
