@@ -110,14 +110,88 @@ Mat4 BlendPoses(const Mat4& a, const Mat4& b, float t, float maxStep) {
     return out;
 }
 
+void RenderSystem::ParentMatrices::Clear() {
+    used_ = 0;
+    if (++stamp_ == 0) {  // the stamp wrapped: old slots could look current
+        for (Slot& s : slots_) s.stamp = 0;
+        stamp_ = 1;
+    }
+}
+
+std::size_t RenderSystem::ParentMatrices::SlotOf(const Transform* t) const {
+    const auto bits = reinterpret_cast<std::uintptr_t>(t);
+    return static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 20) &
+           (slots_.size() - 1);
+}
+
+const RenderSystem::ParentPose* RenderSystem::ParentMatrices::Find(const Transform* t) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = SlotOf(t);; i = (i + 1) & (slots_.size() - 1)) {
+        const Slot& s = slots_[i];
+        if (s.stamp != stamp_) return nullptr;
+        if (s.key == t) return &s.value;
+    }
+}
+
+const RenderSystem::ParentPose& RenderSystem::ParentMatrices::Insert(const Transform* t,
+                                                                     const ParentPose& p) {
+    if ((used_ + 1) * 2 > slots_.size()) {
+        // Grow to keep at most half the slots in use; the live ones move over.
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(old.size() * 2, 256), Slot{});
+        used_ = 0;
+        for (const Slot& s : old)
+            if (s.stamp == stamp_) Insert(s.key, s.value);
+    }
+    std::size_t i = SlotOf(t);
+    while (slots_[i].stamp == stamp_ && slots_[i].key != t) i = (i + 1) & (slots_.size() - 1);
+    Slot& s = slots_[i];
+    if (s.stamp != stamp_) ++used_;
+    s = {t, stamp_, p};
+    return s.value;
+}
+
+const RenderSystem::ParentPose& RenderSystem::PoseOfParent(const Transform& parent) {
+    if (const ParentPose* known = parentMatrices_.Find(&parent)) return *known;
+    ParentPose p{math::TRS(parent.localPosition(), parent.localRotation(), parent.localScale()),
+                 parent.localVersion()};
+    if (const Transform* above = parent.parent()) {
+        const ParentPose& a = PoseOfParent(*above);
+        p.matrix = a.matrix * p.matrix;
+        p.version = std::max(p.version, a.version);
+    }
+    return parentMatrices_.Insert(&parent, p);
+}
+
 Mat4 RenderSystem::WorldMatrix(const Transform& t) {
     const Mat4 local = math::TRS(t.localPosition(), t.localRotation(), t.localScale());
     const Transform* parent = t.parent();
-    if (!parent) return local;
-    auto it = parentMatrices_.find(parent);
-    if (it == parentMatrices_.end())
-        it = parentMatrices_.emplace(parent, WorldMatrix(*parent)).first;
-    return it->second * local;
+    return parent ? PoseOfParent(*parent).matrix * local : local;
+}
+
+MeshId RenderSystem::MeshOf(MeshRenderer& mr) {
+    MeshRenderer::Drawn& d = mr.drawn;
+    if (d.mesh == kNoMesh || d.meshName != mr.mesh) {
+        d.mesh = MeshFor(mr.mesh);
+        d.meshName = mr.mesh;
+    }
+    return d.mesh;
+}
+
+const Mat4& RenderSystem::PartMatrix(MeshRenderer& mr) {
+    MeshRenderer::Drawn& d = mr.drawn;
+    const Transform& t = mr.transform();
+    const Transform* parent = t.parent();
+    const ParentPose* above = parent ? &PoseOfParent(*parent) : nullptr;
+    const std::uint64_t version =
+        above ? std::max(above->version, t.localVersion()) : t.localVersion();
+    if (d.of != &t || d.version != version) {
+        const Mat4 local = math::TRS(t.localPosition(), t.localRotation(), t.localScale());
+        d.matrix = above ? above->matrix * local : local;
+        d.of = &t;
+        d.version = version;
+    }
+    return d.matrix;
 }
 
 void RenderSystem::Render(World& w) {
@@ -128,9 +202,8 @@ void RenderSystem::Render(World& w) {
 void RenderSystem::Record(World& w) {
     ++tick_;
     if (interpolate_) {
-        parentMatrices_.clear();
-        for (MeshRenderer* mr : w.Live<MeshRenderer>())
-            mr->pose.Record(WorldMatrix(mr->transform()), tick_);
+        parentMatrices_.Clear();
+        for (MeshRenderer* mr : w.Live<MeshRenderer>()) mr->pose.Record(PartMatrix(*mr), tick_);
         for (Camera* c : w.Live<Camera>()) c->pose.Record(c->transform().localToWorld(), tick_);
     }
     for (BlobShadow* b : w.Live<BlobShadow>()) {
@@ -158,7 +231,7 @@ void RenderSystem::Record(World& w) {
 void RenderSystem::Draw(World& w, float blend) {
     const int width = device_.Width(), height = device_.Height();
     // Everything has stopped moving for this picture: parents' matrices can be shared.
-    parentMatrices_.clear();
+    parentMatrices_.Clear();
     auto poseOf = [&](const TickPose& pose, const Transform& t) {
         return interpolate_ && pose.tick == tick_ ? BlendPoses(pose.previous, pose.current, blend)
                                                   : WorldMatrix(t);
@@ -170,7 +243,11 @@ void RenderSystem::Draw(World& w, float blend) {
         m.emissive = mr->material.emissive;
         m.windows = mr->material.windows;
         m.castShadows = mr->castShadows;
-        renderer_.Submit(MeshFor(mr->mesh), poseOf(mr->pose, mr->transform()), m);
+        renderer_.Submit(MeshOf(*mr),
+                         interpolate_ && mr->pose.tick == tick_
+                             ? BlendPoses(mr->pose.previous, mr->pose.current, blend)
+                             : PartMatrix(*mr),
+                         m);
     }
     for (BlobShadow* b : w.Live<BlobShadow>()) {
         if (!b->overGround) continue;

@@ -157,7 +157,15 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init(int shadowMapSize) {
     Impl& r = *impl_;
-    if (!r.mesh.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) ||
+    // The define goes right after the #version line, which must come first.
+    auto withShadows = [shadowMapSize](const char* source) {
+        std::string s = source;
+        if (shadowMapSize > 0) s.insert(s.find('\n') + 1, "#define SUN_SHADOWS\n");
+        return s;
+    };
+    const std::string meshVertex = withShadows(shaders::kMeshVertex);
+    const std::string meshFragment = withShadows(shaders::kMeshFragment);
+    if (!r.mesh.Build("mesh", meshVertex.c_str(), meshFragment.c_str()) ||
         !r.shadow.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment) ||
         !r.sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
         !r.effect.Build("effect", shaders::kEffectVertex, shaders::kEffectFragment) ||
