@@ -124,17 +124,17 @@ std::size_t RenderSystem::ParentMatrices::SlotOf(const Transform* t) const {
            (slots_.size() - 1);
 }
 
-const RenderSystem::ParentPose* RenderSystem::ParentMatrices::Find(const Transform* t) const {
+RenderSystem::ParentPose* RenderSystem::ParentMatrices::Find(const Transform* t) {
     if (slots_.empty()) return nullptr;
     for (std::size_t i = SlotOf(t);; i = (i + 1) & (slots_.size() - 1)) {
-        const Slot& s = slots_[i];
+        Slot& s = slots_[i];
         if (s.stamp != stamp_) return nullptr;
         if (s.key == t) return &s.value;
     }
 }
 
-const RenderSystem::ParentPose& RenderSystem::ParentMatrices::Insert(const Transform* t,
-                                                                     const ParentPose& p) {
+RenderSystem::ParentPose& RenderSystem::ParentMatrices::Insert(const Transform* t,
+                                                               const ParentPose& p) {
     if ((used_ + 1) * 2 > slots_.size()) {
         // Grow to keep at most half the slots in use; the live ones move over.
         std::vector<Slot> old = std::move(slots_);
@@ -151,22 +151,30 @@ const RenderSystem::ParentPose& RenderSystem::ParentMatrices::Insert(const Trans
     return s.value;
 }
 
-const RenderSystem::ParentPose& RenderSystem::PoseOfParent(const Transform& parent) {
-    if (const ParentPose* known = parentMatrices_.Find(&parent)) return *known;
-    ParentPose p{math::TRS(parent.localPosition(), parent.localRotation(), parent.localScale()),
-                 parent.localVersion()};
-    if (const Transform* above = parent.parent()) {
-        const ParentPose& a = PoseOfParent(*above);
-        p.matrix = a.matrix * p.matrix;
-        p.version = std::max(p.version, a.version);
-    }
+RenderSystem::ParentPose& RenderSystem::PoseOfParent(const Transform& parent) {
+    if (ParentPose* known = parentMatrices_.Find(&parent)) return *known;
+    ParentPose p;
+    p.version = parent.localVersion();
+    if (const Transform* above = parent.parent())
+        p.version = std::max(p.version, PoseOfParent(*above).version);
     return parentMatrices_.Insert(&parent, p);
+}
+
+const Mat4& RenderSystem::MatrixOfParent(const Transform& parent) {
+    if (ParentPose& p = PoseOfParent(parent); p.hasMatrix) return p.matrix;
+    Mat4 m = math::TRS(parent.localPosition(), parent.localRotation(), parent.localScale());
+    if (const Transform* above = parent.parent()) m = MatrixOfParent(*above) * m;
+    // Looked up again: the table may have grown meanwhile.
+    ParentPose& p = PoseOfParent(parent);
+    p.matrix = m;
+    p.hasMatrix = true;
+    return p.matrix;
 }
 
 Mat4 RenderSystem::WorldMatrix(const Transform& t) {
     const Mat4 local = math::TRS(t.localPosition(), t.localRotation(), t.localScale());
     const Transform* parent = t.parent();
-    return parent ? PoseOfParent(*parent).matrix * local : local;
+    return parent ? MatrixOfParent(*parent) * local : local;
 }
 
 MeshId RenderSystem::MeshOf(MeshRenderer& mr) {
@@ -182,12 +190,10 @@ const Mat4& RenderSystem::PartMatrix(MeshRenderer& mr) {
     MeshRenderer::Drawn& d = mr.drawn;
     const Transform& t = mr.transform();
     const Transform* parent = t.parent();
-    const ParentPose* above = parent ? &PoseOfParent(*parent) : nullptr;
     const std::uint64_t version =
-        above ? std::max(above->version, t.localVersion()) : t.localVersion();
+        parent ? std::max(PoseOfParent(*parent).version, t.localVersion()) : t.localVersion();
     if (d.of != &t || d.version != version) {
-        const Mat4 local = math::TRS(t.localPosition(), t.localRotation(), t.localScale());
-        d.matrix = above ? above->matrix * local : local;
+        d.matrix = WorldMatrix(t);
         d.of = &t;
         d.version = version;
     }

@@ -93,14 +93,15 @@ class RenderSystem : public WorldSystem {
     // each one's chain (filled by WorldMatrix): open addressing, emptied by a new stamp, so a
     // frame allocates nothing once it has grown.
     struct ParentPose {
-        Mat4 matrix{1};
+        Mat4 matrix{1};  // worked out only when a part below has moved
         std::uint64_t version = 0;
+        bool hasMatrix = false;
     };
     class ParentMatrices {
       public:
         void Clear();
-        const ParentPose* Find(const Transform* t) const;
-        const ParentPose& Insert(const Transform* t, const ParentPose& p);
+        ParentPose* Find(const Transform* t);
+        ParentPose& Insert(const Transform* t, const ParentPose& p);
 
       private:
         struct Slot {
@@ -113,7 +114,9 @@ class RenderSystem : public WorldSystem {
         std::uint32_t stamp_ = 1;
         std::size_t used_ = 0;
     };
-    const ParentPose& PoseOfParent(const Transform& parent);
+    // The parent's entry with its chain's newest stamp; its world matrix on demand.
+    ParentPose& PoseOfParent(const Transform& parent);
+    const Mat4& MatrixOfParent(const Transform& parent);
     ParentMatrices parentMatrices_;
     UiHook uiHook_;
 };
