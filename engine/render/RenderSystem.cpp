@@ -212,10 +212,34 @@ void RenderSystem::Record(World& w) {
         for (MeshRenderer* mr : w.Live<MeshRenderer>()) mr->pose.Record(PartMatrix(*mr), tick_);
         for (Camera* c : w.Live<Camera>()) c->pose.Record(c->transform().localToWorld(), tick_);
     }
+    // The ground under a patch is looked for only where a camera can see it (the window's, or a
+    // map's while the map is shown): a patch out of view is not drawn, and a crowd is hundreds
+    // of rays.
+    views_.clear();
+    const float width = static_cast<float>(std::max(device_.Width(), 1));
+    const float height = static_cast<float>(std::max(device_.Height(), 1));
+    for (Camera* c : w.Live<Camera>()) {
+        if (!(c->rect.z > 0 && c->rect.w > 0)) continue;
+        float aspect = c->rect.z * width / (c->rect.w * height);
+        if (!c->targetTexture.empty()) {
+            const auto read = targetReads_.find(c->targetTexture);
+            if (read == targetReads_.end() || read->second < drawn_ - 1) continue;
+            aspect = c->rect.z / c->rect.w;  // map pictures are square
+        }
+        views_.emplace_back(c->View().ViewProjection(aspect));
+    }
     for (BlobShadow* b : w.Live<BlobShadow>()) {
         b->pose.Record(b->transform().localToWorld(), tick_);
+        const Vec3 at = b->transform().position();
+        const float reach = std::max(b->maxHeight, 0.0f) * 0.5f + 0.5f;
+        const Vec3 middle = at - Vec3{0, reach - 0.5f, 0};
+        const float radius = reach + std::max(b->size.x, b->size.y);
+        if (!views_.empty() && std::none_of(views_.begin(), views_.end(), [&](const Frustum& f) {
+                return f.Sphere(middle, radius);
+            }))
+            continue;
         // The ground below, skipping the object's own colliders (a body stands in its capsule).
-        const Vec3 top = b->transform().position() + Vec3{0, 0.5f, 0};
+        const Vec3 top = at + Vec3{0, 0.5f, 0};
         b->overGround = false;
         float nearest = math::kInfinity;
         for (const RayHit& hit :

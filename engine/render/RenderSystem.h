@@ -118,6 +118,7 @@ class RenderSystem : public WorldSystem {
     ParentPose& PoseOfParent(const Transform& parent);
     const Mat4& MatrixOfParent(const Transform& parent);
     ParentMatrices parentMatrices_;
+    std::vector<Frustum> views_;  // this tick's window cameras, for the patches' ground
     UiHook uiHook_;
 };
 
