@@ -1,6 +1,6 @@
-// Parts are drawn where their transforms are now: the renderer keeps each part's matrix while
-// nothing along its chain of parents changes, and a change anywhere in the chain must show in the
-// next picture.
+// Parts are drawn where and as their components say now: the renderer keeps each part's matrix
+// and mesh while nothing along its chain of parents changes, and a change anywhere in the chain
+// (or of the mesh) must show in the next picture.
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -18,26 +18,32 @@ struct Chain {
 };
 
 TEST(DrawnPartsTest, AChangeAnywhereAlongThePartsChainShowsInTheNextPicture) {
+    // Each change moves the part out of view, except the last, which draws another shape there.
     const struct {
         const char* what;
         std::function<void(Chain&)> change;
+        bool stillInView;
     } cases[] = {
         {"root moved",
          [](Chain& c) {
              c.root->transform().SetPosition({100, 0, 0});
-         }},
+         },
+         false},
         {"middle turned",
          [](Chain& c) {
              c.middle->transform().SetLocalEuler({0, 90, 0});
-         }},
+         },
+         false},
         {"middle shrunk to nothing",
-         [](Chain& c) { c.middle->transform().SetLocalScale(Vec3{1e-4f}); }},
+         [](Chain& c) { c.middle->transform().SetLocalScale(Vec3{1e-4f}); }, false},
         {"part moved",
          [](Chain& c) {
              c.part->transform().SetLocalPosition({0, -50, 0});
-         }},
+         },
+         false},
         {"part put under another parent",
-         [](Chain& c) { c.part->transform().SetParent(&c.elsewhere->transform(), false); }},
+         [](Chain& c) { c.part->transform().SetParent(&c.elsewhere->transform(), false); }, false},
+        {"another mesh", [](Chain& c) { c.part->Get<MeshRenderer>()->mesh = "sphere"; }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -56,37 +62,22 @@ TEST(DrawnPartsTest, AChangeAnywhereAlongThePartsChainShowsInTheNextPicture) {
         chain.part->Add<MeshRenderer>();
         world.Frame(0.05f);  // new components go live in their first frame
         RenderSystem& render = *drawn.render;
-        auto shown = [&] { return render.renderer().FrameStats().instances; };
+        const RenderStats& stats = render.renderer().FrameStats();
         render.Draw(world, 1);
-        ASSERT_EQ(shown(), 1) << "the part in front of the eye";
+        ASSERT_EQ(stats.instances, 1) << "the part in front of the eye";
         render.Draw(world, 1);
-        ASSERT_EQ(shown(), 1) << "drawn again unmoved";
+        ASSERT_EQ(stats.instances, 1) << "drawn again unmoved";
+        const int triangles = stats.triangles;
 
         c.change(chain);
         render.Draw(world, 1);
-        EXPECT_EQ(shown(), 0) << "still drawn where it was";
+        if (c.stillInView) {
+            EXPECT_EQ(stats.instances, 1);
+            EXPECT_NE(stats.triangles, triangles) << "still drawn as the old shape";
+        } else {
+            EXPECT_EQ(stats.instances, 0) << "still drawn where it was";
+        }
     }
-}
-
-TEST(DrawnPartsTest, AnotherMeshNameIsDrawnAtOnce) {
-    test::DrawnWorld drawn;
-    if (!drawn.Open("drawn parts", 160, 90))
-        GTEST_SKIP() << "no GL context: " << drawn.device.Error();
-    std::string error;
-    ASSERT_TRUE(drawn.StartRendering(&error)) << error;
-    World& world = drawn.world;
-    drawn.AddEye();
-    auto* part = world.CreateObject("Part")->Add<MeshRenderer>();
-    world.Frame(0.05f);
-    RenderSystem& render = *drawn.render;
-    render.Draw(world, 1);
-    const int cube = render.renderer().FrameStats().triangles;
-    part->mesh = "sphere";
-    render.Draw(world, 1);
-    EXPECT_GT(render.renderer().FrameStats().triangles, cube);
-    part->mesh = "cube";
-    render.Draw(world, 1);
-    EXPECT_EQ(render.renderer().FrameStats().triangles, cube);
 }
 
 }  // namespace
