@@ -188,7 +188,7 @@ MeshId RenderSystem::MeshOf(MeshRenderer& mr) {
 
 const Mat4& RenderSystem::PartMatrix(MeshRenderer& mr) {
     MeshRenderer::Drawn& d = mr.drawn;
-    const Transform& t = mr.transform();
+    const Transform& t = mr.sceneObject().transform();  // the inline way: every part, every frame
     const Transform* parent = t.parent();
     const std::uint64_t version =
         parent ? std::max(PoseOfParent(*parent).version, t.localVersion()) : t.localVersion();
