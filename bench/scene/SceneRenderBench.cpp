@@ -1,13 +1,16 @@
 // Frames per second of a game scene drawn through the engine (960 x 540): the scene as it is, then
 // with 100 cars and 200 people standing in it, then with 30 officers among them as well (the
 // play scene's full population). Each line says where the time went: the frame on the main
-// thread (game, our renderer and the GL driver's vertex work) and the wait for the picture.
+// thread (game, our renderer and the GL driver's vertex work) and the wait for the picture, and
+// the main thread's own processor time (which a loaded machine does not stretch as much as the
+// wall clock).
 // Runs in a hidden window: under Xvfb or with SDL_VIDEODRIVER=offscreen.
 // Usage: scene_render_bench [SCENE] [FRAMES] [SHOT_PREFIX]  (SHOT_PREFIX-1.png ... per line)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -31,10 +34,18 @@ double Seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
+// Processor time of the calling thread, seconds.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Runs `frames` frames and prints one line: frames per second, the split of a frame, and what
 // the renderer drew in the last one.
 void Measure(const char* label, World& w, RenderDevice& dev, int frames, const std::string& shot) {
     double frameTime = 0, presentTime = 0;
+    const double cpu0 = ThreadSeconds();
     const Clock::time_point t0 = Clock::now();
     for (int i = 0; i < frames; ++i) {
         dev.PollEvents();
@@ -50,22 +61,27 @@ void Measure(const char* label, World& w, RenderDevice& dev, int frames, const s
         presentTime += Seconds(b);
     }
     const double total = Seconds(t0);
+    const double cpuFrame = (ThreadSeconds() - cpu0) / frames;
     // The same picture drawn again without running the game: the renderer's and the driver's
     // share of a frame.
     RenderSystem& rs = w.GetOrAddSystem<RenderSystem>(dev);
     const int redraws = std::max(frames / 4, 1);
+    const double cpu1 = ThreadSeconds();
     const Clock::time_point c = Clock::now();
     for (int i = 0; i < redraws; ++i) {
         rs.Draw(w, 1);
         dev.Present();
     }
     const double drawTime = Seconds(c) / redraws;
+    const double cpuDraw = (ThreadSeconds() - cpu1) / redraws;
     const RenderStats& st = rs.renderer().FrameStats();
     std::printf(
         "%s: %.1f frames/s (%zu objects; per frame %.1f ms frame + %.1f ms present, of which "
-        "%.1f ms drawing; %d draws, %d instances, %d triangles)\n",
+        "%.1f ms drawing; main thread busy %.1f ms a frame, %.1f ms drawing; %d draws, %d "
+        "instances, %d triangles)\n",
         label, frames / total, w.objectCount(), 1000 * frameTime / frames,
-        1000 * presentTime / frames, 1000 * drawTime, st.drawCalls, st.instances, st.triangles);
+        1000 * presentTime / frames, 1000 * drawTime, 1000 * cpuFrame, 1000 * cpuDraw, st.drawCalls,
+        st.instances, st.triangles);
 }
 
 std::string ShotName(const std::string& prefix, int n) {

@@ -80,6 +80,8 @@ class Transform final : public Component {
     // Bumped on every change of this transform or an ancestor; lets caches (physics, render) skip
     // unchanged objects cheaply.
     uint64_t version() const;
+    // The stamp of this transform's own last change (its ancestors' not included).
+    uint64_t localVersion() const { return localVersion_; }
     bool hasChanged = false;  // set on change; cleared by whoever consumes it
 
     // Moves of this transform and its ancestors are queued in the world (World::TakeMoved): set

@@ -25,12 +25,15 @@ struct Builder {
         mesh.normals.push_back(n);
         return static_cast<std::uint32_t>(mesh.positions.size() - 1);
     }
-    // Adds a triangle, turning it so that its winding agrees with the vertex normals.
+    // Adds a triangle, turning it so that its winding agrees with the vertex normals. One with
+    // no area (at the poles of round shapes, where a ring shrinks to a point) is left out: it
+    // covers no pixel, and the software driver still pays to set it up.
     void Tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
         const Vec3& pa = mesh.positions[a];
         const Vec3 n = mesh.normals[a] + mesh.normals[b] + mesh.normals[c];
-        if (glm::dot(glm::cross(mesh.positions[b] - pa, mesh.positions[c] - pa), n) < 0)
-            std::swap(b, c);
+        const Vec3 cross = glm::cross(mesh.positions[b] - pa, mesh.positions[c] - pa);
+        if (glm::dot(cross, cross) < 1e-12f) return;
+        if (glm::dot(cross, n) < 0) std::swap(b, c);
         mesh.indices.insert(mesh.indices.end(), {a, b, c});
     }
     void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {

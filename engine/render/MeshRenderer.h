@@ -1,6 +1,7 @@
 #pragma once
 // Draws a mesh (a built-in shape or a generated one) with a material at the object's transform;
 // a soft blob shadow under people and vehicles.
+#include <cstdint>
 #include <string>
 
 #include "engine/math/Math.h"
@@ -26,6 +27,17 @@ class MeshRenderer : public Component {
     bool castShadows = true;
     static void Reflect(TypeBuilder<MeshRenderer>& b);
     TickPose pose;
+    // Run-time state of the renderer: the mesh id last looked up for `mesh`, and the mesh to
+    // world matrix with the transform stamp it was taken at, so that a part that did not move
+    // costs no matrix work and no name lookup.
+    struct Drawn {
+        std::string meshName;
+        int mesh = -1;
+        const Transform* of = nullptr;
+        std::uint64_t version = 0;
+        Mat4 matrix{1};
+    };
+    Drawn drawn;
 };
 
 // A soft dark patch on the ground under the object (people, vehicles), so that they sit on the

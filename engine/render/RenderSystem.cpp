@@ -110,14 +110,94 @@ Mat4 BlendPoses(const Mat4& a, const Mat4& b, float t, float maxStep) {
     return out;
 }
 
+void RenderSystem::ParentMatrices::Clear() {
+    used_ = 0;
+    if (++stamp_ == 0) {  // the stamp wrapped: old slots could look current
+        for (Slot& s : slots_) s.stamp = 0;
+        stamp_ = 1;
+    }
+}
+
+std::size_t RenderSystem::ParentMatrices::SlotOf(const Transform* t) const {
+    const auto bits = reinterpret_cast<std::uintptr_t>(t);
+    return static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 20) &
+           (slots_.size() - 1);
+}
+
+RenderSystem::ParentPose* RenderSystem::ParentMatrices::Find(const Transform* t) {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = SlotOf(t);; i = (i + 1) & (slots_.size() - 1)) {
+        Slot& s = slots_[i];
+        if (s.stamp != stamp_) return nullptr;
+        if (s.key == t) return &s.value;
+    }
+}
+
+RenderSystem::ParentPose& RenderSystem::ParentMatrices::Insert(const Transform* t,
+                                                               const ParentPose& p) {
+    if ((used_ + 1) * 2 > slots_.size()) {
+        // Grow to keep at most half the slots in use; the live ones move over.
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(old.size() * 2, 256), Slot{});
+        used_ = 0;
+        for (const Slot& s : old)
+            if (s.stamp == stamp_) Insert(s.key, s.value);
+    }
+    std::size_t i = SlotOf(t);
+    while (slots_[i].stamp == stamp_ && slots_[i].key != t) i = (i + 1) & (slots_.size() - 1);
+    Slot& s = slots_[i];
+    if (s.stamp != stamp_) ++used_;
+    s = {t, stamp_, p};
+    return s.value;
+}
+
+RenderSystem::ParentPose& RenderSystem::PoseOfParent(const Transform& parent) {
+    if (ParentPose* known = parentMatrices_.Find(&parent)) return *known;
+    ParentPose p;
+    p.version = parent.localVersion();
+    if (const Transform* above = parent.parent())
+        p.version = std::max(p.version, PoseOfParent(*above).version);
+    return parentMatrices_.Insert(&parent, p);
+}
+
+const Mat4& RenderSystem::MatrixOfParent(const Transform& parent) {
+    if (ParentPose& p = PoseOfParent(parent); p.hasMatrix) return p.matrix;
+    Mat4 m = math::TRS(parent.localPosition(), parent.localRotation(), parent.localScale());
+    if (const Transform* above = parent.parent()) m = MatrixOfParent(*above) * m;
+    // Looked up again: the table may have grown meanwhile.
+    ParentPose& p = PoseOfParent(parent);
+    p.matrix = m;
+    p.hasMatrix = true;
+    return p.matrix;
+}
+
 Mat4 RenderSystem::WorldMatrix(const Transform& t) {
     const Mat4 local = math::TRS(t.localPosition(), t.localRotation(), t.localScale());
     const Transform* parent = t.parent();
-    if (!parent) return local;
-    auto it = parentMatrices_.find(parent);
-    if (it == parentMatrices_.end())
-        it = parentMatrices_.emplace(parent, WorldMatrix(*parent)).first;
-    return it->second * local;
+    return parent ? MatrixOfParent(*parent) * local : local;
+}
+
+MeshId RenderSystem::MeshOf(MeshRenderer& mr) {
+    MeshRenderer::Drawn& d = mr.drawn;
+    if (d.mesh == kNoMesh || d.meshName != mr.mesh) {
+        d.mesh = MeshFor(mr.mesh);
+        d.meshName = mr.mesh;
+    }
+    return d.mesh;
+}
+
+const Mat4& RenderSystem::PartMatrix(MeshRenderer& mr) {
+    MeshRenderer::Drawn& d = mr.drawn;
+    const Transform& t = mr.sceneObject().transform();  // the inline way: every part, every frame
+    const Transform* parent = t.parent();
+    const std::uint64_t version =
+        parent ? std::max(PoseOfParent(*parent).version, t.localVersion()) : t.localVersion();
+    if (d.of != &t || d.version != version) {
+        d.matrix = WorldMatrix(t);
+        d.of = &t;
+        d.version = version;
+    }
+    return d.matrix;
 }
 
 void RenderSystem::Render(World& w) {
@@ -128,15 +208,38 @@ void RenderSystem::Render(World& w) {
 void RenderSystem::Record(World& w) {
     ++tick_;
     if (interpolate_) {
-        parentMatrices_.clear();
-        for (MeshRenderer* mr : w.Live<MeshRenderer>())
-            mr->pose.Record(WorldMatrix(mr->transform()), tick_);
+        parentMatrices_.Clear();
+        for (MeshRenderer* mr : w.Live<MeshRenderer>()) mr->pose.Record(PartMatrix(*mr), tick_);
         for (Camera* c : w.Live<Camera>()) c->pose.Record(c->transform().localToWorld(), tick_);
+    }
+    // The ground under a patch is looked for only where a camera can see it (the window's, or a
+    // map's while the map is shown): a patch out of view is not drawn, and a crowd is hundreds
+    // of rays.
+    views_.clear();
+    const float width = static_cast<float>(std::max(device_.Width(), 1));
+    const float height = static_cast<float>(std::max(device_.Height(), 1));
+    for (Camera* c : w.Live<Camera>()) {
+        if (!(c->rect.z > 0 && c->rect.w > 0)) continue;
+        float aspect = c->rect.z * width / (c->rect.w * height);
+        if (!c->targetTexture.empty()) {
+            const auto read = targetReads_.find(c->targetTexture);
+            if (read == targetReads_.end() || read->second < drawn_ - 1) continue;
+            aspect = c->rect.z / c->rect.w;  // map pictures are square
+        }
+        views_.emplace_back(c->View().ViewProjection(aspect));
     }
     for (BlobShadow* b : w.Live<BlobShadow>()) {
         b->pose.Record(b->transform().localToWorld(), tick_);
+        const Vec3 at = b->transform().position();
+        const float reach = std::max(b->maxHeight, 0.0f) * 0.5f + 0.5f;
+        const Vec3 middle = at - Vec3{0, reach - 0.5f, 0};
+        const float radius = reach + std::max(b->size.x, b->size.y);
+        if (!views_.empty() && std::none_of(views_.begin(), views_.end(), [&](const Frustum& f) {
+                return f.Sphere(middle, radius);
+            }))
+            continue;
         // The ground below, skipping the object's own colliders (a body stands in its capsule).
-        const Vec3 top = b->transform().position() + Vec3{0, 0.5f, 0};
+        const Vec3 top = at + Vec3{0, 0.5f, 0};
         b->overGround = false;
         float nearest = math::kInfinity;
         for (const RayHit& hit :
@@ -158,7 +261,7 @@ void RenderSystem::Record(World& w) {
 void RenderSystem::Draw(World& w, float blend) {
     const int width = device_.Width(), height = device_.Height();
     // Everything has stopped moving for this picture: parents' matrices can be shared.
-    parentMatrices_.clear();
+    parentMatrices_.Clear();
     auto poseOf = [&](const TickPose& pose, const Transform& t) {
         return interpolate_ && pose.tick == tick_ ? BlendPoses(pose.previous, pose.current, blend)
                                                   : WorldMatrix(t);
@@ -170,7 +273,11 @@ void RenderSystem::Draw(World& w, float blend) {
         m.emissive = mr->material.emissive;
         m.windows = mr->material.windows;
         m.castShadows = mr->castShadows;
-        renderer_.Submit(MeshFor(mr->mesh), poseOf(mr->pose, mr->transform()), m);
+        renderer_.Submit(MeshOf(*mr),
+                         interpolate_ && mr->pose.tick == tick_
+                             ? BlendPoses(mr->pose.previous, mr->pose.current, blend)
+                             : PartMatrix(*mr),
+                         m);
     }
     for (BlobShadow* b : w.Live<BlobShadow>()) {
         if (!b->overGround) continue;

@@ -15,6 +15,8 @@
 
 namespace hc {
 
+class MeshRenderer;
+
 // Blends two poses (mesh to world matrices): position and scale linearly, rotation along the
 // shorter arc; `t` 0..1 from `a` to `b`. Jumps longer than `maxStep` metres (teleports, respawns)
 // are not blended: `b` is drawn at once.
@@ -59,6 +61,9 @@ class RenderSystem : public WorldSystem {
 
   private:
     MeshId MeshFor(const std::string& name);
+    // Mesh id and mesh to world matrix of a part, from its cache while it has not moved.
+    MeshId MeshOf(MeshRenderer& mr);
+    const Mat4& PartMatrix(MeshRenderer& mr);
     // Mesh to world of `t`, the same as t.localToWorld(); the parents' matrices are kept for the
     // frame, so the many parts of one body share their chain of bones.
     Mat4 WorldMatrix(const Transform& t);
@@ -84,7 +89,36 @@ class RenderSystem : public WorldSystem {
     mutable std::map<std::string, std::int64_t, std::less<>> targetReads_;
     std::int64_t drawn_ = 0;  // frames drawn
     std::vector<DebugHook> debugHooks_;
-    std::unordered_map<const Transform*, Mat4> parentMatrices_;  // this frame's, by WorldMatrix
+    // This picture's world matrices of parents, by transform, with the newest change stamp along
+    // each one's chain (filled by WorldMatrix): open addressing, emptied by a new stamp, so a
+    // frame allocates nothing once it has grown.
+    struct ParentPose {
+        Mat4 matrix{1};  // worked out only when a part below has moved
+        std::uint64_t version = 0;
+        bool hasMatrix = false;
+    };
+    class ParentMatrices {
+      public:
+        void Clear();
+        ParentPose* Find(const Transform* t);
+        ParentPose& Insert(const Transform* t, const ParentPose& p);
+
+      private:
+        struct Slot {
+            const Transform* key = nullptr;
+            std::uint32_t stamp = 0;
+            ParentPose value;
+        };
+        std::size_t SlotOf(const Transform* t) const;
+        std::vector<Slot> slots_;
+        std::uint32_t stamp_ = 1;
+        std::size_t used_ = 0;
+    };
+    // The parent's entry with its chain's newest stamp; its world matrix on demand.
+    ParentPose& PoseOfParent(const Transform& parent);
+    const Mat4& MatrixOfParent(const Transform& parent);
+    ParentMatrices parentMatrices_;
+    std::vector<Frustum> views_;  // this tick's window cameras, for the patches' ground
     UiHook uiHook_;
 };
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 #include <limits>
+#include <utility>
 
 #include "engine/render/Gl.h"
 #include "engine/render/RendererShaders.h"
@@ -123,9 +125,12 @@ struct Renderer::Impl {
     };
     std::vector<BlendedDraw> blended;
     std::vector<InstanceGpu> staging;
+    std::vector<std::pair<float, std::uint32_t>> instanceOrder;  // squared distance, instance
+    std::vector<InstanceGpu> sorted;
     std::vector<std::vector<InstanceGpu>> lowDetailLists;  // per coarse mesh, this pass
     std::vector<Batch> batches;
     std::vector<EffectPrimitive> primitives;
+    std::vector<std::pair<float, std::uint32_t>> primitiveOrder;  // distance, primitive
     std::vector<EffectVertex> effectVertices;
 
     ~Impl() {
@@ -157,7 +162,15 @@ Renderer::~Renderer() = default;
 
 bool Renderer::Init(int shadowMapSize) {
     Impl& r = *impl_;
-    if (!r.mesh.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment) ||
+    // The define goes right after the #version line, which must come first.
+    auto withShadows = [shadowMapSize](const char* source) {
+        std::string s = source;
+        if (shadowMapSize > 0) s.insert(s.find('\n') + 1, "#define SUN_SHADOWS\n");
+        return s;
+    };
+    const std::string meshVertex = withShadows(shaders::kMeshVertex);
+    const std::string meshFragment = withShadows(shaders::kMeshFragment);
+    if (!r.mesh.Build("mesh", meshVertex.c_str(), meshFragment.c_str()) ||
         !r.shadow.Build("shadow", shaders::kShadowVertex, shaders::kShadowFragment) ||
         !r.sky.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment) ||
         !r.effect.Build("effect", shaders::kEffectVertex, shaders::kEffectFragment) ||
@@ -432,13 +445,17 @@ void Renderer::Impl::UploadInstances(const Mat4& viewProjection, const Vec3& eye
             lowDetailLists[static_cast<std::size_t>(drawn)].push_back(instance);
     };
     auto sortNearFirst = [&](int first) {
-        // Near first, so the depth test rejects hidden fragments before they are shaded.
-        const Vec3 e = eye;
-        std::sort(staging.begin() + first, staging.end(),
-                  [e](const InstanceGpu& a, const InstanceGpu& b) {
-                      return math::SqrMagnitude(Vec3(a.model[3]) - e) <
-                             math::SqrMagnitude(Vec3(b.model[3]) - e);
-                  });
+        // Near first, so the depth test rejects hidden fragments before they are shaded. The
+        // distances are sorted and the instances moved once.
+        instanceOrder.clear();
+        for (std::size_t i = static_cast<std::size_t>(first); i < staging.size(); ++i)
+            instanceOrder.push_back({math::SqrMagnitude(Vec3(staging[i].model[3]) - eye),
+                                     static_cast<std::uint32_t>(i)});
+        std::sort(instanceOrder.begin(), instanceOrder.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        sorted.clear();
+        for (const auto& [distance2, i] : instanceOrder) sorted.push_back(staging[i]);
+        std::copy(sorted.begin(), sorted.end(), staging.begin() + first);
     };
     for (MeshId m = 0; m < static_cast<MeshId>(opaque.size()); ++m) {
         const int first = static_cast<int>(staging.size());
@@ -600,14 +617,18 @@ void Renderer::Impl::BuildEffects(const CameraView& camera, bool withGroundShado
             prim.quad = {a, b, cc, a, cc, d};
             primitives.push_back(prim);
         }
-    // Back to front, so blended puffs and strips layer correctly.
-    std::sort(
-        primitives.begin(), primitives.end(),
-        [](const EffectPrimitive& a, const EffectPrimitive& b) { return a.distance > b.distance; });
+    // Back to front, so blended puffs and strips layer correctly; the keys are sorted, not the
+    // primitives (a crowd's ground patches are hundreds of them, each six vertices).
+    primitiveOrder.clear();
+    for (std::size_t i = 0; i < primitives.size(); ++i)
+        primitiveOrder.push_back({primitives[i].distance, static_cast<std::uint32_t>(i)});
+    std::sort(primitiveOrder.begin(), primitiveOrder.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
     effectVertices.clear();
     effectVertices.reserve(primitives.size() * 6);
-    for (const EffectPrimitive& prim : primitives)
-        effectVertices.insert(effectVertices.end(), prim.quad.begin(), prim.quad.end());
+    for (const auto& [distance, i] : primitiveOrder)
+        effectVertices.insert(effectVertices.end(), primitives[i].quad.begin(),
+                              primitives[i].quad.end());
 }
 
 void Renderer::Render(const CameraView& camera, const Environment& env,

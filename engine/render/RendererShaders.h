@@ -1,5 +1,7 @@
 #pragma once
-// GLSL sources of the 3D renderer (internal to Renderer.cpp).
+// GLSL sources of the 3D renderer (internal to Renderer.cpp). The mesh program reads the sun's
+// shadow map only when built with SUN_SHADOWS defined: without a shadow map the light-space
+// position is not worked out per vertex nor carried to the pixels.
 
 namespace hc::shaders {
 
@@ -33,7 +35,9 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColour;
 out vec4 vEmissive;
+#ifdef SUN_SHADOWS
 out vec4 vLight;
+#endif
 out float vWindowFade;
 flat out float vSeed;
 void main() {
@@ -47,7 +51,9 @@ void main() {
     vWorld = world.xyz;
     vColour = aColour * texelFetch(uInstances, index + 4);
     vEmissive = texelFetch(uInstances, index + 5);
+#ifdef SUN_SHADOWS
     vLight = uLightViewProjection * world;
+#endif
     vSeed = fract(sin(dot(model[3].xz, vec2(12.9898, 78.233))) * 43758.5453);
     // Metres one pixel spans at this distance, twice: where facade windows blur into a tone.
     vWindowFade = length(world.xyz - uCameraPosition) * uPixelSize * 2.0;
@@ -60,7 +66,9 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColour;
 in vec4 vEmissive;
+#ifdef SUN_SHADOWS
 in vec4 vLight;
+#endif
 in float vWindowFade;
 flat in float vSeed;
 uniform vec3 uToSun;
@@ -76,6 +84,7 @@ uniform float uShadowSize;
 uniform sampler2D uShadowMap;
 out vec4 oColour;
 
+#ifdef SUN_SHADOWS
 float SunVisibility(float ndl) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -83,6 +92,7 @@ float SunVisibility(float ndl) {
     ivec2 texel = ivec2(p.xy * uShadowSize);
     return step(p.z - 0.0008 - 0.002 * (1.0 - ndl), texelFetch(uShadowMap, texel, 0).r);
 }
+#endif
 
 void main() {
     vec3 n = normalize(vNormal);
@@ -107,7 +117,9 @@ void main() {
     float ndl = max(dot(n, uToSun), 0.0);
     // A real branch, not a select: walls facing away from the sun skip the lookup entirely.
     float sun = 1.0;
+#ifdef SUN_SHADOWS
     if (ndl > 0.0 && uUseShadows == 1) sun = SunVisibility(ndl);
+#endif
     // Contact darkening: walls get darker toward the ground.
     float ao = n.y > 0.5 ? 1.0 : mix(0.55, 1.0, clamp((vWorld.y - uGround) / 3.0, 0.0, 1.0));
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y) * ao;

@@ -20,30 +20,36 @@ TEST(MeshDataTest, BuiltinShapesHaveTheirDocumentedBoundsAndOutwardWinding) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
-        const MeshData mesh = MakeBuiltinMesh(c.kind, 16);
-        ASSERT_EQ(mesh.Validate(), "");
-        Vec3 lo{1e9f}, hi{-1e9f};
-        for (const Vec3& p : mesh.positions) {
-            lo = glm::min(lo, p);
-            hi = glm::max(hi, p);
+        for (int segments : {4, 16}) {
+            SCOPED_TRACE(segments);
+            const MeshData mesh = MakeBuiltinMesh(c.kind, segments);
+            ASSERT_EQ(mesh.Validate(), "");
+            Vec3 lo{1e9f}, hi{-1e9f};
+            for (const Vec3& p : mesh.positions) {
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_NEAR(lo[axis], c.min[axis], 0.02f);
+                EXPECT_NEAR(hi[axis], c.max[axis], 0.02f);
+            }
+            for (const Vec3& n : mesh.normals) EXPECT_NEAR(glm::length(n), 1, 1e-4f);
+            // The renderer culls by winding, so every real triangle must turn out of the surface.
+            int wrong = 0, empty = 0;
+            for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+                const Vec3 &a = mesh.positions[mesh.indices[i]],
+                           &b = mesh.positions[mesh.indices[i + 1]],
+                           &d = mesh.positions[mesh.indices[i + 2]];
+                const Vec3 n = mesh.normals[mesh.indices[i]] + mesh.normals[mesh.indices[i + 1]] +
+                               mesh.normals[mesh.indices[i + 2]];
+                const Vec3 cross = glm::cross(b - a, d - a);
+                if (glm::length(cross) > 1e-6f && glm::dot(cross, n) <= 0) ++wrong;
+                // A triangle with no area draws nothing but still costs the driver its setup.
+                if (glm::length(cross) <= 1e-6f) ++empty;
+            }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(empty, 0);
         }
-        for (int axis = 0; axis < 3; ++axis) {
-            EXPECT_NEAR(lo[axis], c.min[axis], 0.02f);
-            EXPECT_NEAR(hi[axis], c.max[axis], 0.02f);
-        }
-        for (const Vec3& n : mesh.normals) EXPECT_NEAR(glm::length(n), 1, 1e-4f);
-        // The renderer culls by winding, so every real triangle must turn out of the surface.
-        int wrong = 0;
-        for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
-            const Vec3 &a = mesh.positions[mesh.indices[i]],
-                       &b = mesh.positions[mesh.indices[i + 1]],
-                       &d = mesh.positions[mesh.indices[i + 2]];
-            const Vec3 n = mesh.normals[mesh.indices[i]] + mesh.normals[mesh.indices[i + 1]] +
-                           mesh.normals[mesh.indices[i + 2]];
-            const Vec3 cross = glm::cross(b - a, d - a);
-            if (glm::length(cross) > 1e-6f && glm::dot(cross, n) <= 0) ++wrong;
-        }
-        EXPECT_EQ(wrong, 0);
     }
 }
 
