@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsWheel.h"
@@ -25,7 +26,14 @@ PhysicsSystem::PhysicsSystem() : phys_(std::make_unique<PhysicsWorld>()) {}
 PhysicsSystem::~PhysicsSystem() = default;
 
 Collider* PhysicsSystem::FromUser(uint64_t user) const {
-    return dynamic_cast<Collider*>(ObjectTable::Get().Resolve(UnpackUser(user)));
+    Object* o = ObjectTable::Get().Resolve(UnpackUser(user));
+    if (!o) return nullptr;
+    // Every hit and contact asks: the collider kinds are told apart without a full cast.
+    const std::type_info& t = typeid(*o);
+    if (t == typeid(BoxCollider) || t == typeid(CapsuleCollider) || t == typeid(SphereCollider) ||
+        t == typeid(MeshCollider))
+        return static_cast<Collider*>(o);
+    return dynamic_cast<Collider*>(o);
 }
 
 // Shape of a collider in world metres, posed relative to its body (or the world when static).
@@ -309,6 +317,8 @@ void PhysicsSystem::FixedStep(World& w, float dt) {
     for (auto& r : bodies_) {
         RigidBody* rb = r.get();
         if (!rb || rb->body_ == kNoId || rb->isKinematic_) continue;
+        // Asleep: still where it was written last (any move of its transform woke it).
+        if (phys_->IsSleeping(rb->body_)) continue;
         Pose p = phys_->GetPose(rb->body_);
         rb->transform().SetPositionAndRotation(p.position, p.rotation);
         rb->syncedVersion_ = rb->transform().version();
@@ -323,14 +333,25 @@ void PhysicsSystem::FixedStep(World& w, float dt) {
 }
 
 // Behaviours told about a contact of `c`: those of its object and of its body's object.
-static void Receivers(Collider& c, std::vector<Component*>& out) {
+static void Receivers(Collider& c, RigidBody* rb, std::vector<Ref<Component>>& out) {
     out.clear();
     SceneObject& g = c.sceneObject();
     if (g.activeInScene())
-        for (auto& comp : g.components()) out.push_back(comp.get());
-    if (RigidBody* rb = c.attachedRigidbody();
-        rb && &rb->sceneObject() != &g && rb->sceneObject().activeInScene())
-        for (auto& comp : rb->sceneObject().components()) out.push_back(comp.get());
+        for (auto& comp : g.components()) out.emplace_back(comp.get());
+    if (rb && &rb->sceneObject() != &g && rb->sceneObject().activeInScene())
+        for (auto& comp : rb->sceneObject().components()) out.emplace_back(comp.get());
+}
+
+// The live body a collider of an event moves with, found through the event's body id rather
+// than by searching the collider's parents.
+RigidBody* PhysicsSystem::EventBody(Collider& c, BodyId body) const {
+    if (body == kNoId) return nullptr;
+    Object* o = ObjectTable::Get().Resolve(UnpackUser(phys_->BodyUser(body)));
+    if (o && typeid(*o) == typeid(RigidBody)) {
+        auto* rb = static_cast<RigidBody*>(o);
+        if (rb->isLive() && rb->body_ == body) return rb;
+    }
+    return c.attachedRigidbody();
 }
 
 void PhysicsSystem::Deliver(World&, const ContactEvent& e) {
@@ -338,17 +359,17 @@ void PhysicsSystem::Deliver(World&, const ContactEvent& e) {
     Collider* b = FromUser(e.userB);
     if (!a || !b) return;  // one side is gone: nothing to name as "the other"
     Ref<Collider> ra(a), rbRef(b);
-    std::vector<Component*> recv;
-    auto tell = [&](Collider& self, Collider& other, bool sideA) {
-        Receivers(self, recv);
-        std::vector<Ref<Component>> refs(recv.begin(), recv.end());
+    std::vector<Ref<Component>> refs = std::move(receivers_);
+    auto tell = [&](Collider& self, RigidBody* selfBody, Collider& other, RigidBody* otherBody,
+                    bool sideA) {
+        Receivers(self, selfBody, refs);
         Contact col;
         bool collision = e.type == ContactEventType::CollisionEnter ||
                          e.type == ContactEventType::CollisionStay ||
                          e.type == ContactEventType::CollisionExit;
         if (collision) {
             col.collider = &other;
-            col.rigidbody = other.attachedRigidbody();
+            col.rigidbody = otherBody;
             col.transform = col.rigidbody ? &col.rigidbody->transform() : &other.transform();
             col.sceneObject = &other.sceneObject();
             col.relativeVelocity = sideA ? e.relativeVelocity : -e.relativeVelocity;
@@ -379,8 +400,12 @@ void PhysicsSystem::Deliver(World&, const ContactEvent& e) {
             }
         }
     };
-    tell(*a, *b, true);
-    if (ra && rbRef) tell(*b, *a, false);
+    // The bodies are looked up again for the second side: the first side's callbacks may have
+    // switched one off.
+    tell(*a, EventBody(*a, e.bodyA), *b, EventBody(*b, e.bodyB), true);
+    if (ra && rbRef) tell(*b, EventBody(*b, e.bodyB), *a, EventBody(*a, e.bodyA), false);
+    refs.clear();
+    receivers_ = std::move(refs);
 }
 
 void PhysicsSystem::FillHit(const PhysicsHit& in, RayHit& out) const {

@@ -73,6 +73,8 @@ class WheelModel {
 
     // One fixed step: ray, suspension and tyre forces on the body. Called by the world.
     void Update(PhysicsWorld& world, float dt, int wheelsOnBody);
+    // Neither driven nor turning: on a sleeping body such a wheel finds what it found before.
+    bool Idle() const { return motorTorque == 0.0f && omega_ == 0.0f; }
 
   private:
     BodyId body_;
