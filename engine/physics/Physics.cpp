@@ -234,12 +234,6 @@ void PhysicsSystem::SyncCollider(Collider& col, bool fieldsChanged) {
     c->desc_ = d;
 }
 
-// Everything is looked at below, so the queue of moved transforms is spent.
-static void DropMovedQueue(World& w) {
-    for (ObjectHandle h : w.TakeMoved())
-        if (auto* t = static_cast<Transform*>(ObjectTable::Get().Resolve(h))) t->ClearMovedQueued();
-}
-
 void PhysicsSystem::CollectMoved(World& w, std::vector<RigidBody*>& bodies,
                                  std::vector<Collider*>& colliders) {
     const TypeInfo* bodyType = SceneObject::TypeOf<RigidBody>();
@@ -290,13 +284,19 @@ void PhysicsSystem::Apply(std::vector<RigidBody*>& bodies, std::vector<Collider*
 }
 
 void PhysicsSystem::Sync(World& w) {
-    // Everything is looked at below, so the queue of moved transforms is spent.
-    DropMovedQueue(w);
+    // Moves come from the queue of moved transforms; only the fields, which game code sets
+    // directly, are compared on every collider.
+    std::vector<RigidBody*> bodies;
+    std::vector<Collider*> colliders;
+    CollectMoved(w, bodies, colliders);
+    for (const Ref<RigidBody>& r : carriedBodies_)
+        if (RigidBody* rb = r.get()) bodies.push_back(rb);
+    carriedBodies_.clear();
     DropRemovedColliders();
-    for (auto& r : bodies_)
-        if (RigidBody* rb = r.get()) SyncBody(*rb);
+    std::vector<Collider*> changed;
     for (auto& r : colliders_)
-        if (Collider* c = r.get()) SyncCollider(*c, false);
+        if (Collider* c = r.get(); c && c->id_ != kNoId && c->FieldsChanged()) changed.push_back(c);
+    Apply(bodies, colliders, changed);
     for (auto& r : wheels_)
         if (PhysicsWheel* w = r.get(); w && w->wheel_ != kNoId) w->PushInputs(*phys_);
 }
@@ -323,10 +323,17 @@ void PhysicsSystem::FixedStep(World& w, float dt) {
         rb->transform().SetPositionAndRotation(p.position, p.rotation);
         rb->syncedVersion_ = rb->transform().version();
     }
-    for (auto& r : colliders_)
-        if (Collider* c = r.get(); c && c->body_ != kNoId) c->version_ = c->transform().version();
     // The moves queued just now are the step's own results, already in the physics world.
-    DropMovedQueue(w);
+    std::vector<RigidBody*> moved;
+    std::vector<Collider*> carried;
+    CollectMoved(w, moved, carried);
+    for (Collider* c : carried)
+        if (c->body_ != kNoId) c->version_ = c->transform().version();
+    // A body below another one (ragdoll parts) that the other's move carried along is brought
+    // in line with its transform at the next step, as every body is.
+    for (RigidBody* rb : moved)
+        if (rb->body_ != kNoId && rb->transform().version() != rb->syncedVersion_)
+            carriedBodies_.push_back(Ref<RigidBody>(rb));
     // Callbacks may add or remove colliders: work on a copy of the step's events.
     std::vector<ContactEvent> events = phys_->Events();
     for (const auto& e : events) Deliver(w, e);
