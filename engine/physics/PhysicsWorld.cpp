@@ -511,7 +511,7 @@ void PhysicsWorld::Step(float dt) {
             btVector3 lin, ang;
             btTransformUtil::calculateVelocity(from, to, dt, lin, ang);
             b.preAngular = FromBt(ang);
-            w.SyncFollowers(b, to);
+            if (b.hasFollowers) w.SyncFollowers(b, to);
         } else {
             if (b.desc.drag > 0)
                 rb.setLinearVelocity(rb.getLinearVelocity() *
