@@ -2,7 +2,9 @@
 // standing people added in steps of about 11,800 objects (0, 1x, 2x, 4x). Prints ms per frame and
 // what the population adds over the empty scene; an idle object should cost next to nothing and
 // the added cost should grow in step with the population.
-// Usage: population_bench [FRAMES] [MULTIPLES...]
+// Usage: population_bench [FRAMES] [MULTIPLES...] [streets=off]
+// streets=off keeps the traffic spawner from filling the streets (no street cars or walkers), so
+// that the scene's own cost shows apart from its street life.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/DataDir.h"
 #include "engine/world/World.h"
+#include "vehicles/AIContoller.h"
 
 using namespace hc;
 
@@ -54,7 +57,7 @@ bool Populate(World& world, int multiple) {
     return true;
 }
 
-bool Measure(int multiple, int frames, const std::string& assets, Result& out) {
+bool Measure(int multiple, int frames, bool streets, const std::string& assets, Result& out) {
     bench::BenchDir dir("herocity-population-bench");
     RunOptions o;
     o.headless = true;
@@ -64,6 +67,9 @@ bool Measure(int multiple, int frames, const std::string& assets, Result& out) {
     SetDataDirOverride(dir.path());
     World world;
     if (SetUpWorld(world, o) != 0) return false;
+    if (!streets)
+        if (AIContoller* traffic = AIContoller::manager())
+            traffic->maxCars = traffic->maxPeople = 0;
     const float dt =
         1.0f /
         static_cast<float>(world.platform().frameRate() > 0 ? world.platform().frameRate() : 20);
@@ -80,7 +86,13 @@ bool Measure(int multiple, int frames, const std::string& assets, Result& out) {
 int main(int argc, char** argv) {
     int frames = argc > 1 ? std::stoi(argv[1]) : 100;
     std::vector<int> multiples;
-    for (int i = 2; i < argc; ++i) multiples.push_back(std::stoi(argv[i]));
+    bool streets = true;
+    for (int i = 2; i < argc; ++i) {
+        if (std::string(argv[i]) == "streets=off")
+            streets = false;
+        else
+            multiples.push_back(std::stoi(argv[i]));
+    }
     if (multiples.empty()) multiples = {0, 1, 2, 4};
     Log::SetConsoleLevel(LogLevel::Warning);
     RegisterGameComponents();
@@ -89,10 +101,11 @@ int main(int argc, char** argv) {
     std::vector<Result> results;
     for (int m : multiples) {
         Result r;
-        if (!Measure(m, frames, assets, r)) return 1;
+        if (!Measure(m, frames, streets, assets, r)) return 1;
         results.push_back(r);
     }
-    std::printf("play scene (City) with an idle population, headless, %d frames each\n", frames);
+    std::printf("play scene (City)%s with an idle population, headless, %d frames each\n",
+                streets ? "" : " without street life", frames);
     std::printf("%-10s %9s %12s %12s %14s\n", "population", "objects", "mean ms", "median ms",
                 "added ms");
     const Result* base = nullptr;

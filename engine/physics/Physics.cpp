@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/log/Log.h"
 #include "engine/physics/PhysicsWheel.h"
@@ -25,7 +26,14 @@ PhysicsSystem::PhysicsSystem() : phys_(std::make_unique<PhysicsWorld>()) {}
 PhysicsSystem::~PhysicsSystem() = default;
 
 Collider* PhysicsSystem::FromUser(uint64_t user) const {
-    return dynamic_cast<Collider*>(ObjectTable::Get().Resolve(UnpackUser(user)));
+    Object* o = ObjectTable::Get().Resolve(UnpackUser(user));
+    if (!o) return nullptr;
+    // Every hit and contact asks: the collider kinds are told apart without a full cast.
+    const std::type_info& t = typeid(*o);
+    if (t == typeid(BoxCollider) || t == typeid(CapsuleCollider) || t == typeid(SphereCollider) ||
+        t == typeid(MeshCollider))
+        return static_cast<Collider*>(o);
+    return dynamic_cast<Collider*>(o);
 }
 
 // Shape of a collider in world metres, posed relative to its body (or the world when static).
@@ -226,12 +234,6 @@ void PhysicsSystem::SyncCollider(Collider& col, bool fieldsChanged) {
     c->desc_ = d;
 }
 
-// Everything is looked at below, so the queue of moved transforms is spent.
-static void DropMovedQueue(World& w) {
-    for (ObjectHandle h : w.TakeMoved())
-        if (auto* t = static_cast<Transform*>(ObjectTable::Get().Resolve(h))) t->ClearMovedQueued();
-}
-
 void PhysicsSystem::CollectMoved(World& w, std::vector<RigidBody*>& bodies,
                                  std::vector<Collider*>& colliders) {
     const TypeInfo* bodyType = SceneObject::TypeOf<RigidBody>();
@@ -282,13 +284,19 @@ void PhysicsSystem::Apply(std::vector<RigidBody*>& bodies, std::vector<Collider*
 }
 
 void PhysicsSystem::Sync(World& w) {
-    // Everything is looked at below, so the queue of moved transforms is spent.
-    DropMovedQueue(w);
+    // Moves come from the queue of moved transforms; only the fields, which game code sets
+    // directly, are compared on every collider.
+    std::vector<RigidBody*> bodies;
+    std::vector<Collider*> colliders;
+    CollectMoved(w, bodies, colliders);
+    for (const Ref<RigidBody>& r : carriedBodies_)
+        if (RigidBody* rb = r.get()) bodies.push_back(rb);
+    carriedBodies_.clear();
     DropRemovedColliders();
-    for (auto& r : bodies_)
-        if (RigidBody* rb = r.get()) SyncBody(*rb);
+    std::vector<Collider*> changed;
     for (auto& r : colliders_)
-        if (Collider* c = r.get()) SyncCollider(*c, false);
+        if (Collider* c = r.get(); c && c->id_ != kNoId && c->FieldsChanged()) changed.push_back(c);
+    Apply(bodies, colliders, changed);
     for (auto& r : wheels_)
         if (PhysicsWheel* w = r.get(); w && w->wheel_ != kNoId) w->PushInputs(*phys_);
 }
@@ -309,28 +317,48 @@ void PhysicsSystem::FixedStep(World& w, float dt) {
     for (auto& r : bodies_) {
         RigidBody* rb = r.get();
         if (!rb || rb->body_ == kNoId || rb->isKinematic_) continue;
+        // Asleep: still where it was written last (any move of its transform woke it).
+        if (phys_->IsSleeping(rb->body_)) continue;
         Pose p = phys_->GetPose(rb->body_);
         rb->transform().SetPositionAndRotation(p.position, p.rotation);
         rb->syncedVersion_ = rb->transform().version();
     }
-    for (auto& r : colliders_)
-        if (Collider* c = r.get(); c && c->body_ != kNoId) c->version_ = c->transform().version();
     // The moves queued just now are the step's own results, already in the physics world.
-    DropMovedQueue(w);
+    std::vector<RigidBody*> moved;
+    std::vector<Collider*> carried;
+    CollectMoved(w, moved, carried);
+    for (Collider* c : carried)
+        if (c->body_ != kNoId) c->version_ = c->transform().version();
+    // A body below another one (ragdoll parts) that the other's move carried along is brought
+    // in line with its transform at the next step, as every body is.
+    for (RigidBody* rb : moved)
+        if (rb->body_ != kNoId && rb->transform().version() != rb->syncedVersion_)
+            carriedBodies_.push_back(Ref<RigidBody>(rb));
     // Callbacks may add or remove colliders: work on a copy of the step's events.
     std::vector<ContactEvent> events = phys_->Events();
     for (const auto& e : events) Deliver(w, e);
 }
 
 // Behaviours told about a contact of `c`: those of its object and of its body's object.
-static void Receivers(Collider& c, std::vector<Component*>& out) {
+static void Receivers(Collider& c, RigidBody* rb, std::vector<Ref<Component>>& out) {
     out.clear();
     SceneObject& g = c.sceneObject();
     if (g.activeInScene())
-        for (auto& comp : g.components()) out.push_back(comp.get());
-    if (RigidBody* rb = c.attachedRigidbody();
-        rb && &rb->sceneObject() != &g && rb->sceneObject().activeInScene())
-        for (auto& comp : rb->sceneObject().components()) out.push_back(comp.get());
+        for (auto& comp : g.components()) out.emplace_back(comp.get());
+    if (rb && &rb->sceneObject() != &g && rb->sceneObject().activeInScene())
+        for (auto& comp : rb->sceneObject().components()) out.emplace_back(comp.get());
+}
+
+// The live body a collider of an event moves with, found through the event's body id rather
+// than by searching the collider's parents.
+RigidBody* PhysicsSystem::EventBody(Collider& c, BodyId body) const {
+    if (body == kNoId) return nullptr;
+    Object* o = ObjectTable::Get().Resolve(UnpackUser(phys_->BodyUser(body)));
+    if (o && typeid(*o) == typeid(RigidBody)) {
+        auto* rb = static_cast<RigidBody*>(o);
+        if (rb->isLive() && rb->body_ == body) return rb;
+    }
+    return c.attachedRigidbody();
 }
 
 void PhysicsSystem::Deliver(World&, const ContactEvent& e) {
@@ -338,17 +366,17 @@ void PhysicsSystem::Deliver(World&, const ContactEvent& e) {
     Collider* b = FromUser(e.userB);
     if (!a || !b) return;  // one side is gone: nothing to name as "the other"
     Ref<Collider> ra(a), rbRef(b);
-    std::vector<Component*> recv;
-    auto tell = [&](Collider& self, Collider& other, bool sideA) {
-        Receivers(self, recv);
-        std::vector<Ref<Component>> refs(recv.begin(), recv.end());
+    std::vector<Ref<Component>> refs = std::move(receivers_);
+    auto tell = [&](Collider& self, RigidBody* selfBody, Collider& other, RigidBody* otherBody,
+                    bool sideA) {
+        Receivers(self, selfBody, refs);
         Contact col;
         bool collision = e.type == ContactEventType::CollisionEnter ||
                          e.type == ContactEventType::CollisionStay ||
                          e.type == ContactEventType::CollisionExit;
         if (collision) {
             col.collider = &other;
-            col.rigidbody = other.attachedRigidbody();
+            col.rigidbody = otherBody;
             col.transform = col.rigidbody ? &col.rigidbody->transform() : &other.transform();
             col.sceneObject = &other.sceneObject();
             col.relativeVelocity = sideA ? e.relativeVelocity : -e.relativeVelocity;
@@ -379,8 +407,12 @@ void PhysicsSystem::Deliver(World&, const ContactEvent& e) {
             }
         }
     };
-    tell(*a, *b, true);
-    if (ra && rbRef) tell(*b, *a, false);
+    // The bodies are looked up again for the second side: the first side's callbacks may have
+    // switched one off.
+    tell(*a, EventBody(*a, e.bodyA), *b, EventBody(*b, e.bodyB), true);
+    if (ra && rbRef) tell(*b, EventBody(*b, e.bodyB), *a, EventBody(*a, e.bodyA), false);
+    refs.clear();
+    receivers_ = std::move(refs);
 }
 
 void PhysicsSystem::FillHit(const PhysicsHit& in, RayHit& out) const {

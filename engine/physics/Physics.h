@@ -77,6 +77,9 @@ class PhysicsSystem : public WorldSystem {
     void Apply(std::vector<RigidBody*>& bodies, std::vector<Collider*>& colliders,
                std::vector<Collider*>& fieldsChanged);
     void Deliver(World& w, const ContactEvent& e);
+    RigidBody* EventBody(Collider& c, BodyId body) const;
+    std::vector<Ref<Component>> receivers_;      // kept between events to spare allocations
+    std::vector<Ref<RigidBody>> carriedBodies_;  // moved by the step's write-back of another
     void DropRemovedColliders();
     bool collidersStale_ = false;
     std::unique_ptr<PhysicsWorld> phys_;

@@ -17,27 +17,29 @@ constexpr float kMaxQueryDistance = 20000.0f;
 constexpr float kShortRay = 0.5f;
 
 struct QueryFilter {
+    QueryFilter(const PhysicsWorld::Impl& w, uint32_t layerMask, bool hitTriggers,
+                BodyId ignoreBody)
+        : w(w), layerMask(layerMask), hitTriggers(hitTriggers), ignoreBody(ignoreBody) {
+        const BodyRec* b = w.Body(ignoreBody);
+        ignoredGroup = b ? b->rb->getUserIndex3() : 0;
+    }
     const PhysicsWorld::Impl& w;
     uint32_t layerMask;
     bool hitTriggers;
     BodyId ignoreBody;
+    int ignoredGroup = 0;  // the caster's collision group goes with it (its ragdoll parts)
 
     bool Object(const btBroadphaseProxy* proxy) const {
         if (!(static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask)) return false;
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (ignoreBody != kNoId) {
             if (o->getUserIndex2() == static_cast<int>(ignoreBody)) return false;
-            // The caster's collision group goes with it (its ragdoll parts).
             const int group = o->getUserIndex3();
-            if (group > 0 && group == IgnoredGroup()) return false;
+            if (group > 0 && group == ignoredGroup) return false;
         }
         if (!hitTriggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
             return false;
         return true;
-    }
-    int IgnoredGroup() const {
-        const BodyRec* b = w.Body(ignoreBody);
-        return b ? b->rb->getUserIndex3() : 0;
     }
     // The collider behind a hit if it passes the filter.
     const ColliderRec* Hit(const btCollisionObject* o, int childIndex) const {

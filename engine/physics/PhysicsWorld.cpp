@@ -70,6 +70,9 @@ PhysicsWorld::Impl::Impl() {
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world =
         std::make_unique<StepWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    // Sleeping bodies keep their bounds: every move of one (a pose set, a rebuild) refreshes
+    // them there and then, and wakes it.
+    world->setForceUpdateAllAabbs(false);
     filter = std::make_unique<LayerFilter>(*this);
     world->getPairCache()->setOverlapFilterCallback(filter.get());
     world->setGravity(btVector3(0, -9.81f, 0));
@@ -199,6 +202,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
 
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.colliders.size()));
     b.children.clear();
+    b.hasFollowers = false;
     uint32_t bits = 0;
     for (ColliderId id : b.colliders) {
         ColliderRec* c = Collider(id);
@@ -225,6 +229,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
             rb->setInterpolationWorldTransform(origin * local);
             world->addRigidBody(rb, static_cast<int>(1u << c->desc.layer), -1);
             c->objectInWorld = true;
+            b.hasFollowers = true;
         } else {
             c->childIndex = compound->getNumChildShapes();
             compound->addChildShape(Offset(-b.centerOfMass) * local, c->shape.get());
@@ -244,7 +249,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     if (b.desc.isKinematic) {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         b.rb->setMassProps(0, btVector3(0, 0, 0));
-        b.rb->setActivationState(DISABLE_DEACTIVATION);
+        b.rb->forceActivationState(ACTIVE_TAG);
+        b.rb->setDeactivationTime(0);
     } else {
         const float mass = std::max(b.desc.mass, 1e-4f);
         btVector3 inertia(0, 0, 0);
@@ -306,23 +312,37 @@ void PhysicsWorld::Impl::RefreshAllPairs() {
 }
 
 void PhysicsWorld::Impl::ExitPairsOf(ColliderId id) {
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        if (it->first.a != id && it->first.b != id) {
-            ++it;
-            continue;
-        }
+    std::erase_if(pairs, [&](const TouchingPair& p) {
+        if (p.key.a != id && p.key.b != id) return false;
         ContactEvent e;
-        e.type =
-            it->second.trigger ? ContactEventType::TriggerExit : ContactEventType::CollisionExit;
-        e.a = it->first.a;
-        e.b = it->first.b;
-        e.bodyA = it->second.bodyA;
-        e.bodyB = it->second.bodyB;
-        e.userA = it->second.userA;
-        e.userB = it->second.userB;
+        e.type = p.state.trigger ? ContactEventType::TriggerExit : ContactEventType::CollisionExit;
+        e.a = p.key.a;
+        e.b = p.key.b;
+        e.bodyA = p.state.bodyA;
+        e.bodyB = p.state.bodyB;
+        e.userA = p.state.userA;
+        e.userB = p.state.userB;
         pending.push_back(std::move(e));
-        it = pairs.erase(it);
-    }
+        return true;
+    });
+}
+
+bool PhysicsWorld::Impl::WheelAtRest(const WheelModel& wheel, size_t index) const {
+    const BodyRec* b = Body(wheel.Body());
+    if (!b || b->desc.isKinematic || b->rb->isActive() || !wheel.Idle()) return false;
+    WheelHit hit;
+    if (!wheel.GetGroundHit(hit)) return true;
+    const ColliderRec* ground = Collider(hit.collider);
+    if (!ground || !ground->desc.enabled || ground->revision != wheelGround[index]) return false;
+    if (ground->body == kNoId) return true;
+    const BodyRec* under = Body(ground->body);
+    return under && !under->desc.isKinematic && !under->rb->isActive();
+}
+
+void PhysicsWorld::Impl::NoteWheelGround(const WheelModel& wheel, size_t index) {
+    WheelHit hit;
+    const ColliderRec* ground = wheel.GetGroundHit(hit) ? Collider(hit.collider) : nullptr;
+    wheelGround[index] = ground ? ground->revision : 0;
 }
 
 Vec3 PhysicsWorld::Impl::PreVelocityAt(BodyId id, const Vec3& p) const {
@@ -332,12 +352,22 @@ Vec3 PhysicsWorld::Impl::PreVelocityAt(BodyId id, const Vec3& p) const {
     return b->preVelocity + glm::cross(b->preAngular, p - com);
 }
 
+namespace {
+
+ContactEvent PairEvent(ContactEventType type, const PairKey& key, const PairState& st) {
+    ContactEvent e;
+    e.type = type;
+    e.a = key.a, e.b = key.b, e.bodyA = st.bodyA, e.bodyB = st.bodyB;
+    e.userA = st.userA, e.userB = st.userB;
+    return e;
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::CollectEvents() {
-    struct Touch {
-        PairState state;
-        std::vector<ContactPoint> points;
-    };
-    std::map<PairKey, Touch> now;
+    // Every touching contact point of the step, then grouped by collider pair (in pair order,
+    // the points of a pair in the order Bullet holds them).
+    touches.clear();
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -355,53 +385,62 @@ void PhysicsWorld::Impl::CollectEvents() {
                 cp.point = FromBt(pt.getPositionWorldOnA());
                 cp.normal = -cp.normal;
             }
-            Touch& t = now[PairKey{c0->id, c1->id}];
+            TouchPoint t;
+            t.key = PairKey{c0->id, c1->id};
             t.state.trigger = c0->desc.isTrigger || c1->desc.isTrigger;
             t.state.userA = c0->desc.user;
             t.state.userB = c1->desc.user;
             t.state.bodyA = c0->body;
             t.state.bodyB = c1->body;
-            if (!t.state.trigger) t.points.push_back(cp);
+            t.point = cp;
+            touches.push_back(t);
         }
     }
+    std::stable_sort(touches.begin(), touches.end(),
+                     [](const TouchPoint& x, const TouchPoint& y) { return x.key < y.key; });
 
-    for (auto& [key, t] : now) {
-        auto old = pairs.find(key);
-        const bool wasTouching = old != pairs.end() && old->second.trigger == t.state.trigger;
-        if (old != pairs.end() && !wasTouching) {
-            // The pair changed between trigger and solid: end the old kind first.
-            ContactEvent e;
-            e.type = old->second.trigger ? ContactEventType::TriggerExit
-                                         : ContactEventType::CollisionExit;
-            e.a = key.a, e.b = key.b, e.bodyA = t.state.bodyA, e.bodyB = t.state.bodyB;
-            e.userA = t.state.userA, e.userB = t.state.userB;
-            events.push_back(std::move(e));
-        }
+    nowTouching.clear();
+    auto old = pairs.begin();
+    for (size_t first = 0; first < touches.size();) {
+        size_t end = first + 1;
+        while (end < touches.size() && !(touches[first].key < touches[end].key)) ++end;
+        const PairKey key = touches[first].key;
+        const PairState& st = touches[end - 1].state;
+        while (old != pairs.end() && old->key < key) ++old;
+        const bool known = old != pairs.end() && !(key < old->key);
+        const bool wasTouching = known && old->state.trigger == st.trigger;
+        if (known && !wasTouching)  // the pair changed between trigger and solid: end the old kind
+            events.push_back(PairEvent(old->state.trigger ? ContactEventType::TriggerExit
+                                                          : ContactEventType::CollisionExit,
+                                       key, st));
         ContactEvent e;
-        if (t.state.trigger)
-            e.type = wasTouching ? ContactEventType::TriggerStay : ContactEventType::TriggerEnter;
-        else
-            e.type =
-                wasTouching ? ContactEventType::CollisionStay : ContactEventType::CollisionEnter;
-        e.a = key.a, e.b = key.b, e.bodyA = t.state.bodyA, e.bodyB = t.state.bodyB;
-        e.userA = t.state.userA, e.userB = t.state.userB;
-        if (!t.state.trigger) {
-            const Vec3 at = t.points.empty() ? Vec3(0.0f) : t.points.front().point;
+        if (st.trigger) {
+            e = PairEvent(
+                wasTouching ? ContactEventType::TriggerStay : ContactEventType::TriggerEnter, key,
+                st);
+        } else {
+            e = PairEvent(
+                wasTouching ? ContactEventType::CollisionStay : ContactEventType::CollisionEnter,
+                key, st);
+            e.contacts.reserve(end - first);
+            for (size_t k = first; k < end; ++k) e.contacts.push_back(touches[k].point);
+            const Vec3 at = e.contacts.front().point;
             e.relativeVelocity = PreVelocityAt(e.bodyA, at) - PreVelocityAt(e.bodyB, at);
-            e.contacts = std::move(t.points);
         }
         events.push_back(std::move(e));
+        nowTouching.push_back({key, st});
+        first = end;
     }
-    for (auto& [key, st] : pairs) {
-        if (now.count(key)) continue;
-        ContactEvent e;
-        e.type = st.trigger ? ContactEventType::TriggerExit : ContactEventType::CollisionExit;
-        e.a = key.a, e.b = key.b, e.bodyA = st.bodyA, e.bodyB = st.bodyB;
-        e.userA = st.userA, e.userB = st.userB;
-        events.push_back(std::move(e));
+    // Pairs touching before and not now, in pair order.
+    auto now = nowTouching.begin();
+    for (const TouchingPair& p : pairs) {
+        while (now != nowTouching.end() && now->key < p.key) ++now;
+        if (now != nowTouching.end() && !(p.key < now->key)) continue;
+        events.push_back(PairEvent(
+            p.state.trigger ? ContactEventType::TriggerExit : ContactEventType::CollisionExit,
+            p.key, p.state));
     }
-    pairs.clear();
-    for (auto& [key, t] : now) pairs.emplace(key, t.state);
+    pairs.swap(nowTouching);
 }
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
@@ -441,16 +480,30 @@ void PhysicsWorld::Step(float dt) {
     std::vector<int> wheelCount(w.bodies.size(), 0);
     for (auto& wh : w.wheels)
         if (wh && wh->enabled) ++wheelCount[wh->Body()];
-    for (auto& wh : w.wheels)
-        if (wh && wh->enabled) wh->Update(*this, dt, wheelCount[wh->Body()]);
+    w.wheelGround.resize(w.wheels.size(), 0);
+    for (size_t i = 1; i < w.wheels.size(); ++i) {
+        WheelModel* wh = w.wheels[i].get();
+        if (!wh || !wh->enabled || w.WheelAtRest(*wh, i)) continue;
+        // Driven, or the ground changed: the body takes part again.
+        if (IsSleeping(wh->Body())) WakeUp(wh->Body());
+        wh->Update(*this, dt, wheelCount[wh->Body()]);
+        w.NoteWheelGround(*wh, i);
+    }
 
     for (auto& bp : w.bodies) {
         if (!bp) continue;
         BodyRec& b = *bp;
         btRigidBody& rb = *b.rb;
         if (b.desc.isKinematic) {
+            if (!b.hasTarget) {
+                // Not moved: it stands still this step (Bullet sees no velocity either).
+                b.preVelocity = b.preAngular = Vec3(0.0f);
+                continue;
+            }
+            // A kinematic body may sleep while it stands still; a move wakes it.
+            rb.activate(true);
             const btTransform from = w.BodyOrigin(b);
-            const btTransform to = b.hasTarget ? ToBt(b.target) : from;
+            const btTransform to = ToBt(b.target);
             b.hasTarget = false;
             // Bullet derives the kinematic velocity from the previous to the new transform.
             rb.setWorldTransform(to * Offset(b.centerOfMass));
@@ -458,7 +511,7 @@ void PhysicsWorld::Step(float dt) {
             btVector3 lin, ang;
             btTransformUtil::calculateVelocity(from, to, dt, lin, ang);
             b.preAngular = FromBt(ang);
-            w.SyncFollowers(b, to);
+            if (b.hasFollowers) w.SyncFollowers(b, to);
         } else {
             if (b.desc.drag > 0)
                 rb.setLinearVelocity(rb.getLinearVelocity() *
@@ -468,14 +521,17 @@ void PhysicsWorld::Step(float dt) {
                                       std::max(0.0f, 1.0f - b.desc.angularDrag * dt));
             b.preVelocity = FromBt(rb.getLinearVelocity());
             b.preAngular = FromBt(rb.getAngularVelocity());
-            w.SyncFollowers(b, w.BodyOrigin(b));
+            // A sleeping body has not moved since its followers were put in place.
+            if (b.hasFollowers && rb.isActive()) w.SyncFollowers(b, w.BodyOrigin(b));
         }
     }
 
     w.world->stepSimulation(dt, 0, dt);
 
+    // A body that fell asleep in this step did not move in it.
     for (auto& bp : w.bodies)
-        if (bp && !bp->desc.isKinematic) w.SyncFollowers(*bp, w.BodyOrigin(*bp));
+        if (bp && bp->hasFollowers && !bp->desc.isKinematic && bp->rb->isActive())
+            w.SyncFollowers(*bp, w.BodyOrigin(*bp));
     w.CollectEvents();
 }
 

@@ -90,6 +90,9 @@ class PhysicsWorld {
     void AddForceAtPosition(BodyId id, const Vec3& force, const Vec3& worldPoint,
                             ForceKind mode = ForceKind::Force);
     void AddTorque(BodyId id, const Vec3& torque, ForceKind mode = ForceKind::Force);
+    // A force at a world point that neither wakes a sleeping body (it is lost on one) nor keeps
+    // an awake one from falling asleep: the steady push of what the body stands on (wheels).
+    void AddHoldingForce(BodyId id, const Vec3& force, const Vec3& worldPoint);
     // Push away from `position`: full `force` at the position, falling linearly to zero at
     // `radius` of distance to the body's colliders; none beyond. The direction is taken from a
     // point `upwardsModifier` below the position, which lifts what it pushes.

@@ -315,6 +315,12 @@ void PhysicsWorld::AddForceAtPosition(BodyId id, const Vec3& f, const Vec3& p, F
     rb.activate(true);
 }
 
+void PhysicsWorld::AddHoldingForce(BodyId id, const Vec3& f, const Vec3& p) {
+    BodyRec* b = impl_->Body(id);
+    if (!b || b->desc.isKinematic || !IsFinite(f) || !IsFinite(p) || !b->rb->isActive()) return;
+    b->rb->applyForce(ToBt(f), ToBt(p) - b->rb->getCenterOfMassPosition());
+}
+
 void PhysicsWorld::AddTorque(BodyId id, const Vec3& t, ForceKind mode) {
     BodyRec* b = impl_->Body(id);
     if (!b || b->desc.isKinematic || !IsFinite(t)) return;

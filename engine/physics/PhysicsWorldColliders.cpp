@@ -85,6 +85,7 @@ BodyId PhysicsWorld::ColliderBody(ColliderId id) const {
 
 // Applies a changed description: new shape, then back into the world.
 static void ApplyColliderChange(PhysicsWorld::Impl& w, ColliderRec& c, bool shapeChanged) {
+    ++c.revision;
     std::unique_ptr<btCollisionShape> oldShape;
     std::unique_ptr<btTriangleMesh> oldMesh;
     BodyRec* b = w.Body(c.body);
@@ -157,6 +158,7 @@ void PhysicsWorld::SetStaticPose(ColliderId id, const Pose& pose) {
     if (!c || c->body != kNoId || !IsUsable(pose)) return;
     c->desc.center = pose.position;
     c->desc.rotation = glm::normalize(pose.rotation);
+    ++c->revision;
     c->object->setWorldTransform(ToBt(Pose{c->desc.center, c->desc.rotation}));
     if (c->objectInWorld) impl_->world->updateSingleAabb(c->object.get());
 }

@@ -59,7 +59,8 @@ struct ColliderRec {
     // Own object: static colliders and, on a body, triggers and meshes (kinematic followers).
     std::unique_ptr<btCollisionObject> object;
     bool objectInWorld = false;
-    int childIndex = -1;  // index in the body's compound, or -1
+    int childIndex = -1;    // index in the body's compound, or -1
+    uint32_t revision = 0;  // counts moves and changes (a wheel resting on it looks again)
 };
 
 struct BodyRec {
@@ -71,6 +72,7 @@ struct BodyRec {
     std::vector<ColliderId> colliders;  // all colliders of the body, in order added
     std::vector<ColliderId> children;   // compound child index -> collider
     bool hasTarget = false;             // kinematic move pending
+    bool hasFollowers = false;          // some collider has an object of its own
     Pose target;
     Vec3 preVelocity{0.0f};  // linear velocity at the start of the step
     Vec3 preAngular{0.0f};
@@ -111,10 +113,24 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::vector<std::unique_ptr<ColliderRec>> colliders;
     std::vector<std::unique_ptr<WheelModel>> wheels;
+    // Per wheel: the revision of the collider it stood on after its last full update.
+    std::vector<uint32_t> wheelGround;
     std::vector<std::unique_ptr<JointRec>> joints;
 
-    std::map<PairKey, PairState> pairs;  // touching pairs after the last step
-    std::vector<ContactEvent> pending;   // exits caused by removals since the last step
+    struct TouchingPair {
+        PairKey key;
+        PairState state;
+    };
+    struct TouchPoint {
+        PairKey key;
+        PairState state;
+        ContactPoint point;
+    };
+    std::vector<TouchingPair> pairs;  // touching pairs after the last step, in key order
+    // Scratch of CollectEvents, kept to spare allocations.
+    std::vector<TouchPoint> touches;
+    std::vector<TouchingPair> nowTouching;
+    std::vector<ContactEvent> pending;  // exits caused by removals since the last step
     std::vector<ContactEvent> events;
 
     BodyRec* Body(BodyId id) const { return id < bodies.size() ? bodies[id].get() : nullptr; }
@@ -136,6 +152,10 @@ struct PhysicsWorld::Impl {
     void RefreshAllPairs();
     void CollectEvents();
     Vec3 PreVelocityAt(BodyId id, const Vec3& p) const;
+    // A wheel on a sleeping body that nothing asks to turn, standing on what has not changed
+    // since (or on nothing): its update would find the same and push nothing.
+    bool WheelAtRest(const WheelModel& wheel, size_t index) const;
+    void NoteWheelGround(const WheelModel& wheel, size_t index);
 };
 
 }  // namespace hc

@@ -111,13 +111,15 @@ void WheelModel::Update(PhysicsWorld& world, float dt, int wheelsOnBody) {
             spin = std::fabs(spin) <= spareBrake ? 0.0f : spin + std::copysign(spareBrake, -spin);
         omega_ += spin;
 
+        // Standing forces: a car at rest on its wheels may fall asleep (the world then leaves
+        // its wheels alone until it is driven or what it stands on changes).
         if (canPush) {
-            world.AddForceAtPosition(body_, up * load, ray.point);
-            world.AddForceAtPosition(body_, fwd * fLong + side * fLat, tyrePoint);
+            world.AddHoldingForce(body_, up * load, ray.point);
+            world.AddHoldingForce(body_, fwd * fLong + side * fLat, tyrePoint);
         }
         // What the wheel stands on is pushed back (a car on a loose crate presses it down).
         if (ray.body != kNoId && !world.IsKinematic(ray.body))
-            world.AddForceAtPosition(ray.body, -(up * load + fwd * fLong + side * fLat), ray.point);
+            world.AddHoldingForce(ray.body, -(up * load + fwd * fLong + side * fLat), ray.point);
 
         hit_.point = ray.point;
         hit_.normal = n;

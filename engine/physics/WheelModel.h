@@ -1,6 +1,8 @@
 #pragma once
 // A ray-cast wheel: suspension spring and damper plus a slip-based tyre model. The world owns the
 // wheels and steps each one before the rigid-body step; the wheel pushes its body with forces.
+#include <cmath>
+
 #include "engine/physics/PhysicsTypes.h"
 
 namespace hc {
@@ -73,6 +75,9 @@ class WheelModel {
 
     // One fixed step: ray, suspension and tyre forces on the body. Called by the world.
     void Update(PhysicsWorld& world, float dt, int wheelsOnBody);
+    // Neither driven nor rolling (below 1 cm/s at the rim): on a sleeping body such a wheel finds
+    // what it found before.
+    bool Idle() const { return motorTorque == 0.0f && std::fabs(omega_ * desc_.radius) < 0.01f; }
 
   private:
     BodyId body_;

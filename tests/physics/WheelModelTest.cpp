@@ -176,6 +176,47 @@ TEST_F(CarTest, SteeringTurnsTheHeading) {
     }
 }
 
+// A car left standing falls asleep on its wheels and keeps its ground; what would change the
+// wheels' answer wakes it again. Each case stands on tiles of its own.
+TEST_F(CarTest, ACarAtRestSleepsOnItsWheelsUntilDrivenOrItsGroundGoes) {
+    enum class Wake { Drive, GroundRemoved, GroundMoved };
+    const struct {
+        Wake wake;
+        float x;
+    } cases[] = {{Wake::Drive, 25}, {Wake::GroundRemoved, 125}, {Wake::GroundMoved, -125}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.wake));
+        world_.SetPose(car_, Pose{{c.x, 1.2f, 25}, math::kIdentity});
+        world_.SetVelocity(car_, Vec3(0));
+        world_.SetAngularVelocity(car_, Vec3(0));
+        Drive(0, 0, 0, 400);
+        ASSERT_TRUE(world_.IsSleeping(car_));
+        const float y = world_.GetPose(car_).position.y;
+        Drive(0, 0, 0, 20);
+        EXPECT_TRUE(world_.IsSleeping(car_));
+        EXPECT_EQ(world_.GetPose(car_).position.y, y);
+        WheelHit hit;
+        ASSERT_TRUE(wheels_[0]->GetGroundHit(hit));
+        EXPECT_NEAR(hit.force, kMass * 9.81f / 4, kMass * 9.81f / 4 * 0.05f);
+
+        if (c.wake == Wake::Drive) {
+            Drive(400, 0, 0, 50);
+            EXPECT_FALSE(world_.IsSleeping(car_));
+            EXPECT_GT(ForwardSpeed(), 0.5f);
+            continue;
+        }
+        // The tile below the car leaves (or drops away): the car falls with nothing below it.
+        ASSERT_TRUE(wheels_[0]->GetGroundHit(hit));
+        if (c.wake == Wake::GroundRemoved)
+            world_.RemoveCollider(hit.collider);
+        else
+            world_.SetStaticPose(hit.collider, Pose{{c.x, -20, 25}, math::kIdentity});
+        Drive(0, 0, 0, 10);
+        EXPECT_FALSE(world_.IsSleeping(car_));
+        EXPECT_LT(world_.GetPose(car_).position.y, y - 0.05f);
+    }
+}
+
 TEST_F(CarTest, AirborneWheelsReportNoGround) {
     world_.SetPose(car_, Pose{{0, 20, 0}, math::kIdentity});
     Drive(500, 0, 0, 5);
