@@ -213,7 +213,7 @@ void ThirdPersonCharacter::UpdateAnimator(const Vec3& move, bool isSprinting, bo
         anim.SetInteger("flip", Random::Range(0, 4));
     }
 
-    const float phase = anim.CurrentState(0).progress + m_RunCycleLegOffset;
+    const float phase = anim.machine().CurrentProgress(0) + m_RunCycleLegOffset;
     const float cycle = math::Saturate(phase - std::floor(phase));
     const float jumpLeg = (cycle < k_Half ? 1.0f : -1.0f) * m_ForwardAmount;
     if (m_IsGrounded) anim.SetFloat("JumpLeg", jumpLeg);
