@@ -76,8 +76,12 @@ bool AIBehaviour::armed() const {
 }
 
 bool AIBehaviour::Dead() const {
-    const IDamageable* health = Get<IDamageable>();
-    return health && health->GetCurrentHealth() <= 0;
+    if (!healthOwner_) {
+        health_ = Get<IDamageable>();
+        healthOwner_ = dynamic_cast<Component*>(health_);
+        if (!healthOwner_) health_ = nullptr;
+    }
+    return health_ && health_->GetCurrentHealth() <= 0;
 }
 
 void AIBehaviour::Update() {

@@ -11,6 +11,7 @@
 
 namespace hc {
 
+class IDamageable;
 class MeleeCombatSystem;
 class WeaponManager;
 
@@ -60,6 +61,9 @@ class AIBehaviour : public Component {
     void FistsOnly(bool punch);
     // The person's own health ran out: weapons away, no more punches.
     bool Dead() const;
+    // The person's health, looked up once (asked every frame): the component and its interface.
+    mutable Ref<Component> healthOwner_;
+    mutable IDamageable* health_ = nullptr;
 };
 
 }  // namespace hc

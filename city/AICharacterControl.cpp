@@ -76,7 +76,9 @@ void AICharacterControl::Update() {
     NavMeshAgent* nav = agent.get();
     if (!body || !body->enabled() || !nav) return;
     const Animator* anim = animator.get();
-    if (anim && anim->CurrentState(0).name == anim_param::kHitReaction) return;
+    if (const AnimatorState* s = anim ? anim->machine().CurrentStateOf(0) : nullptr;
+        s && s->name == anim_param::kHitReaction)
+        return;
     if (doNotMove) {
         // Held still: without a Move the last stride would go on by root motion.
         body->Move(Vec3{0}, false, false, false, false, false);

@@ -231,6 +231,7 @@ void BikeControl::PhysicsStep() {
     int samples = 0;
     int touching = 0;
     const Vec3 up = transform().up();
+    if (skid_.size() < wheels.size()) skid_.resize(wheels.size());
     for (size_t i = 0; i < wheels.size(); ++i) {
         WheelComponent& w = wheels[i];
         PhysicsWheel* col = w.collider.get();
@@ -287,7 +288,7 @@ void BikeControl::PhysicsStep() {
             }
             if (surface && effect) {
                 const float side = std::fabs(hit.sidewaysSlip);
-                DriveSkidEffect(*effect, *surface, (brake || side > 0.5f) && speed > 1,
+                DriveSkidEffect(skid_[i].Of(effect), *surface, (brake || side > 0.5f) && speed > 1,
                                 surface->grounded && speed > 5 && !brake,
                                 (brake || side > 0.6f) && speed > 1, front && accel >= 0,
                                 math::Clamp(speed / 60, 0.0f, 0.5f), delta);
@@ -300,7 +301,7 @@ void BikeControl::PhysicsStep() {
             grounded = true;
         } else {
             grounded = false;
-            StopSkidEffect(Particle[i].get(), delta);
+            StopSkidEffect(skid_[i].Of(Particle[i].get()), delta);
             local.y = w.startPos.y - bikeWheels.setting.Distance;
         }
         if (axle) axle->SetLocalPosition(local);

@@ -88,6 +88,7 @@ class BikeControl : public WheeledVehicle {
   private:
     void BuildWheel(Transform* visible, Transform* axle, const char* field, bool front);
     bool ready_ = false;
+    std::vector<SkidEffectParts> skid_;  // the parts of Particle, by wheel
 };
 
 }  // namespace hc

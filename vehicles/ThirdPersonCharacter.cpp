@@ -98,15 +98,15 @@ void ThirdPersonCharacter::Move(Vec3 move, bool crouch, bool jump, bool isSprint
     else
         HandleAirborneMovement();
 
-    ScaleCapsuleForCrouching(crouch);
-    PreventStandingInLowHeadroom();
+    // Found clear just now, the headroom needs no second look in the same step.
+    if (!ScaleCapsuleForCrouching(crouch)) PreventStandingInLowHeadroom();
     UpdateAnimator(move, isSprinting, updateRotation, isWalking);
 }
 
 void ThirdPersonCharacter::CheckGroundStatus() {
     RayHit hit;
     const Vec3 origin = transform().position() + math::kUp * 0.1f;
-    // The body's own ragdoll parts sit inside its capsule; the checks look past them.
+    // The checks look past the body's own capsule.
     if (Physics::CastRay(origin, -math::kUp, hit, m_GroundCheckDistance, LayerMask::Everything(),
                          TriggerHits::UseGlobal, m_Rigidbody.get())) {
         m_GroundNormal = hit.normal;
@@ -175,22 +175,23 @@ bool ThirdPersonCharacter::HeadroomBlocked() const {
                                LayerMask::Everything(), TriggerHits::Ignore, m_Rigidbody.get());
 }
 
-void ThirdPersonCharacter::ScaleCapsuleForCrouching(bool crouch) {
+bool ThirdPersonCharacter::ScaleCapsuleForCrouching(bool crouch) {
     CapsuleCollider& capsule = *m_Capsule;
     if (m_IsGrounded && crouch) {
-        if (m_Crouching) return;
+        if (m_Crouching) return false;
         capsule.height = capsule.height / 2;
         capsule.center = capsule.center * 0.5f;
         m_Crouching = true;
-        return;
+        return false;
     }
     if (HeadroomBlocked()) {
         m_Crouching = true;
-        return;
+        return false;
     }
     capsule.height = m_CapsuleHeight;
     capsule.center = m_CapsuleCenter;
     m_Crouching = false;
+    return true;
 }
 
 void ThirdPersonCharacter::PreventStandingInLowHeadroom() {
@@ -212,7 +213,7 @@ void ThirdPersonCharacter::UpdateAnimator(const Vec3& move, bool isSprinting, bo
         anim.SetInteger("flip", Random::Range(0, 4));
     }
 
-    const float phase = anim.CurrentState(0).progress + m_RunCycleLegOffset;
+    const float phase = anim.machine().CurrentProgress(0) + m_RunCycleLegOffset;
     const float cycle = math::Saturate(phase - std::floor(phase));
     const float jumpLeg = (cycle < k_Half ? 1.0f : -1.0f) * m_ForwardAmount;
     if (m_IsGrounded) anim.SetFloat("JumpLeg", jumpLeg);

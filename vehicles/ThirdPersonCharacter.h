@@ -74,7 +74,8 @@ class ThirdPersonCharacter : public Component {
     void ApplyExtraTurnRotation();
     void HandleGroundedMovement(bool crouch, bool jump);
     void HandleAirborneMovement();
-    void ScaleCapsuleForCrouching(bool crouch);
+    // True when it has just found the headroom clear (the body stands up).
+    bool ScaleCapsuleForCrouching(bool crouch);
     void PreventStandingInLowHeadroom();
     bool HeadroomBlocked() const;
     void UpdateAnimator(const Vec3& move, bool isSprinting, bool updateRotation, bool isWalking);

@@ -118,10 +118,20 @@ SceneObject* SpawnSkidEffect(const SceneObject& effect, Transform& vehicle, cons
     return copy;
 }
 
-void DriveSkidEffect(SceneObject& effect, const HitGround& surface, bool clipBrake, bool showAlways,
-                     bool sliding, bool leaveUnchanged, float slideVolume, float delta) {
-    auto* audio = effect.Get<AudioSource>();
-    auto* particles = effect.Get<ParticleSystem>();
+SkidEffectParts& SkidEffectParts::Of(SceneObject* effect) {
+    if (found_ && of_.get() == effect) return *this;
+    found_ = true;
+    of_ = effect;
+    audio_ = effect ? effect->Get<AudioSource>() : nullptr;
+    particles_ = effect ? effect->Get<ParticleSystem>() : nullptr;
+    return *this;
+}
+
+void DriveSkidEffect(const SkidEffectParts& effect, const HitGround& surface, bool clipBrake,
+                     bool showAlways, bool sliding, bool leaveUnchanged, float slideVolume,
+                     float delta) {
+    AudioSource* audio = effect.audio();
+    ParticleSystem* particles = effect.particles();
     if (audio) {
         const auto& want = clipBrake ? surface.brakeSound : surface.groundSound;
         if (audio->clip != want && !audio->isPlaying()) audio->clip = want;
@@ -139,14 +149,13 @@ void DriveSkidEffect(SceneObject& effect, const HitGround& surface, bool clipBra
     } else if (sliding) {
         if (!leaveUnchanged) on(slideVolume);
     } else {
-        StopSkidEffect(&effect, delta);
+        StopSkidEffect(effect, delta);
     }
 }
 
-void StopSkidEffect(SceneObject* effect, float delta) {
-    if (!effect) return;
-    if (auto* particles = effect->Get<ParticleSystem>()) particles->emissionEnabled = false;
-    if (auto* audio = effect->Get<AudioSource>())
+void StopSkidEffect(const SkidEffectParts& effect, float delta) {
+    if (ParticleSystem* particles = effect.particles()) particles->emissionEnabled = false;
+    if (AudioSource* audio = effect.audio())
         audio->volume = math::Lerp(audio->volume, 0, 10 * delta);
 }
 
@@ -268,6 +277,7 @@ void VehicleControl::PhysicsStep() {
     float sampleSum = 0;
     int samples = 0;
     const Vec3 up = transform().up();
+    if (skid_.size() < wheels.size()) skid_.resize(wheels.size());
     for (size_t i = 0; i < wheels.size(); ++i) {
         WheelComponent& w = wheels[i];
         PhysicsWheel* col = w.collider.get();
@@ -329,7 +339,7 @@ void VehicleControl::PhysicsStep() {
             if (surface && effect) {
                 const float side = std::fabs(hit.sidewaysSlip);
                 const bool sliding = (brake || side > 0.6f) && speed > 1;
-                DriveSkidEffect(*effect, *surface, (brake || side > 0.5f) && speed > 1,
+                DriveSkidEffect(skid_[i].Of(effect), *surface, (brake || side > 0.5f) && speed > 1,
                                 surface->grounded && speed > 5 && !brake, sliding,
                                 front && accel >= 0, 0.3f, delta);
             }
@@ -337,7 +347,7 @@ void VehicleControl::PhysicsStep() {
             const float reach = glm::dot(mount - hit.point, up) - carWheels.setting.Radius;
             local.y = math::Clamp(w.startPos.y - reach, -10.0f, w.pos_y);
         } else {
-            StopSkidEffect(Particle[i].get(), delta);
+            StopSkidEffect(skid_[i].Of(Particle[i].get()), delta);
             local.y = w.startPos.y - carWheels.setting.Distance;
             body->AddForce({0, -5000, 0});
         }

@@ -79,6 +79,22 @@ struct WheelComponent {
     static void Reflect(TypeBuilder<WheelComponent>& b);
 };
 
+// A wheel's skid effect with its sound and particles, found once per effect object rather than
+// on every physics step.
+class SkidEffectParts {
+  public:
+    // The parts of `effect` (null: none); looked up again only when the effect object changes.
+    SkidEffectParts& Of(SceneObject* effect);
+    AudioSource* audio() const { return audio_.get(); }
+    ParticleSystem* particles() const { return particles_.get(); }
+
+  private:
+    Ref<SceneObject> of_;
+    Ref<AudioSource> audio_;
+    Ref<ParticleSystem> particles_;
+    bool found_ = false;
+};
+
 class VehicleControl : public WheeledVehicle {
     HC_TYPE(VehicleControl)
   public:
@@ -115,7 +131,8 @@ class VehicleControl : public WheeledVehicle {
     void Lights(float delta);
     void SkidEffect(size_t index, WheelComponent& w, const WheelGroundHit& hit, bool braked,
                     float delta);
-    bool ready_ = false;  // four wheels were built
+    bool ready_ = false;                 // four wheels were built
+    std::vector<SkidEffectParts> skid_;  // the parts of Particle, by wheel
 };
 
 // Lights, surfaces and skid effects, shared with the bike.
@@ -127,8 +144,9 @@ const HitGround* FindSurface(const std::vector<HitGround>& table, const Collider
 SceneObject* SpawnSkidEffect(const SceneObject& effect, Transform& vehicle, const Vec3& at);
 // Skid sound, particles and volume of one wheel on `surface`: `sliding` says whether the wheel
 // brakes or slips sideways enough to leave marks this step.
-void DriveSkidEffect(SceneObject& effect, const HitGround& surface, bool clipBrake, bool showAlways,
-                     bool sliding, bool leaveUnchanged, float slideVolume, float delta);
-void StopSkidEffect(SceneObject* effect, float delta);
+void DriveSkidEffect(const SkidEffectParts& effect, const HitGround& surface, bool clipBrake,
+                     bool showAlways, bool sliding, bool leaveUnchanged, float slideVolume,
+                     float delta);
+void StopSkidEffect(const SkidEffectParts& effect, float delta);
 
 }  // namespace hc

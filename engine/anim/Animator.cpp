@@ -197,23 +197,26 @@ void Animator::DeliverEvents(const std::vector<FiredAnimationEvent>& fired) {
 
 namespace {
 // The object's live components, held weakly: a callback may destroy or add components.
-std::vector<Ref<Component>> LiveComponents(const SceneObject& g) {
-    std::vector<Ref<Component>> out;
+void CollectLive(const SceneObject& g, std::vector<Ref<Component>>& out) {
+    out.clear();
     for (const auto& c : g.components())
         if (c->isLive()) out.emplace_back(c.get());
-    return out;
 }
 }  // namespace
 
 void Animator::ApplyRootMotion() {
     if (!applyRootMotion) return;
-    const std::vector<Ref<Component>> live = LiveComponents(sceneObject());
     bool handled = false;
-    for (const Ref<Component>& c : live)
-        if (c && c->HandlesRootMotion()) handled = true;
+    for (const auto& c : sceneObject().components())
+        if (c->isLive() && c->HandlesRootMotion()) handled = true;
     if (handled) {
+        // Taken out while the callbacks run: one of them may end this animator.
+        std::vector<Ref<Component>> live = std::move(live_);
+        CollectLive(sceneObject(), live);
+        Ref<Animator> self(this);
         for (const Ref<Component>& c : live)
             if (Component* p = c.get(); p && p->isLive()) p->OnRootMotion();
+        if (self) live_ = std::move(live);
         return;
     }
     if (deltaPosition_ == Vec3{0} && deltaRotation_ == math::kIdentity) return;
@@ -226,11 +229,14 @@ void Animator::PoseBody() {
     pose_ = poser ? poser(machine_) : HumanoidPose{};
     Ref<Animator> self(this);
     const int layers = machine_.layerCount();
+    std::vector<Ref<Component>> live = std::move(live_);
     for (int layer = 0; layer < layers; ++layer) {
-        for (const Ref<Component>& c : LiveComponents(sceneObject()))
+        CollectLive(sceneObject(), live);
+        for (const Ref<Component>& c : live)
             if (Component* p = c.get(); p && p->isLive()) p->OnSolveIK(layer);
         if (!self || !isLive()) return;
     }
+    live_ = std::move(live);
     if (lookAt_.weight > 0) {
         const Transform& root = transform();
         ApplyLookAt(pose_, ToRootSpace(root.position(), root.rotation(), lookAtPosition_), lookAt_);

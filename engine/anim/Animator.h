@@ -153,6 +153,9 @@ class Animator : public Component {
     HumanoidPose pose_;
     std::vector<Ref<Transform>> bones_ = std::vector<Ref<Transform>>(kHumanBoneCount);
     uint64_t bonesCheckedAt_ = 0;  // the world's reparent count when bones_ was last checked
+    // Kept between frames so that the per-frame list of the object's live components (for the
+    // root motion and IK calls) needs no allocation.
+    std::vector<Ref<Component>> live_;
     std::set<std::string, std::less<>> warnedEvents_, warnedParameters_, warnedStates_;
 };
 

@@ -358,6 +358,16 @@ StatePlayback AnimatorStateMachine::GetCurrentStateInfo(int layer) const {
     return Info(layer, layers_[layer].current, layers_[layer].time);
 }
 
+const AnimatorState* AnimatorStateMachine::CurrentStateOf(int layer) const {
+    if (!controller_ || layer < 0 || layer >= layerCount() || layers_[layer].current < 0)
+        return nullptr;
+    return &controller_->layers[layer].states[layers_[layer].current];
+}
+
+float AnimatorStateMachine::CurrentProgress(int layer) const {
+    return CurrentStateOf(layer) ? layers_[layer].time : 0.0f;
+}
+
 StatePlayback AnimatorStateMachine::GetNextStateInfo(int layer) const {
     if (layer < 0 || layer >= layerCount() || layers_[layer].next < 0) return {};
     return Info(layer, layers_[layer].next, layers_[layer].nextTime);

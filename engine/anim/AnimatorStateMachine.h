@@ -99,6 +99,10 @@ class AnimatorStateMachine {
     Quat DeltaRotation() const { return math::AngleAxis(deltaYaw_, math::kUp); }
 
     StatePlayback GetCurrentStateInfo(int layer) const;
+    // The current state of `layer` and its time as GetCurrentStateInfo has them, without copying
+    // any names: for callers that look every frame (null and 0 when the layer has no state).
+    const AnimatorState* CurrentStateOf(int layer) const;
+    float CurrentProgress(int layer) const;
     // The destination of the running blend; invalid when not in transition.
     StatePlayback GetNextStateInfo(int layer) const;
     bool IsInTransition(int layer) const;

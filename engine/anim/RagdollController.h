@@ -1,7 +1,8 @@
 #pragma once
-// A humanoid that falls as a ragdoll: one body per main bone, joined by cone-twist joints,
-// kinematic and following the animation until Release() (bound to a death event) lets physics take
-// over.
+// A humanoid that falls as a ragdoll: one body per main bone, joined by cone-twist joints. While
+// alive the person is only its own collider; Release() (bound to a death event) puts the part
+// bodies in the bones' poses, moving as the person moved, and lets physics take over. A crowd of
+// living people thus costs the physics world nothing per part.
 #include <vector>
 
 #include "engine/anim/HumanBone.h"
@@ -28,20 +29,27 @@ class RagdollController : public Component {
     int partCount() const { return static_cast<int>(parts_.size()); }
 
     void Start() override;
-    void PhysicsStep() override;
     void AfterUpdate() override;
     void OnSwitchOff() override;
 
   private:
     struct PartBody {
-        Ref<Transform> bone;
+        Ref<Transform> bone, end;
+        int def = 0;      // index into the part table
+        int parent = -1;  // index into parts_, -1 for the root part
         BodyId body = kNoId;
     };
-    void Build();
+    // Finds the parts on the skeleton (once); the bodies come only with MakeBodies.
+    void FindParts();
+    void MakeBodies();
     void Clear();
     std::vector<PartBody> parts_;
     Ragdoll ragdoll_;
-    bool built_ = false;
+    bool found_ = false;
+    // Where the object stood after the last two frames: the parts start with its speed.
+    Vec3 lastAt_{0}, prevAt_{0};
+    float lastDt_ = 0;
+    int framesSeen_ = 0;
 };
 
 }  // namespace hc

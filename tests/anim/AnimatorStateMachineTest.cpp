@@ -226,6 +226,12 @@ TEST_F(StateMachineTest, PlayJumpsToStateAndTime) {
     EXPECT_TRUE(sm.GetCurrentStateInfo(0).IsName("Attack"));
     EXPECT_TRUE(sm.Play("Aim"));  // layer -1 finds the layer that has it
     EXPECT_TRUE(sm.GetCurrentStateInfo(1).IsName("Upper.Aim"));
+    // The name-free look at the current state sees the same state and time on each layer.
+    sm.Update(0.1f);
+    for (int layer : {0, 1, 2}) {
+        EXPECT_EQ(sm.CurrentStateOf(layer), sm.GetCurrentStateInfo(layer).state) << layer;
+        EXPECT_FLOAT_EQ(sm.CurrentProgress(layer), sm.GetCurrentStateInfo(layer).progress) << layer;
+    }
 }
 
 TEST_F(StateMachineTest, NormalizedTimeIsNotWrappedAndFollowsSpeed) {
@@ -332,6 +338,8 @@ TEST_F(StateMachineTest, ClearedControllerDrivesNothing) {
     EXPECT_FALSE(sm.hasController());
     EXPECT_TRUE(sm.Update(0.1f).empty());
     EXPECT_FALSE(sm.GetCurrentStateInfo(0).valid());
+    EXPECT_EQ(sm.CurrentStateOf(0), nullptr);
+    EXPECT_FLOAT_EQ(sm.CurrentProgress(0), 0);
     EXPECT_FALSE(sm.SetBool("OnGround", true));
     EXPECT_FALSE(sm.Play("Idle"));
     // Giving it back starts over from the defaults.

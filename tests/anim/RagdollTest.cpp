@@ -67,6 +67,32 @@ TEST_F(RagdollTest, FollowsTheAnimationUntilReleasedThenFallsInOnePiece) {
     EXPECT_LT(math::Distance(Bone(p, "LeftLowerLeg")->position(), hips->position()), 1.2f);
 }
 
+// Struck down on the move (run over, shot while running), the body falls on the way it went
+// instead of dropping from a standstill.
+TEST_F(RagdollTest, ReleasedOnTheMoveItFallsOnForward) {
+    struct Case {
+        float speed;  // m/s along +x before the release
+        float minX, maxX;
+    };
+    for (const Case& c : {Case{0, -0.4f, 0.4f}, Case{4, 0.8f, 3.0f}}) {
+        SceneObject* p = Person();
+        p->transform().SetPosition({-10, 0, 0});
+        Frames(2);
+        for (int i = 0; i < 10; ++i) {
+            p->transform().SetPosition(p->transform().position() + Vec3{c.speed * 0.05f, 0, 0});
+            Frames(1);
+        }
+        Transform* hips = Bone(p, "Hips");
+        const float releasedAt = hips->position().x;
+        p->Get<RagdollController>()->Release();
+        Frames(10);  // 0.5 s
+        const float moved = hips->position().x - releasedAt;
+        EXPECT_GT(moved, c.minX) << "at " << c.speed << " m/s";
+        EXPECT_LT(moved, c.maxX) << "at " << c.speed << " m/s";
+        world.DestroyNow(p);
+    }
+}
+
 TEST_F(RagdollTest, WithoutASkeletonItWarnsAndReleaseIsHarmless) {
     SceneObject* g = world.CreateObject("Crate");
     auto* rag = g->Add<RagdollController>();
