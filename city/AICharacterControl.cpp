@@ -53,6 +53,12 @@ void AICharacterControl::Start() {
     aiBehaviour = Get<AIBehaviour>();
     health = Get<NPCHealthManager>();
     if (NavMeshAgent* a = agent.get()) {
+        walkAreas = a->areaMask;
+        if (walkAreas == 0) {
+            Log::Warning("{}: NavMeshAgent areaMask is 0 (no area); the person walks every area",
+                         sceneObject().path());
+            walkAreas = NavMesh::AllAreas;
+        }
         a->updateRotation = false;
         // The body walks by root motion and carries the agent with it; an agent moving itself
         // would run off ahead of the body. It plans and steers from wherever the body is.
@@ -100,6 +106,8 @@ void AICharacterControl::Update() {
         }
     }
     handledByExternalScript = handled;
+    // A chase cuts straight across the road; wandering keeps to the agent's own areas.
+    nav->areaMask = handled ? NavMesh::AllAreas : walkAreas;
     if (handled) {
         const bool gunInHand = anim && anim->GetBool(anim_param::kIsHoldingWeapon);
         nav->stoppingDistance = gunInHand ? brain->minDistanceForWeaponAttack : kCloseStop;
@@ -110,9 +118,22 @@ void AICharacterControl::Update() {
         MuckAbout();
     }
     if (nav->remainingDistance() > nav->stoppingDistance)
-        body->Move(nav->desiredVelocity() * 0.5f, false, false, sprint, true, false);
+        body->Move(KeptOnTrack(*nav, nav->desiredVelocity() * 0.5f), false, false, sprint, true,
+                   false);
     else
         body->Move(Vec3{0}, false, false, false, true, false);
+}
+
+Vec3 AICharacterControl::KeptOnTrack(const NavMeshAgent& nav, const Vec3& move) const {
+    // The body walks by root motion and drifts off the agent's track (wide round a corner, over
+    // the kerb), while the agent stays on the areas it may walk; steer the body back toward it,
+    // at the same pace.
+    Vec3 off = nav.nextPosition() - transform().position();
+    off.y = 0;
+    const float pace = math::Magnitude(move);
+    if (math::Magnitude(off) < kDriftSlack || pace < 1e-4f) return move;
+    const Vec3 bent = move / pace + off * kDriftPull;
+    return math::Normalize(bent) * pace;
 }
 
 void AICharacterControl::MuckAbout() {

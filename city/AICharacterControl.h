@@ -1,7 +1,8 @@
 #pragma once
-// A pedestrian: walks to random points of the navigation mesh, or to the hero while its
-// AIBehaviour is hostile, by feeding its navigation agent's desired velocity into the
-// ThirdPersonCharacter. It pauses while a hit reaction plays, and a vehicle that hits it faster
+// A pedestrian: walks to random points of the navigation mesh (on the areas its agent may walk:
+// the sidewalks and crossings of the city), or to the hero while its AIBehaviour is hostile (then
+// over any area, straight across the road), by feeding its navigation agent's desired velocity into
+// the ThirdPersonCharacter. It pauses while a hit reaction plays, and a vehicle that hits it faster
 // than 10 m/s turns it into a ragdoll; so does death by any other cause.
 #include <memory>
 #include <vector>
@@ -26,6 +27,10 @@ class AICharacterControl : public Component {
     static constexpr float kCloseStop = 0.2f;
     // How far in metres the hero may move before a chasing pedestrian plans its path again.
     static constexpr float kReplanDistance = 0.5f;
+    // A body this many metres off its agent's position is steered back, its heading bent by
+    // kDriftPull per metre off.
+    static constexpr float kDriftSlack = 0.1f;
+    static constexpr float kDriftPull = 2.0f;
 
     bool doNotMove = false;
     bool handledByExternalScript = false;  // the hostile state chose the destination this frame
@@ -56,7 +61,10 @@ class AICharacterControl : public Component {
     void OnContactBegin(const Contact& contact) override;
 
   private:
+    // `move` turned back toward the agent when the body has drifted off its track.
+    Vec3 KeptOnTrack(const NavMeshAgent& nav, const Vec3& move) const;
     Ref<NPCHealthManager> health;
+    int walkAreas = -1;  // the agent's own area mask, widened to every area while chasing
     bool dying = false;
     bool goalSet = false;
     Vec3 goal{0};  // where the hero was when the path to him was last planned
