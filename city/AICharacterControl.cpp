@@ -1,6 +1,7 @@
 #include "city/AICharacterControl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "city/AIBehaviour.h"
 #include "city/NPCHealthManager.h"
@@ -17,6 +18,7 @@
 #include "engine/world/Random.h"
 #include "engine/world/World.h"
 #include "vehicles/AIContoller.h"
+#include "vehicles/Node.h"
 #include "vehicles/ThirdPersonCharacter.h"
 
 namespace hc {
@@ -33,6 +35,7 @@ void AICharacterControl::Reflect(TypeBuilder<AICharacterControl>& b) {
         .Field("handledByExternalScript", &AICharacterControl::handledByExternalScript)
         .Field("playerRoot", &AICharacterControl::playerRoot)
         .Field("deathSoundClips", &AICharacterControl::deathSoundClips)
+        .Field("crossingAreaMask", &AICharacterControl::crossingAreaMask)
         .State("agent", &AICharacterControl::agent)
         .State("character", &AICharacterControl::character)
         .State("minBoundsPoint", &AICharacterControl::minBoundsPoint)
@@ -116,12 +119,53 @@ void AICharacterControl::Update() {
         nav->stoppingDistance = kCloseStop;
         if (!nav->enabled() || nav->pathPending()) return;
         MuckAbout();
+        if (WaitsAtKerb(*nav)) {
+            body->Move(Vec3{0}, false, false, false, true, false);
+            return;
+        }
     }
     if (nav->remainingDistance() > nav->stoppingDistance)
         body->Move(KeptOnTrack(*nav, nav->desiredVelocity() * 0.5f), false, false, sprint, true,
                    false);
     else
         body->Move(Vec3{0}, false, false, false, true, false);
+}
+
+bool AICharacterControl::WaitsAtKerb(const NavMeshAgent& nav) {
+    if (crossingAreaMask == 0) return false;
+    Vec3 heading = nav.desiredVelocity();
+    heading.y = 0;
+    const Vec3 at = transform().position();
+    NavMeshHit hit;
+    if (math::Magnitude(heading) < 0.1f || NavMesh::NearestPoint(at, 0.4f, crossingAreaMask, hit) ||
+        !NavMesh::NearestPoint(at + math::Normalize(heading) * kKerbLook, 0.4f, crossingAreaMask,
+                               hit)) {
+        crossingLight = nullptr;  // walking on, or already on the crossing: keep going
+        return false;
+    }
+    if (!crossingLight) {
+        // The crossed street's node nearest the crossing is its last one before the junction:
+        // its light is the one the crossing's cars obey. The crossed street runs across the
+        // walker's heading; nodes ahead or behind belong to the other street.
+        const int layer = world().layers().LayerByName("Node");
+        const LayerMask nodes = layer >= 0 ? LayerMask::FromLayer(layer) : LayerMask::Everything();
+        const Vec3 across = math::Normalize(heading);
+        float best = math::kInfinity;
+        for (Collider* c :
+             Physics::OverlapSphere(hit.position, kLightSearch, nodes, TriggerHits::Collide))
+            if (Node* n = c->sceneObject().Get<Node>()) {
+                Vec3 to = n->transform().position() - hit.position;
+                to.y = 0;
+                const float d = math::Magnitude(to);
+                if (d > 1e-3f && std::abs(glm::dot(to / d, across)) > 0.7f) continue;
+                if (d < best) {
+                    best = d;
+                    crossingLight = n;
+                }
+            }
+    }
+    const Node* light = crossingLight.get();
+    return light && light->trafficMode != TrafficMode::Stop;
 }
 
 Vec3 AICharacterControl::KeptOnTrack(const NavMeshAgent& nav, const Vec3& move) const {

@@ -17,6 +17,7 @@ namespace hc {
 class AIBehaviour;
 class Animator;
 class NavMeshAgent;
+class Node;
 class NPCHealthManager;
 class ThirdPersonCharacter;
 
@@ -31,6 +32,10 @@ class AICharacterControl : public Component {
     // kDriftPull per metre off.
     static constexpr float kDriftSlack = 0.1f;
     static constexpr float kDriftPull = 2.0f;
+    // How far ahead, and how far round a crossing, a walker looks for it and for the lane node
+    // whose light it obeys (the street's last node before its junction).
+    static constexpr float kKerbLook = 1.0f;
+    static constexpr float kLightSearch = 16.0f;
 
     bool doNotMove = false;
     bool handledByExternalScript = false;  // the hostile state chose the destination this frame
@@ -43,6 +48,9 @@ class AICharacterControl : public Component {
     float boundsSize = -math::kInfinity;  // negative: the mesh bounds are not computed yet
     Ref<Animator> animator;
     Ref<AIBehaviour> aiBehaviour;
+    // Navigation areas of street crossings (bit 0 = area 1; 0 = none): a wandering person about
+    // to step onto one waits at the kerb while the cars of that street may go.
+    int crossingAreaMask = 0;
 
     static void Reflect(TypeBuilder<AICharacterControl>& b);
 
@@ -61,6 +69,9 @@ class AICharacterControl : public Component {
     void OnContactBegin(const Contact& contact) override;
 
   private:
+    // True while the person stands at a crossing whose cars may go (it is not on it yet).
+    bool WaitsAtKerb(const NavMeshAgent& nav);
+    Ref<Node> crossingLight;  // the lane node whose light the waiting person watches
     // `move` turned back toward the agent when the body has drifted off its track.
     Vec3 KeptOnTrack(const NavMeshAgent& nav, const Vec3& move) const;
     Ref<NPCHealthManager> health;

@@ -1,6 +1,7 @@
 #include "content/CityGenerator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/nav/NavArea.h"
 #include "engine/physics/Collider.h"
@@ -123,6 +124,7 @@ void CityGenerator::Build(Transform& root) {
     BuildStreets(root);
     BuildRoadGraph(root);
     BuildFurniture(root);
+    BuildKerbRamps(root);
     BuildWalkAreas(root);
 }
 
@@ -427,6 +429,34 @@ void AreaBox(SceneObject& owner, const GroundRect& r, float y0, float y1, int ar
 }
 
 }  // namespace
+
+void CityGenerator::BuildKerbRamps(Transform& root) {
+    // A dropped kerb where each zebra meets the sidewalk: a walking body does not step up even
+    // a kerb's height, so the road rises to it over a short ramp in front of the kerb.
+    constexpr float kRun = 0.8f, kThick = 0.2f;
+    World& w = world();
+    const int groundLayer = LayerOf(w, "Ground");
+    const float rise = CityLayout::kSidewalkHeight;
+    const float length = std::sqrt(kRun * kRun + rise * rise);
+    Transform& ramps = Make(w, root, "Kerb Ramps", {})->transform();
+    int n = 0;
+    for (const CrossingPlan& c : layout_.crossings) {
+        const Vec3 across = c.stripesAlongX ? Vec3{0, 0, 1} : Vec3{1, 0, 0};
+        for (float side : {-1.0f, 1.0f}) {
+            const Vec3 u = across * side;  // from the road toward the kerb
+            const Vec3 kerb = c.centre + u * (c.streetWidth * 0.5f);
+            const Vec3 slope = math::Normalize(u * kRun + math::kUp * rise);
+            const Quat rot = math::FacingRotation(slope);
+            const Vec3 top =
+                Vec3{kerb.x, 0, kerb.z} - u * (kRun * 0.5f) + math::kUp * (rise * 0.5f);
+            SceneObject* g = Make(w, ramps, "Ramp " + std::to_string(n++),
+                                  top - rot * math::kUp * (kThick * 0.5f),
+                                  {c.depth, kThick, length}, "cube", kPavement);
+            g->transform().SetLocalRotation(rot);
+            Solid(g, groundLayer, "street");
+        }
+    }
+}
 
 void CityGenerator::BuildWalkAreas(Transform& root) {
     // Marked in this order, later boxes winning: everything is road first (the streets, the

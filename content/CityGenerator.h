@@ -82,6 +82,7 @@ class CityGenerator : public Component {
     void BuildStreets(Transform& root);
     void BuildRoadGraph(Transform& root);
     void BuildFurniture(Transform& root);
+    void BuildKerbRamps(Transform& root);
     void BuildWalkAreas(Transform& root);
     void Collect(Transform& root);
 

@@ -8,11 +8,14 @@
 #include "city/AICharacterControl.h"
 #include "content/CityGenerator.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/world/Random.h"
 #include "vehicles/AIContoller.h"
 #include "vehicles/CreateAI.h"
+#include "vehicles/Node.h"
+#include "vehicles/WaysControl.h"
 
 using namespace hc;
 using namespace hc::test;
@@ -140,4 +143,40 @@ TEST_F(CityWalkAreasTest, NoSpawnOrWanderPointLiesOnTheRoad) {
         for (int k = 0; k < 20; ++k) EXPECT_FALSE(OnStreet(p->GetRandomTargetPoint()));
     }
     EXPECT_GT(people, 0);
+}
+
+TEST_F(CityWalkAreasTest, AWalkerWaitsAtTheKerbWhileTheCarsMayGo) {
+    // The lights held by hand: every lane node shows `mode`.
+    for (WaysControl* wc : world.FindAll<WaysControl>()) wc->SetEnabled(false);
+    auto show = [&](TrafficMode mode) {
+        for (Node* n : world.FindAll<Node>()) n->trafficMode = mode;
+    };
+    SceneObject* tm = world.CreateObject("TrafficManager");
+    tm->Add<AIContoller>();
+    std::string err;
+    SceneObject* look = world.scenes().LoadTemplate("templates/pedestrian_office.json", err);
+    ASSERT_NE(look, nullptr) << err;
+    // By the zebra on the north arm of the lit junction at (0, -22), heading over it.
+    const GroundRect zebra = city->CrossingRects()[0];
+    ASSERT_TRUE(zebra.Contains(0, -13.5f)) << zebra.x0 << " " << zebra.z0;
+    SceneObject* p = world.Spawn(*look, Vec3{-9, 0.15f, -13.5f}, math::Euler(0, 90, 0));
+    auto* nav = p->FindInChildren<NavMeshAgent>();
+    show(TrafficMode::Go);
+    Frames(2);
+    nav->SetDestination({9, 0.15f, -13.5f});
+    for (TrafficMode mode : {TrafficMode::Go, TrafficMode::Wait}) {
+        show(mode);
+        for (int i = 0; i < 60; ++i) {
+            Frames(1);
+            EXPECT_LT(p->transform().position().x, -7.0f) << "stepped off the kerb at frame " << i;
+        }
+    }
+    // Red for the cars: over the zebra and up the dropped kerb onto the far sidewalk.
+    show(TrafficMode::Stop);
+    float farthest = -10;
+    for (int i = 0; i < 400; ++i) {
+        Frames(1);
+        farthest = std::max(farthest, p->transform().position().x);
+    }
+    EXPECT_GT(farthest, 8.0f);
 }
