@@ -133,6 +133,17 @@ void AICharacterControl::Update() {
 
 bool AICharacterControl::WaitsAtKerb(const NavMeshAgent& nav) {
     if (crossingAreaMask == 0) return false;
+    // Looked at every few frames (a walker covers a few centimetres a frame); the answer holds.
+    if (kerbLookIn > 0) {
+        --kerbLookIn;
+        return waitingAtKerb;
+    }
+    kerbLookIn = kKerbLookFrames - 1;
+    waitingAtKerb = KerbSaysWait(nav);
+    return waitingAtKerb;
+}
+
+bool AICharacterControl::KerbSaysWait(const NavMeshAgent& nav) {
     Vec3 heading = nav.desiredVelocity();
     heading.y = 0;
     const Vec3 at = transform().position();

@@ -36,6 +36,7 @@ class AICharacterControl : public Component {
     // whose light it obeys (the street's last node before its junction).
     static constexpr float kKerbLook = 1.0f;
     static constexpr float kLightSearch = 16.0f;
+    static constexpr int kKerbLookFrames = 4;
 
     bool doNotMove = false;
     bool handledByExternalScript = false;  // the hostile state chose the destination this frame
@@ -71,6 +72,9 @@ class AICharacterControl : public Component {
   private:
     // True while the person stands at a crossing whose cars may go (it is not on it yet).
     bool WaitsAtKerb(const NavMeshAgent& nav);
+    bool KerbSaysWait(const NavMeshAgent& nav);
+    int kerbLookIn = 0;  // frames until the kerb is looked at again
+    bool waitingAtKerb = false;
     Ref<Node> crossingLight;  // the lane node whose light the waiting person watches
     // `move` turned back toward the agent when the body has drifted off its track.
     Vec3 KeptOnTrack(const NavMeshAgent& nav, const Vec3& move) const;

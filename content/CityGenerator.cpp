@@ -433,7 +433,7 @@ void AreaBox(SceneObject& owner, const GroundRect& r, float y0, float y1, int ar
 void CityGenerator::BuildKerbRamps(Transform& root) {
     // A dropped kerb where each zebra meets the sidewalk: a walking body does not step up even
     // a kerb's height, so the road rises to it over a short ramp in front of the kerb.
-    constexpr float kRun = 0.8f, kThick = 0.2f;
+    constexpr float kRun = 0.35f, kThick = 0.2f;
     World& w = world();
     const int groundLayer = LayerOf(w, "Ground");
     const float rise = CityLayout::kSidewalkHeight;
