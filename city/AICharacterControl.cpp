@@ -140,6 +140,9 @@ bool AICharacterControl::WaitsAtKerb(const NavMeshAgent& nav) {
     }
     kerbLookIn = kKerbLookFrames - 1;
     waitingAtKerb = KerbSaysWait(nav);
+    kerbWaited = waitingAtKerb ? kerbWaited + kKerbLookFrames * world().time().frameTime : 0;
+    // A light that never turns (a lane node taken for the wrong street): cross all the same.
+    if (kerbWaited > kMaxKerbWait) waitingAtKerb = false;
     return waitingAtKerb;
 }
 

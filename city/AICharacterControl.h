@@ -37,6 +37,7 @@ class AICharacterControl : public Component {
     static constexpr float kKerbLook = 1.0f;
     static constexpr float kLightSearch = 16.0f;
     static constexpr int kKerbLookFrames = 4;
+    static constexpr float kMaxKerbWait = 40.0f;  // seconds at a kerb before crossing anyway
 
     bool doNotMove = false;
     bool handledByExternalScript = false;  // the hostile state chose the destination this frame
@@ -75,6 +76,7 @@ class AICharacterControl : public Component {
     bool KerbSaysWait(const NavMeshAgent& nav);
     int kerbLookIn = 0;  // frames until the kerb is looked at again
     bool waitingAtKerb = false;
+    float kerbWaited = 0;     // seconds waited at this kerb
     Ref<Node> crossingLight;  // the lane node whose light the waiting person watches
     // `move` turned back toward the agent when the body has drifted off its track.
     Vec3 KeptOnTrack(const NavMeshAgent& nav, const Vec3& move) const;

@@ -179,4 +179,21 @@ TEST_F(CityWalkAreasTest, AWalkerWaitsAtTheKerbWhileTheCarsMayGo) {
         farthest = std::max(farthest, p->transform().position().x);
     }
     EXPECT_GT(farthest, 8.0f);
+
+    // A light that never turns red for the cars is waited out, then crossed all the same.
+    world.DestroyNow(p);
+    show(TrafficMode::Go);
+    p = world.Spawn(*look, Vec3{-9, 0.15f, -13.5f}, math::Euler(0, 90, 0));
+    nav = p->FindInChildren<NavMeshAgent>();
+    Frames(2);
+    nav->SetDestination({9, 0.15f, -13.5f});
+    farthest = -10;
+    for (int i = 0; i < 1400; ++i) {
+        Frames(1);
+        if (i < 600) {
+            EXPECT_LT(p->transform().position().x, -7.0f) << "gave up waiting at frame " << i;
+        }
+        farthest = std::max(farthest, p->transform().position().x);
+    }
+    EXPECT_GT(farthest, 8.0f);
 }
