@@ -1,6 +1,7 @@
 #include "city/AICharacterControl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "city/AIBehaviour.h"
 #include "city/NPCHealthManager.h"
@@ -17,6 +18,7 @@
 #include "engine/world/Random.h"
 #include "engine/world/World.h"
 #include "vehicles/AIContoller.h"
+#include "vehicles/Node.h"
 #include "vehicles/ThirdPersonCharacter.h"
 
 namespace hc {
@@ -33,6 +35,7 @@ void AICharacterControl::Reflect(TypeBuilder<AICharacterControl>& b) {
         .Field("handledByExternalScript", &AICharacterControl::handledByExternalScript)
         .Field("playerRoot", &AICharacterControl::playerRoot)
         .Field("deathSoundClips", &AICharacterControl::deathSoundClips)
+        .Field("crossingAreaMask", &AICharacterControl::crossingAreaMask)
         .State("agent", &AICharacterControl::agent)
         .State("character", &AICharacterControl::character)
         .State("minBoundsPoint", &AICharacterControl::minBoundsPoint)
@@ -53,6 +56,12 @@ void AICharacterControl::Start() {
     aiBehaviour = Get<AIBehaviour>();
     health = Get<NPCHealthManager>();
     if (NavMeshAgent* a = agent.get()) {
+        walkAreas = a->areaMask;
+        if (walkAreas == 0) {
+            Log::Warning("{}: NavMeshAgent areaMask is 0 (no area); the person walks every area",
+                         sceneObject().path());
+            walkAreas = NavMesh::AllAreas;
+        }
         a->updateRotation = false;
         // The body walks by root motion and carries the agent with it; an agent moving itself
         // would run off ahead of the body. It plans and steers from wherever the body is.
@@ -102,6 +111,8 @@ void AICharacterControl::Update() {
         }
     }
     handledByExternalScript = handled;
+    // A chase cuts straight across the road; wandering keeps to the agent's own areas.
+    nav->areaMask = handled ? NavMesh::AllAreas : walkAreas;
     if (handled) {
         const bool gunInHand = anim && anim->GetBool(anim_param::kIsHoldingWeapon);
         nav->stoppingDistance = gunInHand ? brain->minDistanceForWeaponAttack : kCloseStop;
@@ -110,11 +121,79 @@ void AICharacterControl::Update() {
         nav->stoppingDistance = kCloseStop;
         if (!nav->enabled() || nav->pathPending()) return;
         MuckAbout();
+        if (WaitsAtKerb(*nav)) {
+            body->Move(Vec3{0}, false, false, false, true, false);
+            return;
+        }
     }
     if (nav->remainingDistance() > nav->stoppingDistance)
-        body->Move(nav->desiredVelocity() * 0.5f, false, false, sprint, true, false);
+        body->Move(KeptOnTrack(*nav, nav->desiredVelocity() * 0.5f), false, false, sprint, true,
+                   false);
     else
         body->Move(Vec3{0}, false, false, false, true, false);
+}
+
+bool AICharacterControl::WaitsAtKerb(const NavMeshAgent& nav) {
+    if (crossingAreaMask == 0) return false;
+    // Looked at every few frames (a walker covers a few centimetres a frame); the answer holds.
+    if (kerbLookIn > 0) {
+        --kerbLookIn;
+        return waitingAtKerb;
+    }
+    kerbLookIn = kKerbLookFrames - 1;
+    waitingAtKerb = KerbSaysWait(nav);
+    kerbWaited = waitingAtKerb ? kerbWaited + kKerbLookFrames * world().time().frameTime : 0;
+    // A light that never turns (a lane node taken for the wrong street): cross all the same.
+    if (kerbWaited > kMaxKerbWait) waitingAtKerb = false;
+    return waitingAtKerb;
+}
+
+bool AICharacterControl::KerbSaysWait(const NavMeshAgent& nav) {
+    Vec3 heading = nav.desiredVelocity();
+    heading.y = 0;
+    const Vec3 at = transform().position();
+    NavMeshHit hit;
+    if (math::Magnitude(heading) < 0.1f || NavMesh::NearestPoint(at, 0.4f, crossingAreaMask, hit) ||
+        !NavMesh::NearestPoint(at + math::Normalize(heading) * kKerbLook, 0.4f, crossingAreaMask,
+                               hit)) {
+        crossingLight = nullptr;  // walking on, or already on the crossing: keep going
+        return false;
+    }
+    if (!crossingLight) {
+        // The crossed street's node nearest the crossing is its last one before the junction:
+        // its light is the one the crossing's cars obey. The crossed street runs across the
+        // walker's heading; nodes ahead or behind belong to the other street.
+        const int layer = world().layers().LayerByName("Node");
+        const LayerMask nodes = layer >= 0 ? LayerMask::FromLayer(layer) : LayerMask::Everything();
+        const Vec3 across = math::Normalize(heading);
+        float best = math::kInfinity;
+        for (Collider* c :
+             Physics::OverlapSphere(hit.position, kLightSearch, nodes, TriggerHits::Collide))
+            if (Node* n = c->sceneObject().Get<Node>()) {
+                Vec3 to = n->transform().position() - hit.position;
+                to.y = 0;
+                const float d = math::Magnitude(to);
+                if (d > 1e-3f && std::abs(glm::dot(to / d, across)) > 0.7f) continue;
+                if (d < best) {
+                    best = d;
+                    crossingLight = n;
+                }
+            }
+    }
+    const Node* light = crossingLight.get();
+    return light && light->trafficMode != TrafficMode::Stop;
+}
+
+Vec3 AICharacterControl::KeptOnTrack(const NavMeshAgent& nav, const Vec3& move) const {
+    // The body walks by root motion and drifts off the agent's track (wide round a corner, over
+    // the kerb), while the agent stays on the areas it may walk; steer the body back toward it,
+    // at the same pace.
+    Vec3 off = nav.nextPosition() - transform().position();
+    off.y = 0;
+    const float pace = math::Magnitude(move);
+    if (math::Magnitude(off) < kDriftSlack || pace < 1e-4f) return move;
+    const Vec3 bent = move / pace + off * kDriftPull;
+    return math::Normalize(bent) * pace;
 }
 
 void AICharacterControl::MuckAbout() {

@@ -1,7 +1,9 @@
 #include "content/CityGenerator.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/nav/NavArea.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/FallLimit.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -122,6 +124,8 @@ void CityGenerator::Build(Transform& root) {
     BuildStreets(root);
     BuildRoadGraph(root);
     BuildFurniture(root);
+    BuildKerbRamps(root);
+    BuildWalkAreas(root);
 }
 
 void CityGenerator::BuildGround(Transform& root) {
@@ -407,6 +411,87 @@ void CityGenerator::BuildFurniture(Transform& root) {
     }
 }
 
+namespace {
+
+// The footprint of a zebra crossing, local frame.
+GroundRect CrossingRect(const CrossingPlan& c) {
+    const float along = c.depth * 0.5f, across = c.streetWidth * 0.5f;
+    const float hx = c.stripesAlongX ? along : across, hz = c.stripesAlongX ? across : along;
+    return {c.centre.x - hx, c.centre.z - hz, c.centre.x + hx, c.centre.z + hz};
+}
+
+// A NavArea over `r` from y0 to y1 (local frame of `owner`).
+void AreaBox(SceneObject& owner, const GroundRect& r, float y0, float y1, int area) {
+    auto* a = owner.Add<NavArea>();
+    a->center = r.centre((y0 + y1) * 0.5f);
+    a->size = {r.width(), y1 - y0, r.depth()};
+    a->area = area;
+}
+
+}  // namespace
+
+void CityGenerator::BuildKerbRamps(Transform& root) {
+    // A dropped kerb where each zebra meets the sidewalk: a walking body does not step up even
+    // a kerb's height, so the road rises to it over a short ramp in front of the kerb.
+    constexpr float kRun = 0.35f, kThick = 0.2f;
+    World& w = world();
+    const int groundLayer = LayerOf(w, "Ground");
+    const float rise = CityLayout::kSidewalkHeight;
+    const float length = std::sqrt(kRun * kRun + rise * rise);
+    Transform& ramps = Make(w, root, "Kerb Ramps", {})->transform();
+    int n = 0;
+    for (const CrossingPlan& c : layout_.crossings) {
+        const Vec3 across = c.stripesAlongX ? Vec3{0, 0, 1} : Vec3{1, 0, 0};
+        for (float side : {-1.0f, 1.0f}) {
+            const Vec3 u = across * side;  // from the road toward the kerb
+            const Vec3 kerb = c.centre + u * (c.streetWidth * 0.5f);
+            const Vec3 slope = math::Normalize(u * kRun + math::kUp * rise);
+            const Quat rot = math::FacingRotation(slope);
+            const Vec3 top =
+                Vec3{kerb.x, 0, kerb.z} - u * (kRun * 0.5f) + math::kUp * (rise * 0.5f);
+            SceneObject* g = Make(w, ramps, "Ramp " + std::to_string(n++),
+                                  top - rot * math::kUp * (kThick * 0.5f),
+                                  {c.depth, kThick, length}, "cube", kPavement);
+            g->transform().SetLocalRotation(rot);
+            Solid(g, groundLayer, "street");
+        }
+    }
+}
+
+void CityGenerator::BuildWalkAreas(Transform& root) {
+    // Marked in this order, later boxes winning: everything is road first (the streets, the
+    // ground beyond the outer streets, the seabed, the barrier), then the raised blocks are taken
+    // back less a band along the kerb (the mesh keeps no margin along an area border, and a
+    // person walking the very edge would have one foot in the road), then the zebras' middles,
+    // reaching through the bands. The boxes part by footprint, not by height, so the kerb's few
+    // centimetres never decide which side a floor cell falls on.
+    constexpr float kKerbBand = 0.6f;
+    World& w = world();
+    GroundRect all = layout_.ground;
+    if (layout_.hasWater) {
+        all.x0 = std::min(all.x0, layout_.water.x0);
+        all.z0 = std::min(all.z0, layout_.water.z0);
+        all.x1 = std::max(all.x1, layout_.water.x1);
+        all.z1 = std::max(all.z1, layout_.water.z1);
+    }
+    all = {all.x0 - 2, all.z0 - 2, all.x1 + 2, all.z1 + 2};  // over the barrier's top too
+    SceneObject* roads = Make(w, root, "Road Areas", {});
+    AreaBox(*roads, all, -6, 4, kRoadArea);
+    SceneObject* blocks = Make(w, root, "Walkway Areas", {});
+    for (const BlockPlan& b : layout_.blocks) {
+        const GroundRect& r = b.rect;
+        AreaBox(*blocks, {r.x0 + kKerbBand, r.z0 + kKerbBand, r.x1 - kKerbBand, r.z1 - kKerbBand},
+                -1, 1, nav::kWalkable);
+    }
+    SceneObject* zebras = Make(w, root, "Crossing Areas", {});
+    for (const CrossingPlan& c : layout_.crossings) {
+        CrossingPlan walk = c;
+        walk.streetWidth += 2 * kKerbBand;
+        walk.depth -= 2 * kKerbBand;
+        AreaBox(*zebras, CrossingRect(walk), -1, 1, kCrossingArea);
+    }
+}
+
 void CityGenerator::Collect(Transform& root) {
     if (Transform* graph = root.Find("RoadGraph"))
         for (Transform* c : graph->children()) {
@@ -438,6 +523,16 @@ std::vector<GroundRect> CityGenerator::BlockRects() const {
     std::vector<GroundRect> out;
     for (const BlockPlan& b : layout_.blocks)
         out.push_back({b.rect.x0 + o.x, b.rect.z0 + o.z, b.rect.x1 + o.x, b.rect.z1 + o.z});
+    return out;
+}
+
+std::vector<GroundRect> CityGenerator::CrossingRects() const {
+    const Vec3 o = transform().position();
+    std::vector<GroundRect> out;
+    for (const CrossingPlan& c : layout_.crossings) {
+        const GroundRect r = CrossingRect(c);
+        out.push_back({r.x0 + o.x, r.z0 + o.z, r.x1 + o.x, r.z1 + o.z});
+    }
     return out;
 }
 

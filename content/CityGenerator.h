@@ -3,7 +3,10 @@
 // numbers: tiled ground, raised sidewalks, lane markings and zebra crossings, buildings (layer
 // "Impact"), a park, water along one edge (tag "Water"), street lamps, traffic-light posts and the
 // road graph (a two-way VehiclePath of Node objects per street segment, meeting WaysControl
-// junctions).
+// junctions). It also labels the navigation floor: the roads (and the ground beyond the outer
+// streets, and the seabed) as kRoadArea, the zebra crossings as kCrossingArea, the blocks as the
+// plain walkable area, so that people whose agents walk kWalkerAreas keep to the sidewalks and
+// cross the streets on the zebras.
 //
 // The city is built when the component wakes, so a generator made in code is added to an
 // inactive object, given its numbers, and then switched on. Helpers below give world positions;
@@ -22,6 +25,12 @@ class VehiclePath;
 class CityGenerator : public Component {
     HC_TYPE(CityGenerator)
   public:
+    // Navigation areas of the generated ground (the blocks are area 1, the plain walkable area).
+    static constexpr int kRoadArea = 2;
+    static constexpr int kCrossingArea = 3;
+    // Area mask of people on foot: the blocks and the zebra crossings.
+    static constexpr int kWalkerAreas = 1 << (1 - 1) | 1 << (kCrossingArea - 1);
+
     int seed = 1;
     int blocksX = 8;
     int blocksZ = 8;
@@ -55,6 +64,8 @@ class CityGenerator : public Component {
     std::vector<StreetLine> StreetCentreLines() const;
     // Block rectangles (kerb to kerb), world space.
     std::vector<GroundRect> BlockRects() const;
+    // Zebra crossings (kerb to kerb across the street, the zebra's depth along it), world space.
+    std::vector<GroundRect> CrossingRects() const;
     // A random point on a sidewalk, world space, at sidewalk height.
     Vec3 RandomSidewalkPoint(RandomGenerator& rng) const;
     // Every building with its object.
@@ -71,6 +82,8 @@ class CityGenerator : public Component {
     void BuildStreets(Transform& root);
     void BuildRoadGraph(Transform& root);
     void BuildFurniture(Transform& root);
+    void BuildKerbRamps(Transform& root);
+    void BuildWalkAreas(Transform& root);
     void Collect(Transform& root);
 
     CityLayout layout_;

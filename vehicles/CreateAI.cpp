@@ -1,5 +1,6 @@
 #include "vehicles/CreateAI.h"
 
+#include "engine/log/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -33,11 +34,15 @@ Quat FacingOnGround(const Vec3& from, const Vec3& to) {
 }  // namespace
 
 void CreateAI::Reflect(TypeBuilder<CreateAI>& b) {
+    b.Check([](const CreateAI& c, std::vector<std::string>& faults) {
+        if (c.humanAreaMask == 0) faults.push_back("humanAreaMask 0: no area to put people on");
+    });
     b.Base<Component>()
         .Field("nodeMask", &CreateAI::nodeMask)
         .Field("InstantiateTime", &CreateAI::InstantiateTime)
         .Field("createVehicles", &CreateAI::createVehicles)
         .Field("createHumans", &CreateAI::createHumans)
+        .Field("humanAreaMask", &CreateAI::humanAreaMask)
         .State("vehicleTimer", &CreateAI::vehicleTimer)
         .State("humanTimer", &CreateAI::humanTimer)
         .State("offsetDistance", &CreateAI::offsetDistance)
@@ -139,8 +144,15 @@ void CreateAI::CeateAIHuman(const SceneObject& human) {
     AIContoller* m = AIContoller::manager();
     if (!m) return;
     const Vec3 p = transform().position() + TrafficRandom(world()).PointInSphere() * kPeopleRadius;
+    if (humanAreaMask == 0 && !warnedMask) {
+        Log::Warning("{}: CreateAI humanAreaMask is 0 (no area); people go on any area",
+                     sceneObject().path());
+        warnedMask = true;
+    }
     NavMeshHit hit;
-    if (!NavMesh::NearestPoint(p, kPeopleRadius, NavMesh::AllAreas, hit)) return;
+    if (!NavMesh::NearestPoint(p, kPeopleRadius,
+                               humanAreaMask == 0 ? NavMesh::AllAreas : humanAreaMask, hit))
+        return;
     if (TaggedNear(hit.position, kPeopleClearance, {"Human", "Vehicle"})) return;
     if (m->currentHumans >= m->maxHumans) return;
     ++m->currentHumans;

@@ -28,6 +28,9 @@ class CreateAI : public Component {
     float humanTimer = 0;
     bool createVehicles = true;
     bool createHumans = true;
+    // Navigation areas people are put down on (bit 0 = area 1; -1 = all): the sidewalks in a
+    // city whose roads are an area of their own.
+    int humanAreaMask = -1;
     Ref<SceneObject> AiVehicleCreated;  // the last vehicle spawned
     Ref<SceneObject> AIVehicle;         // the vehicle template drawn for the current attempt
     int randomWay = 0;                  // the last lane direction draw
@@ -46,6 +49,7 @@ class CreateAI : public Component {
 
   private:
     float offsetDistance = 25;  // clearance radius around a vehicle spawn point, metres
+    bool warnedMask = false;
 };
 
 }  // namespace hc

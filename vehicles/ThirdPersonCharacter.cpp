@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "vehicles/AIContoller.h"
 
 namespace hc {
 
@@ -210,7 +211,11 @@ void ThirdPersonCharacter::UpdateAnimator(const Vec3& move, bool isSprinting, bo
     // A crawling body is held on its wall by the crawl power: it gets no air pose.
     if (!m_IsGrounded && !anim.GetBool("isCrawling")) {
         anim.SetFloat("Jump", m_Rigidbody->velocity().y);
-        anim.SetInteger("flip", Random::Range(0, 4));
+        // Street people draw from the traffic's numbers, so that a crowd stepping off kerbs
+        // leaves the rest of the game's draws as they were.
+        RandomGenerator& random =
+            sceneObject().HasTag("Player") ? world().random() : TrafficRandom(world());
+        anim.SetInteger("flip", random.Range(0, 4));
     }
 
     const float phase = anim.machine().CurrentProgress(0) + m_RunCycleLegOffset;

@@ -138,7 +138,8 @@ bool Populate(World& w, int vehicles, int people, int agents) {
     for (int tries = 0; traffic->currentHumans < people && tries < people * 20; ++tries) {
         const Vec3 at = centre + Vec3{rng.Range(-120.0f, 120.0f), 0, rng.Range(-120.0f, 120.0f)};
         NavMeshHit onMesh;
-        if (!NavMesh::NearestPoint(at, 4.0f, NavMesh::AllAreas, onMesh)) continue;
+        // On the sidewalks, as the spawner puts them down.
+        if (!NavMesh::NearestPoint(at, 4.0f, spawner->humanAreaMask, onMesh)) continue;
         w.Spawn(*looks[static_cast<size_t>(traffic->currentHumans) % looks.size()], onMesh.position,
                 math::Euler(0, rng.Range(0.0f, 360.0f), 0));
         ++traffic->currentHumans;

@@ -22,6 +22,7 @@
 #include "app/Runner.h"
 #include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/object/SceneObject.h"
 #include "engine/physics/FallLimit.h"
@@ -61,6 +62,7 @@ struct TrafficWatch {
     float longest = 0;
     std::string longestPath;
     int offMesh = 0;
+    int offTheirAreas = 0;  // walkers seen away from the areas their agents may walk
     int countFaults = 0;
     int checks = 0;
 
@@ -77,8 +79,15 @@ struct TrafficWatch {
             }
         }
         standing = std::move(next);
-        for (NavMeshAgent* a : w.FindAll<NavMeshAgent>())
-            if (a->isLive() && !a->isOnNavMesh()) ++offMesh;
+        for (NavMeshAgent* a : w.FindAll<NavMeshAgent>()) {
+            if (!a->isLive()) continue;
+            if (!a->isOnNavMesh()) ++offMesh;
+            // The body, not where the agent is held: half a metre off is on the road.
+            NavMeshHit near;
+            if (a->areaMask != -1 && NavMesh::Available() &&
+                !NavMesh::NearestPoint(a->transform().position(), 0.5f, a->areaMask, near))
+                ++offTheirAreas;
+        }
         if (AIContoller* m = AIContoller::manager()) {
             int humans = 0, vehicles = 0;
             for (DestroyEntity* d : w.FindAll<DestroyEntity>())
@@ -162,10 +171,10 @@ int main(int argc, char** argv) {
             if (l.text.find("fell out of the world") != std::string::npos && shown++ < 5)
                 std::printf("    %s\n", l.text.c_str());
         std::printf(
-            "  traffic: longest stand away from a light %.0f s (%s); walkers off the mesh %d; "
-            "count mismatches %d of %d looks\n",
+            "  traffic: longest stand away from a light %.0f s (%s); walkers off the mesh %d, "
+            "off their areas %d; count mismatches %d of %d looks\n",
             traffic.longest, traffic.longestPath.empty() ? "-" : traffic.longestPath.c_str(),
-            traffic.offMesh, traffic.countFaults, traffic.checks);
+            traffic.offMesh, traffic.offTheirAreas, traffic.countFaults, traffic.checks);
         if (traffic.longest > 60 || traffic.offMesh > 0 || traffic.countFaults > 0) ++failures;
         if (!bad.empty()) ++failures;
         if (!inside) ++failures;

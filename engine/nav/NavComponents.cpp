@@ -1,5 +1,6 @@
 #include "engine/nav/NavComponents.h"
 
+#include "engine/nav/NavArea.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshObstacle.h"
@@ -11,6 +12,7 @@ void RegisterNavComponents() {
     r.Of<NavMeshBuilder>();
     r.Of<NavMeshAgent>();
     r.Of<NavMeshObstacle>();
+    r.Of<NavArea>();
 }
 
 }  // namespace hc

@@ -113,6 +113,18 @@ bool NavGeometry::Validate(std::string* error) const {
             std::isfinite(o.yaw) && std::isfinite(o.radius) && std::isfinite(o.height);
         if (!finite) return fail("solid " + std::to_string(i) + " is not finite");
     }
+    for (std::size_t i = 0; i < areaVolumes.size(); ++i) {
+        const NavAreaVolume& v = areaVolumes[i];
+        const NavObstacleShape& b = v.box;
+        const bool finite = std::isfinite(b.center.x) && std::isfinite(b.center.y) &&
+                            std::isfinite(b.center.z) && std::isfinite(b.size.x) &&
+                            std::isfinite(b.size.y) && std::isfinite(b.size.z) &&
+                            std::isfinite(b.yaw);
+        if (!finite) return fail("area volume " + std::to_string(i) + " is not finite");
+        if (v.area < 1 || v.area > nav::kMaxArea)
+            return fail("area volume " + std::to_string(i) + " has area " + std::to_string(v.area) +
+                        ", expected 1.." + std::to_string(nav::kMaxArea));
+    }
     return true;
 }
 
@@ -129,6 +141,14 @@ std::uint64_t NavGeometry::Hash() const {
         const int kind = static_cast<int>(o.kind);
         h = Fnv(h, f, sizeof f);
         h = Fnv(h, &kind, sizeof kind);
+    }
+    // Left out when there are none, so that meshes cached before area volumes stay valid.
+    for (const NavAreaVolume& v : areaVolumes) {
+        const NavObstacleShape& o = v.box;
+        const float f[7] = {o.center.x, o.center.y, o.center.z, o.size.x,
+                            o.size.y,   o.size.z,   o.yaw};
+        h = Fnv(h, f, sizeof f);
+        h = Fnv(h, &v.area, sizeof v.area);
     }
     return h;
 }

@@ -21,6 +21,14 @@ inline constexpr std::uint32_t AreaBit(int area) {
 }
 }  // namespace nav
 
+// A box (turned about +Y) whose walkable floor is given another area id after the build; the
+// floors inside it keep their height, only their area changes. Used to tell roads from
+// sidewalks on ground that is one collider. Later volumes win where they overlap.
+struct NavAreaVolume {
+    NavObstacleShape box;  // kind Box
+    std::uint8_t area = nav::kWalkable;
+};
+
 // World-space triangles in metres with one area id each (0 = not walkable, 1 = walkable, 2..16
 // are extra areas selected by area masks). Upward faces are walkable only when wound so that
 // cross(b - a, c - a) points up; the helpers below take care of that.
@@ -31,6 +39,8 @@ struct NavGeometry {
     // Closed volumes (boxes) whose inside is solid. Voxelisation only sees surfaces, so without
     // these the floor inside a tall closed building would be walkable.
     std::vector<NavObstacleShape> solids;
+    // Area volumes applied in order over the built floor (see NavAreaVolume).
+    std::vector<NavAreaVolume> areaVolumes;
     Vec3 boundsMin{0, 0, 0};  // axis-aligned bounds of all vertices (see UpdateBounds)
     Vec3 boundsMax{0, 0, 0};
 
@@ -52,7 +62,8 @@ struct NavGeometry {
     void UpdateBounds();
     // Checks indices, area ids and vertex values; false with a reason when the soup is unusable.
     bool Validate(std::string* error) const;
-    // 64-bit FNV-1a hash of vertices, indices, areas and solids (detects a stale cached mesh).
+    // 64-bit FNV-1a hash of vertices, indices, areas, solids and area volumes (detects a stale
+    // cached mesh).
     std::uint64_t Hash() const;
 };
 

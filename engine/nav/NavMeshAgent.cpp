@@ -22,6 +22,9 @@ constexpr float kMovedEpsilon = 1e-4f;
 }  // namespace
 
 void NavMeshAgent::Reflect(TypeBuilder<NavMeshAgent>& b) {
+    b.Check([](const NavMeshAgent& a, std::vector<std::string>& faults) {
+        if (a.areaMask == 0) faults.push_back("areaMask 0: the agent may walk no area");
+    });
     b.Base<Component>()
         .Field("speed", &NavMeshAgent::speed)
         .Field("angularSpeed", &NavMeshAgent::angularSpeed)

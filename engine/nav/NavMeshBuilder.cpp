@@ -7,6 +7,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/log/LogText.h"
+#include "engine/nav/NavArea.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -141,6 +142,14 @@ void NavMeshBuilder::AddCollider(NavGeometry& g, const Collider& c) const {
 NavGeometry NavMeshBuilder::CollectGeometry() const {
     NavGeometry g;
     auto visit = [&](const SceneObject& go) {
+        for (const NavArea* a : go.GetAll<NavArea>()) {
+            if (!a->enabled()) continue;
+            if (std::string why = a->Fault(); !why.empty()) {
+                Log::Warning("{}: NavArea {}; left out of the navigation mesh", go.path(), why);
+                continue;
+            }
+            g.areaVolumes.push_back(a->WorldVolume());
+        }
         const bool walkable = layers.Contains(go.layer);
         if (!walkable && !blockingLayers.Contains(go.layer)) return true;
         for (const auto& comp : go.components()) {

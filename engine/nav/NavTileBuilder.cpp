@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace hc::nav_detail {
 
@@ -32,12 +33,13 @@ float HalfHeight(const NavObstacleShape& o) {
     return o.kind == NavObstacleShape::Kind::Box ? o.size.y * 0.5f : o.height * 0.5f;
 }
 
-// Clears every floor whose height lies in [ymin, ymax] inside the shape's footprint.
+// Gives every floor whose height lies in [ymin, ymax] inside the shape's footprint the area
+// (RC_NULL_AREA clears it).
 void MarkVolume(rcContext* ctx, const NavObstacleShape& o, float ymin, float ymax,
-                rcCompactHeightfield& chf) {
+                rcCompactHeightfield& chf, unsigned char area = RC_NULL_AREA) {
     if (o.kind == NavObstacleShape::Kind::Cylinder) {
         const float base[3] = {o.center.x, ymin, o.center.z};
-        rcMarkCylinderArea(ctx, base, o.radius, ymax - ymin, RC_NULL_AREA, chf);
+        rcMarkCylinderArea(ctx, base, o.radius, ymax - ymin, area, chf);
         return;
     }
     const Quat q = math::AngleAxis(o.yaw, math::kUp);
@@ -50,7 +52,21 @@ void MarkVolume(rcContext* ctx, const NavObstacleShape& o, float ymin, float yma
         verts[i * 3 + 1] = ymin;
         verts[i * 3 + 2] = p.z;
     }
-    rcMarkConvexPolyArea(ctx, verts, 4, ymin, ymax, RC_NULL_AREA, chf);
+    rcMarkConvexPolyArea(ctx, verts, 4, ymin, ymax, area, chf);
+}
+
+// Relabels the walkable floor inside the area volumes, in order; floors already cleared (by
+// solids, obstacles or erosion) stay cleared.
+void MarkAreas(rcContext* ctx, const std::vector<NavAreaVolume>& volumes,
+               rcCompactHeightfield& chf) {
+    if (volumes.empty()) return;
+    const std::vector<unsigned char> before(chf.areas, chf.areas + chf.spanCount);
+    for (const NavAreaVolume& v : volumes) {
+        const float h = v.box.size.y * 0.5f;
+        MarkVolume(ctx, v.box, v.box.center.y - h, v.box.center.y + h, chf, v.area);
+    }
+    for (int i = 0; i < chf.spanCount; ++i)
+        if (before[static_cast<std::size_t>(i)] == RC_NULL_AREA) chf.areas[i] = RC_NULL_AREA;
 }
 
 }  // namespace
@@ -151,6 +167,8 @@ TileBuildResult BuildTile(const TileBuildInput& in) {
         result.error = "erosion failed";
         return result;
     }
+    // After erosion: an area border is no edge, so nothing is eroded along it.
+    MarkAreas(&ctx, geo.areaVolumes, *chf);
     if (!rcBuildDistanceField(&ctx, *chf) ||
         !rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
         result.error = "region building failed";

@@ -14,6 +14,7 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene/SceneCheck.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/DataDir.h"
 
@@ -520,5 +521,101 @@ TEST_F(NavComponentTest, BlockingLayersAreSolidButTheirTopsAreNotWalked) {
         // Inside the tower's footprint the floor is never walkable.
         EXPECT_FALSE(NavMesh::NearestPoint({0, 0, 0}, 1, NavMesh::AllAreas, hit) &&
                      std::fabs(hit.position.x) < 4.5f && std::fabs(hit.position.z) < 4.5f);
+    }
+}
+
+namespace {
+
+// A 6 m road across the floor along z (x -3..3) with a zebra at z 12..15, as area boxes.
+json RoadAreas(const json& roadExtra = json::object()) {
+    json road = {{"type", "NavArea"}, {"center", {0, 0, 0}}, {"size", {6, 2, 40}}, {"area", 2}};
+    road.update(roadExtra);
+    json zebra = {{"type", "NavArea"}, {"center", {0, 0, 13.5}}, {"size", {6, 2, 3}}, {"area", 3}};
+    return {{"name", "Areas"}, {"components", {road, zebra}}};
+}
+
+// Whether `p` lies on the road outside the zebra.
+bool OnRoadOffZebra(const Vec3& p) {
+    return std::abs(p.x) < 2.7f && (p.z < 11.7f || p.z > 15.3f);
+}
+
+}  // namespace
+
+TEST_F(NavComponentTest, AreaBoxesLabelTheFloorAndWalkersCrossOnlyOnTheZebra) {
+    World w;
+    json walker = Walker({{"areaMask", 1 | 4}});
+    walker["position"] = {-8, 0, 0};
+    Load(w, {Floor(), RoadAreas(), Builder({{"useCache", false}}), walker});
+
+    struct Probe {
+        Vec3 at;
+        int mask;
+    } probes[] = {{{0, 0, 0}, 2}, {{0, 0, 13.5f}, 4}, {{8, 0, 0}, 1}, {{-8, 0, 19}, 1}};
+    for (const Probe& p : probes) {
+        NavMeshHit hit;
+        ASSERT_TRUE(NavMesh::NearestPoint(p.at, 0.5f, NavMesh::AllAreas, hit));
+        EXPECT_EQ(hit.mask, p.mask) << p.at.x << " " << p.at.z;
+    }
+    // Asked for the sidewalk only, a point on the road snaps off it.
+    NavMeshHit side;
+    ASSERT_TRUE(NavMesh::NearestPoint({1, 0, 0}, 5, 1, side));
+    EXPECT_GE(std::abs(side.position.x), 2.9f);
+
+    // Straight across is 16 m; the walkers' path goes up to the zebra and back down.
+    NavMeshData* mesh = w.GetSystem<NavSystem>()->mesh();
+    const NavPath path = mesh->FindPath({-8, 0, 0}, {8, 0, 0}, 1 | 4);
+    ASSERT_TRUE(path.complete);
+    EXPECT_GT(path.Length(), 30);
+    for (size_t i = 0; i + 1 < path.corners.size(); ++i)
+        for (float t = 0; t <= 1; t += 0.02f) {
+            const Vec3 p = glm::mix(path.corners[i], path.corners[i + 1], t);
+            EXPECT_FALSE(OnRoadOffZebra(p)) << p.x << " " << p.z;
+        }
+    EXPECT_FALSE(mesh->FindPath({-8, 0, 0}, {8, 0, 0}, 1).complete);  // no zebra, no way over
+    EXPECT_NEAR(mesh->FindPath({-8, 0, 0}, {8, 0, 0}).Length(), 16, 0.5f);
+
+    // The agent walks it: never on the road away from the zebra, and it gets there.
+    NavMeshAgent* agent = Agent(w);
+    ASSERT_NE(agent, nullptr);
+    agent->SetDestination({8, 0, 0});
+    bool strayed = false;
+    Run(w, 60, [&] {
+        strayed = strayed || OnRoadOffZebra(agent->transform().position());
+        return FlatDistance(agent->transform().position(), {8, 0, 0}) < 0.5f;
+    });
+    EXPECT_FALSE(strayed);
+    EXPECT_LT(FlatDistance(agent->transform().position(), {8, 0, 0}), 0.5f);
+}
+
+TEST_F(NavComponentTest, BrokenAreaBoxesAreLeftOutWithAWarning) {
+    struct Case {
+        const char* name;
+        json road;
+        const char* says;
+    } cases[] = {
+        {"area 0", {{"area", 0}}, "area 0"},
+        {"area above 16", {{"area", 17}}, "area 17"},
+        {"flat box", {{"size", {6, 0, 40}}}, "size"},
+        {"inside out", {{"size", {-6, 2, 40}}}, "size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        Log::Capture cap;
+        Load(w, {Floor(), RoadAreas(c.road), Builder({{"useCache", false}})});
+        // The mesh is built all the same; the broken box labels nothing, the good one still does.
+        NavMeshHit hit;
+        ASSERT_TRUE(NavMesh::NearestPoint({0, 0, 0}, 0.5f, NavMesh::AllAreas, hit));
+        EXPECT_EQ(hit.mask, 1);
+        ASSERT_TRUE(NavMesh::NearestPoint({0, 0, 13.5f}, 0.5f, NavMesh::AllAreas, hit));
+        EXPECT_EQ(hit.mask, 4);
+        EXPECT_EQ(cap.Count(LogLevel::Warning, "/Areas: NavArea " + std::string(c.says)), 1);
+        // The scene checker names the same fault, once.
+        World checked;
+        const json scene = {{"name", "Nav"}, {"objects", {Floor(), RoadAreas(c.road)}}};
+        const std::vector<std::string> faults = CheckSceneText(checked, scene.dump(), "nav.json");
+        ASSERT_EQ(faults.size(), 1u);
+        EXPECT_NE(faults[0].find("'/Areas', NavArea: " + std::string(c.says)), std::string::npos)
+            << faults[0];
     }
 }

@@ -5,6 +5,7 @@
 #include "CharacterWorld.h"
 #include "content/HumanoidModel.h"
 #include "engine/anim/RagdollController.h"
+#include "vehicles/AIContoller.h"
 
 using namespace hc;
 using namespace hc::test;
@@ -497,3 +498,26 @@ TEST_F(CharacterTest, ABodyFallingAlongAWallIsAirborne) {
 }
 
 }  // namespace
+
+TEST_F(CharacterTest, OnlyTheHerosAirPoseDrawsFromTheGamesNumbers) {
+    // A street person falling (off a kerb, say) picks its air pose from the traffic's numbers,
+    // so that a crowd never shifts what the rest of the game draws; the hero's come from the
+    // game's own.
+    Ground();
+    world.CreateObject("TrafficManager")->Add<AIContoller>();
+    auto fall = [&](SceneObject* body, bool driven) {
+        const RandomGenerator before = world.random();
+        bool airborne = false;
+        for (int i = 0; i < 10; ++i) {
+            // A street person's body is moved by its brain; the hero's by its own controls.
+            if (driven) Character(body)->Move(Vec3{0}, false, false, false, true, false);
+            Frames(1);
+            airborne = airborne || !Anim(body)->GetBool("OnGround");
+        }
+        EXPECT_TRUE(airborne);
+        RandomGenerator untouched = before;
+        return world.random().NextU64() != untouched.NextU64();
+    };
+    EXPECT_FALSE(fall(Hero({0, 4, 0}, false), true));
+    EXPECT_TRUE(fall(Hero({5, 4, 0}, true), false));
+}
