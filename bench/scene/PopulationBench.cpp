@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -84,14 +85,31 @@ bool Measure(int multiple, int frames, bool streets, const std::string& assets, 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = argc > 1 ? std::stoi(argv[1]) : 100;
+    int frames = 100;
     std::vector<int> multiples;
     bool streets = true;
-    for (int i = 2; i < argc; ++i) {
-        if (std::string(argv[i]) == "streets=off")
+    bool framesSeen = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "streets=off") {
             streets = false;
-        else
-            multiples.push_back(std::stoi(argv[i]));
+            continue;
+        }
+        char* end = nullptr;
+        const long n = std::strtol(a.c_str(), &end, 10);
+        if (a.empty() || *end != '\0' || n < 0) {
+            std::fprintf(stderr,
+                         "population_bench: '%s' is not a count (usage: population_bench "
+                         "[FRAMES] [MULTIPLES...] [streets=off])\n",
+                         argv[i]);
+            return 2;
+        }
+        if (!framesSeen) {
+            frames = static_cast<int>(n);
+            framesSeen = true;
+        } else {
+            multiples.push_back(static_cast<int>(n));
+        }
     }
     if (multiples.empty()) multiples = {0, 1, 2, 4};
     Log::SetConsoleLevel(LogLevel::Warning);
