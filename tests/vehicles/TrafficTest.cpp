@@ -644,6 +644,46 @@ TEST_F(TrafficWorld, ABlockedCarHonksWaitsThenBacksOff) {
     EXPECT_LT(car->transform().position().z, before - 0.5f);
 }
 
+// Boxed in between a wall ahead and one close behind: backing off ends when there is no more
+// room behind (it does not stand braked against the rear wall for good), and once the way ahead
+// clears the car drives on.
+TEST_F(TrafficWorld, ACarBackedUpAgainstSomethingDrivesOnWhenTheWayClears) {
+    Road road = StraightRoad();
+    SceneObject* ahead = Box("Ahead", {0, 1, 27}, {40, 2, 1});
+    Box("Behind", {0, 1, 9}, {40, 2, 1});
+    AIVehicle* car = CarOnA(road, 16);
+    ASSERT_TRUE(car);
+    bool backedOff = false;
+    for (int frame = 0; frame < 600; ++frame) {  // 30 s: waits, back-offs and tries ahead
+        Frames(1);
+        backedOff |= car->AIAccel < 0;
+    }
+    EXPECT_TRUE(backedOff);
+    world.DestroyNow(ahead);
+    int frames = 0;
+    while (!OnPathB(road, car) && frames++ < 1200) Frames(1);
+    EXPECT_TRUE(OnPathB(road, car))
+        << "still at z " << car->transform().position().z << " backing off " << car->RearGear;
+}
+
+// Something low across the lane that the feelers do not see (a kerb-high block on the ground's
+// layer) holds the car with its throttle on: it backs off as from an obstacle seen.
+TEST_F(TrafficWorld, ACarHeldByWhatItsFeelersMissBacksOff) {
+    Road road = StraightRoad();
+    Box("Block", {4, 0.3f, 40}, {8, 0.6f, 1}, Layer("Ground"));
+    AIVehicle* car = CarOnA(road, 16);
+    ASSERT_TRUE(car);
+    float closest = 0;
+    bool backedOff = false;
+    for (int frame = 0; frame < 400 && !backedOff; ++frame) {  // 20 s
+        Frames(1);
+        closest = std::max(closest, car->transform().position().z);
+        backedOff = car->AIAccel < 0 && car->transform().position().z < closest - 0.5f;
+    }
+    EXPECT_TRUE(backedOff) << "standing at z " << car->transform().position().z << " throttle "
+                           << car->AIAccel;
+}
+
 TEST_F(TrafficWorld, CarsQueueBehindOneStandingAtRedAndAllGoOnGreen) {
     Road road = StraightRoad();
     road.approach()->trafficMode = TrafficMode::Stop;

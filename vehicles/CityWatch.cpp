@@ -1,0 +1,114 @@
+#include "vehicles/CityWatch.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/scene/StateDump.h"
+#include "engine/world/World.h"
+#include "vehicles/AIContoller.h"
+#include "vehicles/AIVehicle.h"
+#include "vehicles/DestroyEntity.h"
+
+namespace hc {
+
+namespace {
+
+// Counts the numbers of a state dump that are not finite (the dump writes them as null where a
+// number belongs: inside arrays of numbers and in number fields), keeping the first one's path.
+void FindNonFinite(const nlohmann::json& j, const std::string& path, int& count,
+                   std::string& first) {
+    if (j.is_number_float() && !std::isfinite(j.get<double>())) {
+        if (count++ == 0) first = path;
+        return;
+    }
+    if (j.is_object())
+        for (auto it = j.begin(); it != j.end(); ++it)
+            FindNonFinite(*it, path + "/" + it.key(), count, first);
+    if (j.is_array())
+        for (size_t i = 0; i < j.size(); ++i)
+            FindNonFinite(j[i], path + "/" + std::to_string(i), count, first);
+}
+
+}  // namespace
+
+void CityWatch::Reflect(TypeBuilder<CityWatch>& b) {
+    using C = CityWatch;
+    b.Base<Component>()
+        .Field("lookEvery", &C::lookEvery)
+        .Field("wholeLookEvery", &C::wholeLookEvery)
+        .Field("standingSpeed", &C::standingSpeed)
+        .State("longestStand", &C::longestStand)
+        .State("longestStander", &C::longestStander)
+        .State("offMesh", &C::offMesh)
+        .State("offMeshWalker", &C::offMeshWalker)
+        .State("countFaults", &C::countFaults)
+        .State("nonFinite", &C::nonFinite)
+        .State("firstNonFinite", &C::firstNonFinite)
+        .State("looks", &C::looks)
+        .State("wholeLooks", &C::wholeLooks)
+        .Check([](const C& c, std::vector<std::string>& faults) {
+            if (!(c.lookEvery > 0)) faults.push_back("lookEvery must be a positive time");
+            if (!(c.wholeLookEvery >= 0)) faults.push_back("wholeLookEvery must not be negative");
+        });
+}
+
+void CityWatch::Update() {
+    const float ft = world().time().frameTime;
+    sinceLook_ += ft;
+    if (sinceLook_ >= lookEvery) {
+        Look(sinceLook_);
+        sinceLook_ = 0;
+    }
+    if (wholeLookEvery <= 0) return;
+    sinceWholeLook_ += ft;
+    if (sinceWholeLook_ >= wholeLookEvery) {
+        LookAtWholeState();
+        sinceWholeLook_ = 0;
+    }
+}
+
+void CityWatch::Look(float seconds) {
+    ++looks;
+    World& w = world();
+    std::vector<Stand> next;
+    for (AIVehicle* v : w.FindAll<AIVehicle>()) {
+        if (v->vehicleStatus != VehicleStatus::AI || !v->isLive()) continue;
+        float before = 0;
+        for (const Stand& s : standing_)
+            if (s.car.get() == v) before = s.seconds;
+        // Standing at a light, or in the queue behind a car that does, is what a driver does.
+        const bool stands = std::fabs(v->vehicleSpeed) < standingSpeed && !v->trafficStop;
+        const float t = stands ? before + seconds : 0;
+        next.push_back({Ref<AIVehicle>(v), t});
+        if (t > longestStand) {
+            longestStand = t;
+            longestStander = v->sceneObject().path();
+        }
+    }
+    standing_ = std::move(next);
+
+    for (NavMeshAgent* a : w.FindAll<NavMeshAgent>())
+        if (a->isLive() && !a->isOnNavMesh()) {
+            if (offMesh++ == 0) offMeshWalker = a->sceneObject().path();
+        }
+
+    if (const AIContoller* m = AIContoller::manager()) {
+        int humans = 0, vehicles = 0;
+        for (const DestroyEntity* d : w.FindAll<DestroyEntity>())
+            if (!d->cop && !d->countedOut()) {
+                humans += d->human;
+                vehicles += d->vehicle;
+            }
+        if (humans != m->currentHumans || vehicles != m->currentVehicles) ++countFaults;
+    }
+}
+
+void CityWatch::LookAtWholeState() {
+    ++wholeLooks;
+    FindNonFinite(DumpWorld(world()), "", nonFinite, firstNonFinite);
+}
+
+}  // namespace hc
