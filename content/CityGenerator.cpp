@@ -172,9 +172,9 @@ void CityGenerator::BuildEdges(Transform& root) {
 
     // A concrete wall round the whole city, so that its end is plain to see and a walk stops
     // there: taller than a jump, and standing from the seabed's depth so that swimming out meets
-    // it too. Behind it an unseen wall on a layer of its own, thick and going up well over any
-    // flight, so that nobody glides or flies out over the top or is pushed through the concrete;
-    // rope, climbing and feelers never see it.
+    // it too. With it and behind it an unseen wall on a layer of its own, thick and going up well
+    // over any flight, so that nobody glides or flies out over the top, stands on it, or is pushed
+    // through the concrete; rope, climbing and feelers never see it.
     Transform& edges = Make(w, root, "Edges", {})->transform();
     const int groundLayer = LayerOf(w, "Ground");
     const int edgeLayer = LayerOf(w, "Boundary");
@@ -187,12 +187,12 @@ void CityGenerator::BuildEdges(Transform& root) {
             {all.x0 - out, all.z0 - in, all.x0 - in, all.z1 + in},    // west
         }};
     };
-    const auto concrete = sides(0, kThick), unseen = sides(kThick, kThick + kBehind);
+    const auto concrete = sides(0, kThick), unseen = sides(0, kThick + kBehind);
     const char* names[4] = {"Barrier North", "Barrier South", "Barrier East", "Barrier West"};
     for (int i = 0; i < 4; ++i) {
         Solid(Slab(w, edges, names[i], concrete[i], kBottom, kTop, kLotConcrete), groundLayer);
         const GroundRect& r = unseen[i];
-        Solid(Make(w, edges, std::string(names[i]) + " Behind", r.centre((kBottom + kSky) * 0.5f),
+        Solid(Make(w, edges, std::string(names[i]) + " Unseen", r.centre((kBottom + kSky) * 0.5f),
                    {r.width(), kSky - kBottom, r.depth()}),
               edgeLayer);
     }

@@ -16,11 +16,12 @@ namespace hc {
 
 namespace {
 
-// Counts the numbers of a state dump that are not finite (the dump writes them as null where a
-// number belongs: inside arrays of numbers and in number fields), keeping the first one's path.
+// Counts the numbers of a state dump that are not finite, keeping the first one's path. Fields
+// keep them as they are; an object's place and turn are written as null instead.
 void FindNonFinite(const nlohmann::json& j, const std::string& path, int& count,
                    std::string& first) {
-    if (j.is_number_float() && !std::isfinite(j.get<double>())) {
+    const bool placeOrTurn = path.ends_with("/position") || path.ends_with("/rotation");
+    if ((j.is_number_float() && !std::isfinite(j.get<double>())) || (placeOrTurn && j.is_null())) {
         if (count++ == 0) first = path;
         return;
     }
@@ -28,8 +29,15 @@ void FindNonFinite(const nlohmann::json& j, const std::string& path, int& count,
         for (auto it = j.begin(); it != j.end(); ++it)
             FindNonFinite(*it, path + "/" + it.key(), count, first);
     if (j.is_array())
-        for (size_t i = 0; i < j.size(); ++i)
-            FindNonFinite(j[i], path + "/" + std::to_string(i), count, first);
+        for (size_t i = 0; i < j.size(); ++i) {
+            const nlohmann::json& item = j[i];
+            // The parts of a place or turn count as the place or turn itself.
+            if (placeOrTurn && item.is_null()) {
+                if (count++ == 0) first = path;
+                continue;
+            }
+            FindNonFinite(item, path + "/" + std::to_string(i), count, first);
+        }
 }
 
 }  // namespace

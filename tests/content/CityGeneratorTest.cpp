@@ -295,19 +295,25 @@ TEST(CityGround, TilesCoverTheCityAndShortRaysLandOnThem) {
     Log::SetConsoleLevel(LogLevel::Info);
 }
 
-TEST(CityEdges, AWalkOutOfTheCityMeetsABarrierAndAFallIsCaught) {
-    Log::SetConsoleLevel(LogLevel::Off);
-    World world;
-    SetUpWorld(world);
-    CityGenerator* gen = BuildCity(world, {});
-    const auto& lay = gen->layout();
-    GroundRect all = lay.ground;
-    for (const GroundRect& r : {lay.water}) {
-        all.x0 = std::min(all.x0, r.x0);
-        all.x1 = std::max(all.x1, r.x1);
-        all.z0 = std::min(all.z0, r.z0);
-        all.z1 = std::max(all.z1, r.z1);
+// A city with the water on the west, and the rectangle its barrier closes in (ground and water).
+class CityEdges : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::SetConsoleLevel(LogLevel::Off);
+        SetUpWorld(world);
+        const CityLayout& lay = BuildCity(world, {})->layout();
+        all = lay.ground;
+        all.x0 = std::min(all.x0, lay.water.x0);
+        all.x1 = std::max(all.x1, lay.water.x1);
+        all.z0 = std::min(all.z0, lay.water.z0);
+        all.z1 = std::max(all.z1, lay.water.z1);
     }
+    void TearDown() override { Log::SetConsoleLevel(LogLevel::Info); }
+    World world;
+    GroundRect all;
+};
+
+TEST_F(CityEdges, AWalkOutOfTheCityMeetsABarrierAndAFallIsCaught) {
     // Knee height, a step inside each side (over water on the water side), looking out.
     const float y = 1, in = 2;
     const Vec3 mid = all.centre(y);
@@ -328,19 +334,11 @@ TEST(CityEdges, AWalkOutOfTheCityMeetsABarrierAndAFallIsCaught) {
     EXPECT_LT(limit->floorHeight, -4);  // below the seabed
     EXPECT_GT(limit->areaMin.x, all.x0);
     EXPECT_LT(limit->areaMax.y, all.z1);
-    Log::SetConsoleLevel(LogLevel::Info);
 }
 
 // Nothing leaves over the edge: a walk, a jump, a glide off a roof and a flight all meet a wall,
 // while the hero's rope, climbing and aiming layers see only the concrete part of it.
-TEST(CityEdges, NothingGetsOverTheTopOfTheBarrier) {
-    Log::SetConsoleLevel(LogLevel::Off);
-    World world;
-    SetUpWorld(world);
-    CityGenerator* gen = BuildCity(world, {});
-    const auto& lay = gen->layout();
-    GroundRect all = lay.ground;
-    all.x0 = std::min(all.x0, lay.water.x0);  // the water lies inside the barrier too
+TEST_F(CityEdges, NothingGetsOverTheTopOfTheBarrier) {
     const Vec3 mid = all.centre(0);
     struct Case {
         const char* what;
@@ -372,13 +370,10 @@ TEST(CityEdges, NothingGetsOverTheTopOfTheBarrier) {
             }
         }
     for (int i = 0; i < 40; ++i) world.Frame(0.05f);
-    // No farther out than over the concrete itself (a glide may end on top of it).
-    const GroundRect wall{all.x0 - 2, all.z0 - 2, all.x1 + 2, all.z1 + 2};
     for (const auto& [body, what] : thrown) {
         const Vec3 p = body->transform().position();
-        EXPECT_TRUE(wall.Contains(p.x, p.z)) << what << " got out to " << p.x << ", " << p.z;
+        EXPECT_TRUE(all.Contains(p.x, p.z)) << what << " got out to " << p.x << ", " << p.z;
     }
-    Log::SetConsoleLevel(LogLevel::Info);
 }
 
 TEST_F(CityGeneratorTest, RandomSidewalkPointsLieOnSidewalks) {

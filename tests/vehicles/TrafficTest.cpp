@@ -12,6 +12,7 @@
 #include "tests/vehicles/CharacterWorld.h"
 #include "vehicles/AIContoller.h"
 #include "vehicles/AIVehicle.h"
+#include "vehicles/CityWatch.h"
 #include "vehicles/CreateAI.h"
 #include "vehicles/DestroyEntity.h"
 #include "vehicles/JunctionCounter.h"
@@ -716,6 +717,43 @@ TEST_F(TrafficWorld, CarsQueueBehindOneStandingAtRedAndAllGoOnGreen) {
             if (OnPathB(road, c)) through.insert(c);
     }
     EXPECT_EQ(through.size(), cars.size());
+}
+
+// The long-run watcher: a car held still away from a light is timed, one standing at red is not;
+// live counts that differ from the scene and a place that is not finite are found.
+TEST_F(TrafficWorld, TheCityWatchTimesCarsStandingAwayFromALightAndFindsBadState) {
+    Road road = StraightRoad();
+    AIContoller* m = Manager(4, 4);
+    road.approach()->trafficMode = TrafficMode::Stop;
+    AIVehicle* atRed = CarOnA(road, 86, road.a.size() - 2);
+    AIVehicle* held = CarOnA(road, 16);
+    ASSERT_TRUE(atRed && held);
+    held->forceBrake = true;
+    m->currentVehicles = 2;  // as if the spawner had made them
+    auto* watch = world.CreateObject("Watch")->Add<CityWatch>();
+    watch->lookEvery = 1e6f;  // the test looks itself
+    watch->wholeLookEvery = 0;
+    Frames(100);  // both stand
+    ASSERT_TRUE(atRed->trafficStop);
+    for (int s = 0; s < 61; ++s) watch->Look(1);
+    EXPECT_GE(watch->longestStand, 60);
+    EXPECT_EQ(watch->longestStander, held->sceneObject().path());
+    held->forceBrake = false;
+    Frames(60);  // it drives off; the one at red still stands there
+    const float before = watch->longestStand;
+    for (int s = 0; s < 70; ++s) watch->Look(1);
+    EXPECT_EQ(watch->longestStand, before);
+    EXPECT_EQ(watch->countFaults, 0);
+    m->currentVehicles = 3;  // one more than the scene holds
+    watch->Look(1);
+    EXPECT_EQ(watch->countFaults, 1);
+    EXPECT_EQ(watch->nonFinite, 0);
+    watch->LookAtWholeState();
+    EXPECT_EQ(watch->nonFinite, 0);
+    world.CreateObject("Lost")->transform().SetPosition({0, NAN, 0});
+    watch->LookAtWholeState();
+    EXPECT_EQ(watch->nonFinite, 1);
+    EXPECT_NE(watch->firstNonFinite.find("position"), std::string::npos) << watch->firstNonFinite;
 }
 
 // Water restarts the scene for the hero's drive only: a street car that ends up in it does not.
