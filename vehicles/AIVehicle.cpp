@@ -193,15 +193,16 @@ bool AIVehicle::Feel(float& p, float& q, bool& rearHit) {
             if (d < ray.blockedBelow) Blocked(ray.lowWait, ray.highWait);
             hitAny = true;
         }
-        // Queue behind a vehicle waiting at a light that faces about the same way.
-        if (!hit.collider) continue;
+        // Queue behind a vehicle waiting at a light that faces about the same way; one waiting
+        // behind is no reason to stand.
+        if (!hit.collider || i == kRear) continue;
         const AIVehicle* other = hit.collider->transform().root()->sceneObject().Get<AIVehicle>();
         if (!other || other == this || !other->trafficStop) continue;
         if (std::fabs(glm::dot(other->transform().rotation(), transform().rotation())) <= 0.5f)
             continue;
         AIBrake = other->AIBrake ? true : forceBrake;
         // Standing behind it counts as standing at the light, so the queue passes it back.
-        if (other->AIBrake && i != kRear) trafficStop = true;
+        if (other->AIBrake) trafficStop = true;
     }
     return hitAny;
 }

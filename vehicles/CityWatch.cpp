@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/StateDump.h"
 #include "engine/world/World.h"
@@ -40,6 +43,19 @@ void FindNonFinite(const nlohmann::json& j, const std::string& path, int& count,
         }
 }
 
+// A street car standing still right ahead of `v`: `v` stands in the queue behind it.
+bool BehindAStandingCar(const AIVehicle& v, float gap, float standingSpeed) {
+    const Transform& from = v.raycastPoint ? *v.raycastPoint : v.transform();
+    RayHit hit;
+    if (!Physics::CastRay(from.position(), v.transform().forward(), hit, gap, v.layerMask,
+                          TriggerHits::Ignore, v.sceneObject().FindInParents<RigidBody>()) ||
+        !hit.collider)
+        return false;
+    const AIVehicle* ahead = hit.collider->transform().root()->sceneObject().Get<AIVehicle>();
+    return ahead && ahead != &v && ahead->vehicleStatus == VehicleStatus::AI &&
+           std::fabs(ahead->vehicleSpeed) < standingSpeed;
+}
+
 }  // namespace
 
 void CityWatch::Reflect(TypeBuilder<CityWatch>& b) {
@@ -48,8 +64,10 @@ void CityWatch::Reflect(TypeBuilder<CityWatch>& b) {
         .Field("lookEvery", &C::lookEvery)
         .Field("wholeLookEvery", &C::wholeLookEvery)
         .Field("standingSpeed", &C::standingSpeed)
+        .Field("queueGap", &C::queueGap)
         .State("longestStand", &C::longestStand)
         .State("longestStander", &C::longestStander)
+        .State("longestStandAt", &C::longestStandAt)
         .State("offMesh", &C::offMesh)
         .State("offMeshWalker", &C::offMeshWalker)
         .State("countFaults", &C::countFaults)
@@ -87,13 +105,16 @@ void CityWatch::Look(float seconds) {
         float before = 0;
         for (const Stand& s : standing_)
             if (s.car.get() == v) before = s.seconds;
-        // Standing at a light, or in the queue behind a car that does, is what a driver does.
-        const bool stands = std::fabs(v->vehicleSpeed) < standingSpeed && !v->trafficStop;
+        // Standing at a light, or in the queue behind one or behind any standing street car, is
+        // what a driver does; the car at the head of a queue is the one timed.
+        const bool stands = std::fabs(v->vehicleSpeed) < standingSpeed && !v->trafficStop &&
+                            !BehindAStandingCar(*v, queueGap, standingSpeed);
         const float t = stands ? before + seconds : 0;
         next.push_back({Ref<AIVehicle>(v), t});
         if (t > longestStand) {
             longestStand = t;
             longestStander = v->sceneObject().path();
+            longestStandAt = v->transform().position();
         }
     }
     standing_ = std::move(next);

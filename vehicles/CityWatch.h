@@ -1,10 +1,10 @@
 #pragma once
 // A watcher for long runs of the living city: once every `lookEvery` seconds of game time it
-// looks at the street cars (how long each has stood still other than at a light or in the queue
-// behind one), the walking people (any off the navigation mesh), the traffic manager's live counts
-// (against the vehicles and people that are in the scene), and every `wholeLookEvery` seconds at
-// the whole state for values that are not finite. The findings are plain state fields, read from
-// the state dump of a scripted run or by a soak program.
+// looks at the street cars (how long each has stood still other than at a light or in a queue
+// behind a standing street car), the walking people (any off the navigation mesh), the traffic
+// manager's live counts (against the vehicles and people that are in the scene), and every
+// `wholeLookEvery` seconds at the whole state for values that are not finite. The findings are
+// plain state fields, read from the state dump of a scripted run or by a soak program.
 #include <string>
 #include <vector>
 
@@ -21,10 +21,12 @@ class CityWatch : public Component {
     float lookEvery = 1;        // seconds of game time between looks at traffic and people
     float wholeLookEvery = 60;  // seconds between looks at the whole state; 0: never
     float standingSpeed = 1;    // a car slower than this (vehicle speed units) stands
+    float queueGap = 8;         // metres ahead within which a standing street car queues it
 
     // Findings.
     float longestStand = 0;      // seconds a street car stood still away from a light
     std::string longestStander;  // the path of that car
+    Vec3 longestStandAt{0};      // and where it stood
     int offMesh = 0;             // looks that found a walking person off the navigation mesh
     std::string offMeshWalker;   // the path of the first one
     int countFaults = 0;         // looks where the live counts differed from the scene

@@ -667,6 +667,23 @@ TEST_F(TrafficWorld, ACarBackedUpAgainstSomethingDrivesOnWhenTheWayClears) {
         << "still at z " << car->transform().position().z << " backing off " << car->RearGear;
 }
 
+// A car waiting at a light right behind another holds only the cars behind it: the one ahead
+// drives on.
+TEST_F(TrafficWorld, ACarWaitingBehindDoesNotHoldTheOneAhead) {
+    Road road = StraightRoad();
+    Node* light = road.a[4];  // a light on the lane at z = 55
+    light->nodeState = kNextPoint;
+    light->trafficMode = TrafficMode::Stop;
+    AIVehicle* ahead = CarOnA(road, 54, 5);
+    AIVehicle* waiting = CarOnA(road, 48.5f, 3);
+    ASSERT_TRUE(ahead && waiting);
+    Frames(100);  // 5 s
+    EXPECT_TRUE(waiting->trafficStop);
+    EXPECT_LT(waiting->vehicleSpeed, 1);
+    EXPECT_GT(ahead->transform().position().z, 70);
+    EXPECT_FALSE(ahead->trafficStop);
+}
+
 // Something low across the lane that the feelers do not see (a kerb-high block on the ground's
 // layer) holds the car with its throttle on: it backs off as from an obstacle seen.
 TEST_F(TrafficWorld, ACarHeldByWhatItsFeelersMissBacksOff) {
