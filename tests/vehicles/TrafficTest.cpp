@@ -569,6 +569,10 @@ TEST_F(TrafficWorld, TheRemoverCountsOutWhatItRemovesOnce) {
     far->Add<DestroyEntity>()->vehicle = true;
     Frames(2);
     EXPECT_TRUE(far->activeInScene());
+    // Removed some other way (fallen out of the world): counted out all the same, once.
+    m->currentVehicles = 5;
+    world.DestroyNow(far);
+    EXPECT_EQ(m->currentVehicles, 4);
 }
 
 // The middle junction lies at z = 105, its zebra from 7 to 10 m before it. A street car's feelers
