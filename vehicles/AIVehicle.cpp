@@ -33,11 +33,11 @@ constexpr Feeler kFeelers[] = {
     {1, 0, 0, 0, 0},        // rear (reach and direction from rayCastBackLentgh)
     {6, 3, 0.5f, 2.5f, 5},  // wide right
 };
-constexpr float kPoliceWait = 0.5f;     // seconds a police car waits when blocked
-constexpr float kNearCentre = 5;        // the vehicle brakes this close to the traffic centre
-constexpr float kMaxTargetAngle = 65;   // degrees
-constexpr float kStallProgress = 1.5f;  // metres a car with throttle on makes ...
-constexpr float kStallTime = 3;         // ... within this many seconds, or it backs off
+constexpr float kPoliceWait = 0.5f;    // seconds a police car waits when blocked
+constexpr float kNearCentre = 5;       // the vehicle brakes this close to the traffic centre
+constexpr float kMaxTargetAngle = 65;  // degrees
+constexpr float kStallSpeed = 1;       // speed units; slower than this with throttle on is stuck
+constexpr float kStallTime = 3;        // seconds stuck before backing off
 
 bool Contains(const std::vector<Ref<Transform>>& list, const Transform* t) {
     return t && std::any_of(list.begin(), list.end(),
@@ -258,16 +258,9 @@ void AIVehicle::Update() {
     // A light that is not green holds the throttle too (the lane step comes after the throttle).
     if (trafficStop) AIAccel = stopTimer == 1 ? -currentFwdSpeed / 100 : 0;
 
-    // Pressing on without getting anywhere (caught on a kerb, or against something the feelers
-    // do not see): back off as from an obstacle seen, at once. Progress is measured as distance
-    // made, since a car shoving against a wall shakes about without going anywhere.
-    const Vec3 at = transform().position();
-    if (AIAccel <= 0 || math::Distance(at, stallFrom_) > kStallProgress) {
-        stalled_ = 0;
-        stallFrom_ = at;
-    } else {
-        stalled_ += ft;
-    }
+    // Pressing on without getting anywhere (caught on a kerb, or against something low that the
+    // feelers pass over): back off as from an obstacle seen, at once.
+    stalled_ = AIAccel > 0 && vehicleSpeed < kStallSpeed ? stalled_ + ft : 0;
     if (stalled_ >= kStallTime) {
         stalled_ = 0;
         RearGear = true;

@@ -98,8 +98,7 @@ class AIVehicle : public Component {
     void Blocked(float lowWait, float highWait);
     // The feelers' origin: raycastPoint, or the vehicle itself when it is not set.
     Transform& Origin();
-    float stalled_ = 0;        // seconds with throttle on and no headway
-    Vec3 stallFrom_{0};        // where those seconds began
+    float stalled_ = 0;        // seconds with throttle on and no speed
     Ref<RigidBody> ownBody_;   // left out of the feelers
     Ref<Transform> lookedUp_;  // the current node whose kind is cached below
     Ref<WaysControl> junction_;

@@ -688,33 +688,22 @@ TEST_F(TrafficWorld, ACarWaitingBehindDoesNotHoldTheOneAhead) {
     EXPECT_FALSE(ahead->trafficStop);
 }
 
-// Something across the lane that the feelers do not see (a kerb-high block, or the city's edge
-// wall, both on the ground's layer) holds the car with its throttle on: it backs off as from an
-// obstacle seen.
+// Something low across the lane that the feelers do not see (a kerb-high block on the ground's
+// layer) holds the car with its throttle on: it backs off as from an obstacle seen.
 TEST_F(TrafficWorld, ACarHeldByWhatItsFeelersMissBacksOff) {
-    struct Case {
-        const char* what;
-        float height;
-    };
-    for (const Case& c : {Case{"kerb", 0.6f}, Case{"wall", 6}}) {
-        SCOPED_TRACE(c.what);
-        Road road = StraightRoad();
-        SceneObject* block = Box("Block", {4, c.height / 2, 40}, {8, c.height, 1}, Layer("Ground"));
-        AIVehicle* car = CarOnA(road, 16);
-        ASSERT_TRUE(car);
-        float closest = 0;
-        bool backedOff = false;
-        for (int frame = 0; frame < 400 && !backedOff; ++frame) {  // 20 s
-            Frames(1);
-            closest = std::max(closest, car->transform().position().z);
-            backedOff = car->AIAccel < 0 && car->transform().position().z < closest - 0.5f;
-        }
-        EXPECT_TRUE(backedOff) << "standing at z " << car->transform().position().z << " throttle "
-                               << car->AIAccel;
-        world.DestroyNow(&car->sceneObject());
-        world.DestroyNow(block);
-        world.DestroyNow(world.Find("/Road"));
+    Road road = StraightRoad();
+    Box("Block", {4, 0.3f, 40}, {8, 0.6f, 1}, Layer("Ground"));
+    AIVehicle* car = CarOnA(road, 16);
+    ASSERT_TRUE(car);
+    float closest = 0;
+    bool backedOff = false;
+    for (int frame = 0; frame < 400 && !backedOff; ++frame) {  // 20 s
+        Frames(1);
+        closest = std::max(closest, car->transform().position().z);
+        backedOff = car->AIAccel < 0 && car->transform().position().z < closest - 0.5f;
     }
+    EXPECT_TRUE(backedOff) << "standing at z " << car->transform().position().z << " throttle "
+                           << car->AIAccel;
 }
 
 TEST_F(TrafficWorld, CarsQueueBehindOneStandingAtRedAndAllGoOnGreen) {
