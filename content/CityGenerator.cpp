@@ -1,6 +1,7 @@
 #include "content/CityGenerator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/nav/NavArea.h"
@@ -173,20 +174,32 @@ void CityGenerator::BuildEdges(Transform& root) {
     if (layout_.hasWater) grow(layout_.water);
     for (const GroundRect& r : layout_.seabedTiles) grow(r);
 
-    // A concrete barrier round the whole city, so that its end is plain to see and a walk stops
-    // there; it stands from the seabed's depth so that swimming out meets it too.
+    // A concrete wall round the whole city, so that its end is plain to see and a walk stops
+    // there: taller than a jump, and standing from the seabed's depth so that swimming out meets
+    // it too. With it and behind it an unseen wall on a layer of its own, thick and going up well
+    // over any flight, so that nobody glides or flies out over the top, stands on it, or is pushed
+    // through the concrete; rope, climbing and feelers never see it.
     Transform& edges = Make(w, root, "Edges", {})->transform();
     const int groundLayer = LayerOf(w, "Ground");
-    constexpr float kThick = 1.5f, kBottom = -4, kTop = 3;
-    const GroundRect sides[4] = {
-        {all.x0 - kThick, all.z1, all.x1 + kThick, all.z1 + kThick},  // north
-        {all.x0 - kThick, all.z0 - kThick, all.x1 + kThick, all.z0},  // south
-        {all.x1, all.z0, all.x1 + kThick, all.z1},                    // east
-        {all.x0 - kThick, all.z0, all.x0, all.z1},                    // west
+    const int edgeLayer = LayerOf(w, "Boundary");
+    constexpr float kThick = 1.5f, kBottom = -4, kTop = 6, kBehind = 10, kSky = 1000;
+    auto sides = [&all](float in, float out) {
+        return std::array<GroundRect, 4>{{
+            {all.x0 - out, all.z1 + in, all.x1 + out, all.z1 + out},  // north
+            {all.x0 - out, all.z0 - out, all.x1 + out, all.z0 - in},  // south
+            {all.x1 + in, all.z0 - in, all.x1 + out, all.z1 + in},    // east
+            {all.x0 - out, all.z0 - in, all.x0 - in, all.z1 + in},    // west
+        }};
     };
+    const auto concrete = sides(0, kThick), unseen = sides(0, kThick + kBehind);
     const char* names[4] = {"Barrier North", "Barrier South", "Barrier East", "Barrier West"};
-    for (int i = 0; i < 4; ++i)
-        Solid(Slab(w, edges, names[i], sides[i], kBottom, kTop, kLotConcrete), groundLayer);
+    for (int i = 0; i < 4; ++i) {
+        Solid(Slab(w, edges, names[i], concrete[i], kBottom, kTop, kLotConcrete), groundLayer);
+        const GroundRect& r = unseen[i];
+        Solid(Make(w, edges, std::string(names[i]) + " Unseen", r.centre((kBottom + kSky) * 0.5f),
+                   {r.width(), kSky - kBottom, r.depth()}),
+              edgeLayer);
+    }
 
     // Anything that still gets out (over the barrier on the rope, through a seam) falls below the
     // world: the hero comes back to where it last stood, other bodies go.

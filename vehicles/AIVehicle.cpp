@@ -36,6 +36,8 @@ constexpr Feeler kFeelers[] = {
 constexpr float kPoliceWait = 0.5f;    // seconds a police car waits when blocked
 constexpr float kNearCentre = 5;       // the vehicle brakes this close to the traffic centre
 constexpr float kMaxTargetAngle = 65;  // degrees
+constexpr float kStallSpeed = 1;       // speed units; slower than this with throttle on is stuck
+constexpr float kStallTime = 3;        // seconds stuck before backing off
 
 bool Contains(const std::vector<Ref<Transform>>& list, const Transform* t) {
     return t && std::any_of(list.begin(), list.end(),
@@ -141,6 +143,15 @@ Transform& AIVehicle::Origin() {
     return t ? *t : transform();
 }
 
+void AIVehicle::EndBackOff() {
+    stopTimer = 0;
+    hittingTimer = 0;
+    RearGear = false;
+    // Whatever blocked the way may stand there still: take a new line past it (the next offset
+    // refresh draws anew).
+    maxWidthDistance -= 0.1f;
+}
+
 void AIVehicle::Blocked(float lowWait, float highWait) {
     if (waitingTime == 0 && !RearGear) {
         waitingTime = copAI ? kPoliceWait : TrafficRandom(world()).Range(lowWait, highWait);
@@ -149,11 +160,14 @@ void AIVehicle::Blocked(float lowWait, float highWait) {
     RearGear = true;
 }
 
-bool AIVehicle::Feel(float& p, float& q) {
+bool AIVehicle::Feel(float& p, float& q, bool& rearHit) {
     Transform& from = Origin();
     if (!ownBody_) ownBody_ = sceneObject().FindInParents<RigidBody>();
     const RigidBody* own = ownBody_.get();
     bool hitAny = false;
+    rearHit = false;
+    // Only a car backing off moves toward what is behind it (the speed has no sign).
+    const bool backing = RearGear && stopTimer == 1;
     for (int i = 0; i < static_cast<int>(std::size(kFeelers)); ++i) {
         const Feeler& ray = kFeelers[i];
         // The rear feeler points backward; its reach is taken as a length, never negative.
@@ -168,24 +182,27 @@ bool AIVehicle::Feel(float& p, float& q) {
             continue;
         const float d = hit.distance;
         if (i == kRear) {
-            if (vehicleSpeed > 0) AIBrake = true;
+            // What is behind is no reason to keep backing off; it ends the back-off instead.
+            if (backing && vehicleSpeed > 0) AIBrake = true;
+            rearHit = true;
         } else {
             if (ray.s != 0 && vehicleSpeed > 10) currentFwdSpeed -= 1;
             if (ray.s < 0) p = 10 - d;
             if (ray.s == 0) p = 5;
             if (ray.s > 0) q = d - 10;
             if (d < ray.blockedBelow) Blocked(ray.lowWait, ray.highWait);
+            hitAny = true;
         }
-        hitAny = true;
-        // Queue behind a vehicle waiting at a light that faces about the same way.
-        if (!hit.collider) continue;
+        // Queue behind a vehicle waiting at a light that faces about the same way; one waiting
+        // behind is no reason to stand.
+        if (!hit.collider || i == kRear) continue;
         const AIVehicle* other = hit.collider->transform().root()->sceneObject().Get<AIVehicle>();
         if (!other || other == this || !other->trafficStop) continue;
         if (std::fabs(glm::dot(other->transform().rotation(), transform().rotation())) <= 0.5f)
             continue;
         AIBrake = other->AIBrake ? true : forceBrake;
         // Standing behind it counts as standing at the light, so the queue passes it back.
-        if (other->AIBrake && i != kRear) trafficStop = true;
+        if (other->AIBrake) trafficStop = true;
     }
     return hitAny;
 }
@@ -199,7 +216,8 @@ void AIVehicle::Update() {
     if (raycastSteer != 0) raycastSteer = SmoothStep(raycastSteer, 0, 10 * ft);
 
     float p = 0, q = 0;
-    const bool hit = Feel(p, q);
+    bool rearHit = false;
+    const bool hit = Feel(p, q, rearHit);
 
     if (!player)
         if (AIContoller* m = AIContoller::manager()) player = m->player;
@@ -209,6 +227,9 @@ void AIVehicle::Update() {
     if (RearGear) {
         if (waitingTime != 0) {
             waitingTime = math::MoveTowards(waitingTime, 0, ft);
+        } else if (stopTimer == 1 && rearHit) {
+            // No room left behind: drive on rather than stand between the two for good.
+            EndBackOff();
         } else if (hit) {
             if (stopTimer != 1) {
                 stopTimer = math::MoveTowards(stopTimer, 1, ft);
@@ -217,10 +238,7 @@ void AIVehicle::Update() {
             hittingTimer = 0;
         } else {
             hittingTimer = math::MoveTowards(hittingTimer, 1, ft);
-            if (hittingTimer == 1) {
-                stopTimer = 0;
-                RearGear = false;
-            }
+            if (hittingTimer == 1) EndBackOff();
         }
     }
 
@@ -239,6 +257,17 @@ void AIVehicle::Update() {
     AIControl();
     // A light that is not green holds the throttle too (the lane step comes after the throttle).
     if (trafficStop) AIAccel = stopTimer == 1 ? -currentFwdSpeed / 100 : 0;
+
+    // Pressing on without getting anywhere (caught on a kerb, or against something low that the
+    // feelers pass over): back off as from an obstacle seen, at once.
+    stalled_ = AIAccel > 0 && vehicleSpeed < kStallSpeed ? stalled_ + ft : 0;
+    if (stalled_ >= kStallTime) {
+        stalled_ = 0;
+        RearGear = true;
+        waitingTime = 0;
+        stopTimer = 1;
+        hittingTimer = 0;
+    }
 
     if (Transform* next = nextNode.get()) {
         const Vec3 local = transform().WorldToLocalPoint(next->position());

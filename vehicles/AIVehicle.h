@@ -89,12 +89,16 @@ class AIVehicle : public Component {
     void widthDistanceRefrash(Node* node);
 
   private:
-    // Casts the six feelers; P and Q are the steering terms, the result whether any ray hit.
-    bool Feel(float& p, float& q);
+    // Casts the six feelers; P and Q are the steering terms, the result whether any ray ahead
+    // hit; `rearHit` whether the rear one did.
+    bool Feel(float& p, float& q, bool& rearHit);
+    // The back-off is over: cruising again, on a newly drawn sideways offset.
+    void EndBackOff();
     // A very close obstacle: start waiting (one honk), then back off.
     void Blocked(float lowWait, float highWait);
     // The feelers' origin: raycastPoint, or the vehicle itself when it is not set.
     Transform& Origin();
+    float stalled_ = 0;        // seconds with throttle on and no speed
     Ref<RigidBody> ownBody_;   // left out of the feelers
     Ref<Transform> lookedUp_;  // the current node whose kind is cached below
     Ref<WaysControl> junction_;

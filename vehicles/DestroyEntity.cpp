@@ -30,6 +30,10 @@ void DestroyEntity::Update() {
     CountOut();
 }
 
+void DestroyEntity::OnRemove() {
+    CountOut();
+}
+
 void DestroyEntity::CountOut() {
     if (countedOut_) return;
     countedOut_ = true;

@@ -18,6 +18,8 @@ class DestroyEntity : public Component {
 
     static void Reflect(TypeBuilder<DestroyEntity>& b);
     void Update() override;
+    // Removed some other way (fallen out of the world, cleared away as a wreck): counted out too.
+    void OnRemove() override;
     // Lowers the count this object is counted in, once: later calls do nothing, so the damage
     // code and the removal can both call it for the same object.
     void CountOut();

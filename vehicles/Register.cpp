@@ -4,6 +4,7 @@
 #include "vehicles/AIVehicle.h"
 #include "vehicles/BikeControl.h"
 #include "vehicles/CarComponents.h"
+#include "vehicles/CityWatch.h"
 #include "vehicles/CreateAI.h"
 #include "vehicles/DestroyEntity.h"
 #include "vehicles/DriveVehicle.h"
@@ -50,6 +51,7 @@ void RegisterVehicleComponents() {
     r.Of<CreateAI>();
     r.Of<DestroyEntity>();
     r.Of<JunctionCounter>();
+    r.Of<CityWatch>();
 }
 
 }  // namespace hc

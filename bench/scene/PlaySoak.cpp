@@ -22,16 +22,11 @@
 #include "app/Runner.h"
 #include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
-#include "engine/nav/NavMesh.h"
-#include "engine/nav/NavMeshAgent.h"
 #include "engine/object/SceneObject.h"
 #include "engine/physics/FallLimit.h"
-#include "engine/scene/StateDump.h"
 #include "engine/store/DataDir.h"
 #include "engine/world/World.h"
-#include "vehicles/AIContoller.h"
-#include "vehicles/AIVehicle.h"
-#include "vehicles/DestroyEntity.h"
+#include "vehicles/CityWatch.h"
 
 using namespace hc;
 
@@ -43,62 +38,6 @@ double ResidentMegabytes() {
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
-
-// Paths of the dump's non-finite numbers (the JSON file would show them as null).
-void FindNonFinite(const nlohmann::json& j, const std::string& path,
-                   std::vector<std::string>& out) {
-    if (j.is_number_float() && !std::isfinite(j.get<double>())) out.push_back(path);
-    if (j.is_object())
-        for (auto it = j.begin(); it != j.end(); ++it)
-            FindNonFinite(*it, path + "/" + it.key(), out);
-    if (j.is_array())
-        for (size_t i = 0; i < j.size(); ++i)
-            FindNonFinite(j[i], path + "/" + std::to_string(i), out);
-}
-
-// What the traffic must keep to, looked at once a second of game time.
-struct TrafficWatch {
-    std::map<const AIVehicle*, float> standing;  // seconds standing still, not at a light
-    float longest = 0;
-    std::string longestPath;
-    int offMesh = 0;
-    int offTheirAreas = 0;  // walkers seen away from the areas their agents may walk
-    int countFaults = 0;
-    int checks = 0;
-
-    void Look(World& w, float seconds) {
-        ++checks;
-        std::map<const AIVehicle*, float> next;
-        for (AIVehicle* v : w.FindAll<AIVehicle>()) {
-            if (v->vehicleStatus != VehicleStatus::AI || !v->isLive()) continue;
-            float& t = next[v];
-            t = std::fabs(v->vehicleSpeed) < 1 && !v->trafficStop ? standing[v] + seconds : 0;
-            if (t > longest) {
-                longest = t;
-                longestPath = v->sceneObject().path();
-            }
-        }
-        standing = std::move(next);
-        for (NavMeshAgent* a : w.FindAll<NavMeshAgent>()) {
-            if (!a->isLive()) continue;
-            if (!a->isOnNavMesh()) ++offMesh;
-            // The body, not where the agent is held: half a metre off is on the road.
-            NavMeshHit near;
-            if (a->areaMask != -1 && NavMesh::Available() &&
-                !NavMesh::NearestPoint(a->transform().position(), 0.5f, a->areaMask, near))
-                ++offTheirAreas;
-        }
-        if (AIContoller* m = AIContoller::manager()) {
-            int humans = 0, vehicles = 0;
-            for (DestroyEntity* d : w.FindAll<DestroyEntity>())
-                if (!d->cop && !d->countedOut()) {
-                    humans += d->human;
-                    vehicles += d->vehicle;
-                }
-            if (humans != m->currentHumans || vehicles != m->currentVehicles) ++countFaults;
-        }
-    }
-};
 
 }  // namespace
 
@@ -127,7 +66,10 @@ int main(int argc, char** argv) {
         std::vector<double> rss;
         const auto t0 = std::chrono::steady_clock::now();
         std::vector<std::string> tapped;
-        TrafficWatch traffic;
+        // The watcher looks once a second of game time; its whole-state look runs at the end.
+        SceneObject* watcher = world.CreateObject("Soak Watch");
+        CityWatch* watch = watcher->Add<CityWatch>();
+        watch->wholeLookEvery = 0;
         for (int f = 0; f < frames; ++f) {
             for (const std::string& b : tapped) input.SetButton(b, false);
             tapped.clear();
@@ -142,14 +84,12 @@ int main(int argc, char** argv) {
             if (chance(1.0 / 200)) input.SetControl(*input_control::FromName("c"), chance(0.3));
             if (chance(1.0 / 10)) input.SetMousePosition(Vec2(pick(960), pick(540)), true);
             world.Frame(0.05f);
-            if ((f + 1) % 20 == 0) traffic.Look(world, 1.0f);
             if ((f + 1) % 5000 == 0) rss.push_back(ResidentMegabytes());
         }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
-        std::vector<std::string> bad;
-        FindNonFinite(DumpWorld(world), "", bad);
+        watch->LookAtWholeState();
         SceneObject* hero = world.Find("/Hero");
         FallLimit* limit = world.FindFirst<FallLimit>();
         const Vec3 p = hero ? hero->transform().position() : Vec3(NAN);
@@ -162,21 +102,24 @@ int main(int argc, char** argv) {
         std::printf("  memory (MB, every 5000 frames):");
         for (double m : rss) std::printf(" %.1f", m);
         std::printf("; growth after the first sample %.1f MB\n", growth);
-        std::printf("  hero at (%.1f, %.1f, %.1f), %s; put back %d times; %zu non-finite values\n",
-                    p.x, p.y, p.z, inside ? "inside the city" : "OUTSIDE the city",
-                    limit ? limit->putBack() : 0, bad.size());
-        for (size_t i = 0; i < bad.size() && i < 10; ++i) std::printf("    %s\n", bad[i].c_str());
+        std::printf(
+            "  hero at (%.1f, %.1f, %.1f), %s; put back %d times; %d non-finite values%s%s\n", p.x,
+            p.y, p.z, inside ? "inside the city" : "OUTSIDE the city", limit ? limit->putBack() : 0,
+            watch->nonFinite, watch->nonFinite ? ", the first at " : "",
+            watch->firstNonFinite.c_str());
         int shown = 0;
         for (const LogLine& l : falls.Lines())
             if (l.text.find("fell out of the world") != std::string::npos && shown++ < 5)
                 std::printf("    %s\n", l.text.c_str());
         std::printf(
-            "  traffic: longest stand away from a light %.0f s (%s); walkers off the mesh %d, "
+            "  traffic: longest stand away from a light %.0f s (%s); walkers off the mesh %d (%s), "
             "off their areas %d; count mismatches %d of %d looks\n",
-            traffic.longest, traffic.longestPath.empty() ? "-" : traffic.longestPath.c_str(),
-            traffic.offMesh, traffic.offTheirAreas, traffic.countFaults, traffic.checks);
-        if (traffic.longest > 60 || traffic.offMesh > 0 || traffic.countFaults > 0) ++failures;
-        if (!bad.empty()) ++failures;
+            watch->longestStand,
+            watch->longestStander.empty() ? "-" : watch->longestStander.c_str(), watch->offMesh,
+            watch->offMeshWalker.empty() ? "-" : watch->offMeshWalker.c_str(), watch->offTheirAreas,
+            watch->countFaults, watch->looks);
+        if (watch->longestStand > 60 || watch->offMesh > 0 || watch->countFaults > 0) ++failures;
+        if (watch->nonFinite > 0) ++failures;
         if (!inside) ++failures;
         if (growth > 64) {
             std::printf("  memory keeps growing\n");

@@ -8,6 +8,7 @@
 #include "content/CityGenerator.h"
 #include "engine/physics/FallLimit.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "vehicles/Node.h"
 #include "vehicles/TrafficLight.h"
 #include "vehicles/VehiclePath.h"
@@ -294,19 +295,25 @@ TEST(CityGround, TilesCoverTheCityAndShortRaysLandOnThem) {
     Log::SetConsoleLevel(LogLevel::Info);
 }
 
-TEST(CityEdges, AWalkOutOfTheCityMeetsABarrierAndAFallIsCaught) {
-    Log::SetConsoleLevel(LogLevel::Off);
-    World world;
-    SetUpWorld(world);
-    CityGenerator* gen = BuildCity(world, {});
-    const auto& lay = gen->layout();
-    GroundRect all = lay.ground;
-    for (const GroundRect& r : {lay.water}) {
-        all.x0 = std::min(all.x0, r.x0);
-        all.x1 = std::max(all.x1, r.x1);
-        all.z0 = std::min(all.z0, r.z0);
-        all.z1 = std::max(all.z1, r.z1);
+// A city with the water on the west, and the rectangle its barrier closes in (ground and water).
+class CityEdges : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::SetConsoleLevel(LogLevel::Off);
+        SetUpWorld(world);
+        const CityLayout& lay = BuildCity(world, {})->layout();
+        all = lay.ground;
+        all.x0 = std::min(all.x0, lay.water.x0);
+        all.x1 = std::max(all.x1, lay.water.x1);
+        all.z0 = std::min(all.z0, lay.water.z0);
+        all.z1 = std::max(all.z1, lay.water.z1);
     }
+    void TearDown() override { Log::SetConsoleLevel(LogLevel::Info); }
+    World world;
+    GroundRect all;
+};
+
+TEST_F(CityEdges, AWalkOutOfTheCityMeetsABarrierAndAFallIsCaught) {
     // Knee height, a step inside each side (over water on the water side), looking out.
     const float y = 1, in = 2;
     const Vec3 mid = all.centre(y);
@@ -327,7 +334,46 @@ TEST(CityEdges, AWalkOutOfTheCityMeetsABarrierAndAFallIsCaught) {
     EXPECT_LT(limit->floorHeight, -4);  // below the seabed
     EXPECT_GT(limit->areaMin.x, all.x0);
     EXPECT_LT(limit->areaMax.y, all.z1);
-    Log::SetConsoleLevel(LogLevel::Info);
+}
+
+// Nothing leaves over the edge: a walk, a jump, a glide off a roof and a flight all meet a wall,
+// while the hero's rope, climbing and aiming layers see only the concrete part of it.
+TEST_F(CityEdges, NothingGetsOverTheTopOfTheBarrier) {
+    const Vec3 mid = all.centre(0);
+    struct Case {
+        const char* what;
+        float height;  // above the ground, metres
+    };
+    const Case cases[] = {{"walk", 1}, {"jump", 4.5f}, {"glide", 40}, {"flight", 300}};
+    const std::pair<Vec3, Vec3> sides[] = {
+        {{all.x1 - 3, 0, mid.z}, {1, 0, 0}},
+        {{all.x0 + 3, 0, mid.z}, {-1, 0, 0}},
+        {{mid.x, 0, all.z1 - 3}, {0, 0, 1}},
+        {{mid.x, 0, all.z0 + 3}, {0, 0, -1}},
+    };
+    const LayerMask powers = world.layers().MaskOf({"General", "Impact", "Ground"});
+    std::vector<std::pair<RigidBody*, std::string>> thrown;
+    for (const Case& c : cases)
+        for (const auto& [from, out] : sides) {
+            SceneObject* ball = world.CreateObject(std::string("Ball ") + c.what);
+            ball->transform().SetPosition(from + Vec3(0, c.height, 0));
+            ball->Add<SphereCollider>()->radius = 0.3f;
+            auto* body = ball->Add<RigidBody>();
+            body->SetUseGravity(false);
+            body->SetVelocity(out * 25.0f);  // a sprint is a quarter of this
+            thrown.emplace_back(body, c.what);
+            // Rope and climbing rays find nothing above the concrete to hook on.
+            if (c.height > 6) {
+                EXPECT_FALSE(Physics::CastRay(from + Vec3(0, c.height, 0), out, 20, powers,
+                                              TriggerHits::Ignore))
+                    << c.what;
+            }
+        }
+    for (int i = 0; i < 40; ++i) world.Frame(0.05f);
+    for (const auto& [body, what] : thrown) {
+        const Vec3 p = body->transform().position();
+        EXPECT_TRUE(all.Contains(p.x, p.z)) << what << " got out to " << p.x << ", " << p.z;
+    }
 }
 
 TEST_F(CityGeneratorTest, RandomSidewalkPointsLieOnSidewalks) {

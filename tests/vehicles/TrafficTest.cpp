@@ -12,6 +12,7 @@
 #include "tests/vehicles/CharacterWorld.h"
 #include "vehicles/AIContoller.h"
 #include "vehicles/AIVehicle.h"
+#include "vehicles/CityWatch.h"
 #include "vehicles/CreateAI.h"
 #include "vehicles/DestroyEntity.h"
 #include "vehicles/JunctionCounter.h"
@@ -568,6 +569,10 @@ TEST_F(TrafficWorld, TheRemoverCountsOutWhatItRemovesOnce) {
     far->Add<DestroyEntity>()->vehicle = true;
     Frames(2);
     EXPECT_TRUE(far->activeInScene());
+    // Removed some other way (fallen out of the world): counted out all the same, once.
+    m->currentVehicles = 5;
+    world.DestroyNow(far);
+    EXPECT_EQ(m->currentVehicles, 4);
 }
 
 // The middle junction lies at z = 105, its zebra from 7 to 10 m before it. A street car's feelers
@@ -644,6 +649,63 @@ TEST_F(TrafficWorld, ABlockedCarHonksWaitsThenBacksOff) {
     EXPECT_LT(car->transform().position().z, before - 0.5f);
 }
 
+// Boxed in between a wall ahead and one close behind: backing off ends when there is no more
+// room behind (it does not stand braked against the rear wall for good), and once the way ahead
+// clears the car drives on.
+TEST_F(TrafficWorld, ACarBackedUpAgainstSomethingDrivesOnWhenTheWayClears) {
+    Road road = StraightRoad();
+    SceneObject* ahead = Box("Ahead", {0, 1, 27}, {40, 2, 1});
+    Box("Behind", {0, 1, 9}, {40, 2, 1});
+    AIVehicle* car = CarOnA(road, 16);
+    ASSERT_TRUE(car);
+    bool backedOff = false;
+    for (int frame = 0; frame < 600; ++frame) {  // 30 s: waits, back-offs and tries ahead
+        Frames(1);
+        backedOff |= car->AIAccel < 0;
+    }
+    EXPECT_TRUE(backedOff);
+    world.DestroyNow(ahead);
+    int frames = 0;
+    while (!OnPathB(road, car) && frames++ < 1200) Frames(1);
+    EXPECT_TRUE(OnPathB(road, car))
+        << "still at z " << car->transform().position().z << " backing off " << car->RearGear;
+}
+
+// A car waiting at a light right behind another holds only the cars behind it: the one ahead
+// drives on.
+TEST_F(TrafficWorld, ACarWaitingBehindDoesNotHoldTheOneAhead) {
+    Road road = StraightRoad();
+    Node* light = road.a[4];  // a light on the lane at z = 55
+    light->nodeState = kNextPoint;
+    light->trafficMode = TrafficMode::Stop;
+    AIVehicle* ahead = CarOnA(road, 54, 5);
+    AIVehicle* waiting = CarOnA(road, 48.5f, 3);
+    ASSERT_TRUE(ahead && waiting);
+    Frames(100);  // 5 s
+    EXPECT_TRUE(waiting->trafficStop);
+    EXPECT_LT(waiting->vehicleSpeed, 1);
+    EXPECT_GT(ahead->transform().position().z, 70);
+    EXPECT_FALSE(ahead->trafficStop);
+}
+
+// Something low across the lane that the feelers do not see (a kerb-high block on the ground's
+// layer) holds the car with its throttle on: it backs off as from an obstacle seen.
+TEST_F(TrafficWorld, ACarHeldByWhatItsFeelersMissBacksOff) {
+    Road road = StraightRoad();
+    Box("Block", {4, 0.3f, 40}, {8, 0.6f, 1}, Layer("Ground"));
+    AIVehicle* car = CarOnA(road, 16);
+    ASSERT_TRUE(car);
+    float closest = 0;
+    bool backedOff = false;
+    for (int frame = 0; frame < 400 && !backedOff; ++frame) {  // 20 s
+        Frames(1);
+        closest = std::max(closest, car->transform().position().z);
+        backedOff = car->AIAccel < 0 && car->transform().position().z < closest - 0.5f;
+    }
+    EXPECT_TRUE(backedOff) << "standing at z " << car->transform().position().z << " throttle "
+                           << car->AIAccel;
+}
+
 TEST_F(TrafficWorld, CarsQueueBehindOneStandingAtRedAndAllGoOnGreen) {
     Road road = StraightRoad();
     road.approach()->trafficMode = TrafficMode::Stop;
@@ -676,6 +738,43 @@ TEST_F(TrafficWorld, CarsQueueBehindOneStandingAtRedAndAllGoOnGreen) {
             if (OnPathB(road, c)) through.insert(c);
     }
     EXPECT_EQ(through.size(), cars.size());
+}
+
+// The long-run watcher: a car held still away from a light is timed, one standing at red is not;
+// live counts that differ from the scene and a place that is not finite are found.
+TEST_F(TrafficWorld, TheCityWatchTimesCarsStandingAwayFromALightAndFindsBadState) {
+    Road road = StraightRoad();
+    AIContoller* m = Manager(4, 4);
+    road.approach()->trafficMode = TrafficMode::Stop;
+    AIVehicle* atRed = CarOnA(road, 86, road.a.size() - 2);
+    AIVehicle* held = CarOnA(road, 16);
+    ASSERT_TRUE(atRed && held);
+    held->forceBrake = true;
+    m->currentVehicles = 2;  // as if the spawner had made them
+    auto* watch = world.CreateObject("Watch")->Add<CityWatch>();
+    watch->lookEvery = 1e6f;  // the test looks itself
+    watch->wholeLookEvery = 0;
+    Frames(100);  // both stand
+    ASSERT_TRUE(atRed->trafficStop);
+    for (int s = 0; s < 61; ++s) watch->Look(1);
+    EXPECT_GE(watch->longestStand, 60);
+    EXPECT_EQ(watch->longestStander, held->sceneObject().path());
+    held->forceBrake = false;
+    Frames(60);  // it drives off; the one at red still stands there
+    const float before = watch->longestStand;
+    for (int s = 0; s < 70; ++s) watch->Look(1);
+    EXPECT_EQ(watch->longestStand, before);
+    EXPECT_EQ(watch->countFaults, 0);
+    m->currentVehicles = 3;  // one more than the scene holds
+    watch->Look(1);
+    EXPECT_EQ(watch->countFaults, 1);
+    EXPECT_EQ(watch->nonFinite, 0);
+    watch->LookAtWholeState();
+    EXPECT_EQ(watch->nonFinite, 0);
+    world.CreateObject("Lost")->transform().SetPosition({0, NAN, 0});
+    watch->LookAtWholeState();
+    EXPECT_EQ(watch->nonFinite, 1);
+    EXPECT_NE(watch->firstNonFinite.find("position"), std::string::npos) << watch->firstNonFinite;
 }
 
 // Water restarts the scene for the hero's drive only: a street car that ends up in it does not.
