@@ -188,10 +188,19 @@ uint32_t PhysicsWorld::Constraints(BodyId id) const {
 void PhysicsWorld::SetCenterOfMass(BodyId id, const Vec3& local) {
     BodyRec* b = impl_->Body(id);
     if (!b) return;
-    // The same value leaves a sleeping body asleep. An awake one is still rebuilt: the street
-    // cars' braking and queueing behind each other rely on it (without, a follower drove into
-    // the car ahead; not yet understood). Parked vehicles stop setting theirs, so they sleep.
-    if (b->centerOfMass == local && !b->rb->isActive()) return;
+    if (b->centerOfMass == local) {
+        // The same value leaves a sleeping body asleep. An awake one stays awake and starts the
+        // step with fresh contact points, as the full rebuild this replaces always gave it: the
+        // street cars' braking in a queue depends on the contact points not carrying over.
+        if (b->rb->isActive()) {
+            b->rb->forceActivationState(ACTIVE_TAG);
+            b->rb->setDeactivationTime(0);
+            if (btBroadphaseProxy* proxy = b->rb->getBroadphaseHandle())
+                impl_->world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+                    proxy, impl_->dispatcher.get());
+        }
+        return;
+    }
     const btTransform origin = impl_->BodyOrigin(*b);
     b->centerOfMass = local;
     b->rb->setWorldTransform(origin * Offset(local));
