@@ -251,9 +251,13 @@ void Animator::PoseBody() {
             if (bone == HumanBone::Hips) return;  // not a humanoid body
             continue;
         }
-        t->SetLocalRotation(pose_[bone]);
+        // A bone already in its pose is left alone, so that nothing below it counts as moved.
+        if (const Quat q = glm::normalize(pose_[bone]); q != t->localRotation())
+            t->SetLocalRotation(q);
         if (bone == HumanBone::Hips)
-            t->SetLocalPosition((rest[0].offset + pose_.hipsOffset) * t->localScale());
+            if (const Vec3 p = (rest[0].offset + pose_.hipsOffset) * t->localScale();
+                p != t->localPosition())
+                t->SetLocalPosition(p);
     }
 }
 

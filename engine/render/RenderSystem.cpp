@@ -277,6 +277,13 @@ bool RenderSystem::BodyShown(MeshRenderer& mr, const World& w, std::int64_t pict
     return b.shown;
 }
 
+bool RenderSystem::HiddenInLastPicture(const MeshRenderer& mr, const World& w) const {
+    const MeshRenderer::Drawn& d = mr.drawn;
+    if (!cullBodies_ || !d.root || d.rootCheckedAt != w.reparentCount() || d.body < 0) return false;
+    const Body& b = bodies_[static_cast<std::size_t>(d.body)];
+    return b.key == d.root && b.decidedIn == drawn_ && !b.shown;
+}
+
 void RenderSystem::Render(World& w) {
     Record(w);
     if (!interpolate_) Draw(w, 1);
@@ -286,7 +293,10 @@ void RenderSystem::Record(World& w) {
     ++tick_;
     if (interpolate_) {
         parentMatrices_.Clear();
-        for (MeshRenderer* mr : w.Live<MeshRenderer>()) mr->pose.Record(PartMatrix(*mr), tick_);
+        // Parts of bodies the last picture skipped are not recorded: drawn again, they show
+        // where they are now until the next tick records them.
+        for (MeshRenderer* mr : w.Live<MeshRenderer>())
+            if (!HiddenInLastPicture(*mr, w)) mr->pose.Record(PartMatrix(*mr), tick_);
         for (Camera* c : w.Live<Camera>()) c->pose.Record(c->transform().localToWorld(), tick_);
     }
     // The ground under a patch is looked for only where a camera can see it (the window's, or a

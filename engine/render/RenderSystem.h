@@ -139,6 +139,7 @@ class RenderSystem : public WorldSystem {
     // Whether the part's body may be seen in `picture`; `body` is set to the part's body (null
     // for a part of none, which is always drawn).
     bool BodyShown(MeshRenderer& mr, const World& w, std::int64_t picture, Body*& body);
+    bool HiddenInLastPicture(const MeshRenderer& mr, const World& w) const;
     int BodyIndexOf(const Transform* root);
     void SweepBodies();
     std::vector<Body> bodies_;

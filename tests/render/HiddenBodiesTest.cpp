@@ -91,6 +91,32 @@ TEST(HiddenBodiesTest, ABodyComingIntoViewIsDrawnInTheFirstPictureItCanBeSeenIn)
     }
 }
 
+TEST(HiddenBodiesTest, BetweenTicksABodyComingIntoViewIsDrawnWhereItIs) {
+    test::DrawnWorld drawn;
+    if (!drawn.Open("hidden bodies between ticks", 160, 90))
+        GTEST_SKIP() << "no GL context: " << drawn.device.Error();
+    std::string error;
+    ASSERT_TRUE(drawn.StartRendering(&error)) << error;
+    World& world = drawn.world;
+    drawn.AddEye();
+    RenderSystem& render = *drawn.render;
+    render.SetInterpolation(true);
+    Figure figure = MakeFigure(world, {60, 0, 20});
+    const RenderStats& stats = render.renderer().FrameStats();
+    for (int i = 0; i < 9; ++i) {
+        world.Frame(0.05f);
+        render.Draw(world, 0.5f);
+    }
+    ASSERT_EQ(stats.instances, 0);
+    // Steps into view at a tick; the pictures before the next tick are drawn between the two.
+    figure.root->transform().SetPosition({0, 0, 20});
+    world.Frame(0.05f);
+    for (float blend : {0.0f, 0.5f, 1.0f}) {
+        render.Draw(world, blend);
+        EXPECT_EQ(stats.instances, 1) << "blend " << blend;
+    }
+}
+
 TEST(HiddenBodiesTest, AMapCameraKeepsShowingBodiesTheWindowCannotSee) {
     test::DrawnWorld drawn;
     if (!drawn.Open("hidden bodies map", 160, 90))
