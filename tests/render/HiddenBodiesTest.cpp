@@ -3,6 +3,7 @@
 // while the top object stays out show within a few pictures.
 #include <gtest/gtest.h>
 #include <functional>
+#include <memory>
 
 #include "engine/render/MeshRenderer.h"
 #include "tests/support/DrawnWorld.h"
@@ -23,6 +24,24 @@ Figure MakeFigure(World& world, const Vec3& at) {
     f.hand = world.CreateObject("Hand", &f.limb->transform());
     f.hand->Add<MeshRenderer>();
     return f;
+}
+
+// A small window with the eye of DrawnWorld::AddEye; null with `problem` set when the machine
+// has no GL context (a renderer that does not start fails the test).
+std::unique_ptr<test::DrawnWorld> EyeWorld(const char* title, std::string& problem) {
+    auto drawn = std::make_unique<test::DrawnWorld>();
+    if (!drawn->Open(title, 160, 90)) {
+        problem = "no GL context: " + drawn->device.Error();
+        return nullptr;
+    }
+    std::string error;
+    if (!drawn->StartRendering(&error)) {
+        ADD_FAILURE() << error;
+        problem = error;
+        return nullptr;
+    }
+    drawn->AddEye();
+    return drawn;
 }
 
 // A hidden body is drawn regardless every fourth picture.
@@ -58,18 +77,15 @@ TEST(HiddenBodiesTest, ABodyComingIntoViewIsDrawnInTheFirstPictureItCanBeSeenIn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        test::DrawnWorld drawn;
-        if (!drawn.Open("hidden bodies", 160, 90))
-            GTEST_SKIP() << "no GL context: " << drawn.device.Error();
-        std::string error;
-        ASSERT_TRUE(drawn.StartRendering(&error)) << error;
-        World& world = drawn.world;
-        drawn.AddEye();
+        std::string problem;
+        const auto drawn = EyeWorld("hidden bodies", problem);
+        if (!drawn) GTEST_SKIP() << problem;
+        World& world = drawn->world;
         Figure figure = MakeFigure(world, {60, 0, 20});
         // The hand at the end of a limb reaching away from the eye, farther out of view.
         figure.hand->transform().SetLocalPosition({60, 0, 0});
         world.Frame(0.05f);
-        RenderSystem& render = *drawn.render;
+        RenderSystem& render = *drawn->render;
         const RenderStats& stats = render.renderer().FrameStats();
         // Several pictures out of view: long enough to be skipped, and for any recheck to pass.
         for (int i = 0; i < 9; ++i) {
@@ -92,14 +108,11 @@ TEST(HiddenBodiesTest, ABodyComingIntoViewIsDrawnInTheFirstPictureItCanBeSeenIn)
 }
 
 TEST(HiddenBodiesTest, BetweenTicksABodyComingIntoViewIsDrawnWhereItIs) {
-    test::DrawnWorld drawn;
-    if (!drawn.Open("hidden bodies between ticks", 160, 90))
-        GTEST_SKIP() << "no GL context: " << drawn.device.Error();
-    std::string error;
-    ASSERT_TRUE(drawn.StartRendering(&error)) << error;
-    World& world = drawn.world;
-    drawn.AddEye();
-    RenderSystem& render = *drawn.render;
+    std::string problem;
+    const auto drawn = EyeWorld("hidden bodies between ticks", problem);
+    if (!drawn) GTEST_SKIP() << problem;
+    World& world = drawn->world;
+    RenderSystem& render = *drawn->render;
     render.SetInterpolation(true);
     Figure figure = MakeFigure(world, {60, 0, 20});
     const RenderStats& stats = render.renderer().FrameStats();
@@ -118,13 +131,10 @@ TEST(HiddenBodiesTest, BetweenTicksABodyComingIntoViewIsDrawnWhereItIs) {
 }
 
 TEST(HiddenBodiesTest, AMapCameraKeepsShowingBodiesTheWindowCannotSee) {
-    test::DrawnWorld drawn;
-    if (!drawn.Open("hidden bodies map", 160, 90))
-        GTEST_SKIP() << "no GL context: " << drawn.device.Error();
-    std::string error;
-    ASSERT_TRUE(drawn.StartRendering(&error)) << error;
-    World& world = drawn.world;
-    drawn.AddEye();
+    std::string problem;
+    const auto drawn = EyeWorld("hidden bodies map", problem);
+    if (!drawn) GTEST_SKIP() << problem;
+    World& world = drawn->world;
     // A map looking down on the figure, which is behind the eye.
     SceneObject* above = world.CreateObject("Map Eye");
     above->transform().SetPosition({0, 50, -40});
@@ -136,7 +146,7 @@ TEST(HiddenBodiesTest, AMapCameraKeepsShowingBodiesTheWindowCannotSee) {
     Figure figure = MakeFigure(world, {0, 0, -40});
     figure.hand->transform().SetLocalScale(Vec3{2});
     world.Frame(0.05f);
-    RenderSystem& render = *drawn.render;
+    RenderSystem& render = *drawn->render;
     const RenderStats& stats = render.renderer().FrameStats();
     int drawnOnMap = 0;
     for (int i = 0; i < 12; ++i) {
