@@ -251,13 +251,9 @@ void Animator::PoseBody() {
             if (bone == HumanBone::Hips) return;  // not a humanoid body
             continue;
         }
-        // A bone already in its pose is left alone, so that nothing below it counts as moved.
-        if (const Quat q = glm::normalize(pose_[bone]); q != t->localRotation())
-            t->SetLocalRotation(q);
+        t->SetLocalRotation(pose_[bone]);
         if (bone == HumanBone::Hips)
-            if (const Vec3 p = (rest[0].offset + pose_.hipsOffset) * t->localScale();
-                p != t->localPosition())
-                t->SetLocalPosition(p);
+            t->SetLocalPosition((rest[0].offset + pose_.hipsOffset) * t->localScale());
     }
 }
 
