@@ -36,6 +36,11 @@ class MeshRenderer : public Component {
         const Transform* of = nullptr;
         std::uint64_t version = 0;
         Mat4 matrix{1};
+        // The top of the part's chain of parents and its entry among the renderer's bodies,
+        // as of the world's reparent count `rootCheckedAt`.
+        const Transform* root = nullptr;
+        std::uint64_t rootCheckedAt = 0;
+        int body = -1;
     };
     Drawn drawn;
 };

@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
@@ -200,6 +201,89 @@ const Mat4& RenderSystem::PartMatrix(MeshRenderer& mr) {
     return d.matrix;
 }
 
+bool RenderSystem::MapDrawsIn(const std::string& name, std::int64_t picture) const {
+    const auto it = targets_.find(name);
+    if (it == targets_.end() || it->second.drawnCount == 0) return true;
+    const MapPictures& map = it->second;
+    return picture - map.drawnIn[(map.drawnCount + kMapPictures - 1) % kMapPictures] >= 2;
+}
+
+int RenderSystem::BodyIndexOf(const Transform* root) {
+    if (auto it = bodyIndex_.find(root); it != bodyIndex_.end()) {
+        Body& b = bodies_[static_cast<std::size_t>(it->second)];
+        if (b.root.get() != root) b = Body{root, root};  // a new object where a gone one was
+        return it->second;
+    }
+    int i = static_cast<int>(bodies_.size());
+    if (!freeBodies_.empty()) {
+        i = freeBodies_.back();
+        freeBodies_.pop_back();
+    } else {
+        bodies_.emplace_back();
+    }
+    bodies_[static_cast<std::size_t>(i)] = Body{root, root};
+    bodyIndex_[root] = i;
+    return i;
+}
+
+void RenderSystem::SweepBodies() {
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        Body& b = bodies_[i];
+        if (!b.key || b.root.get() == b.key) continue;
+        bodyIndex_.erase(b.key);
+        b = Body{};
+        freeBodies_.push_back(static_cast<int>(i));
+    }
+}
+
+bool RenderSystem::BodyShown(MeshRenderer& mr, const World& w, std::int64_t picture, Body*& body) {
+    body = nullptr;
+    MeshRenderer::Drawn& d = mr.drawn;
+    if (d.rootCheckedAt != w.reparentCount()) {
+        const Transform* top = &mr.sceneObject().transform();
+        const Transform* own = top;
+        while (top->parent()) top = top->parent();
+        d.root = top == own ? nullptr : top;
+        d.rootCheckedAt = w.reparentCount();
+        d.body = -1;
+    }
+    if (!d.root) return true;
+    if (d.body < 0 || bodies_[static_cast<std::size_t>(d.body)].key != d.root)
+        d.body = BodyIndexOf(d.root);
+    Body& b = bodies_[static_cast<std::size_t>(d.body)];
+    if (b.decidedIn != picture) {
+        b.decidedIn = picture;
+        b.shown = true;
+        const Transform* root = b.root.get();
+        if (root != b.key) {
+            // The top object is gone though this part lives on: found again next picture.
+            d.rootCheckedAt = 0;
+            b.reach = -1;
+            return true;
+        }
+        if (b.reach >= 0 && (picture + d.body) % kBodyRecheck != 0) {
+            const Vec3 at = root->localPosition();
+            const float reach = b.reach * 1.1f + 0.5f;  // room for a few pictures of motion
+            b.shown = std::any_of(reaches_.begin(), reaches_.end(), [&](const ViewReach& v) {
+                return v.MaySee(at, reach, b.largest * 1.1f);
+            });
+        }
+        if (b.shown) {
+            b.measuring = b.measuringLargest = 0;
+            measured_.push_back(d.body);
+        }
+    }
+    if (b.shown) body = &b;
+    return b.shown;
+}
+
+bool RenderSystem::HiddenInLastPicture(const MeshRenderer& mr, const World& w) const {
+    const MeshRenderer::Drawn& d = mr.drawn;
+    if (!cullBodies_ || !d.root || d.rootCheckedAt != w.reparentCount() || d.body < 0) return false;
+    const Body& b = bodies_[static_cast<std::size_t>(d.body)];
+    return b.key == d.root && b.decidedIn == drawn_ && !b.shown;
+}
+
 void RenderSystem::Render(World& w) {
     Record(w);
     if (!interpolate_) Draw(w, 1);
@@ -209,7 +293,10 @@ void RenderSystem::Record(World& w) {
     ++tick_;
     if (interpolate_) {
         parentMatrices_.Clear();
-        for (MeshRenderer* mr : w.Live<MeshRenderer>()) mr->pose.Record(PartMatrix(*mr), tick_);
+        // Parts of bodies the last picture skipped are not recorded: drawn again, they show
+        // where they are now until the next tick records them.
+        for (MeshRenderer* mr : w.Live<MeshRenderer>())
+            if (!HiddenInLastPicture(*mr, w)) mr->pose.Record(PartMatrix(*mr), tick_);
         for (Camera* c : w.Live<Camera>()) c->pose.Record(c->transform().localToWorld(), tick_);
     }
     // The ground under a patch is looked for only where a camera can see it (the window's, or a
@@ -266,19 +353,69 @@ void RenderSystem::Draw(World& w, float blend) {
         return interpolate_ && pose.tick == tick_ ? BlendPoses(pose.previous, pose.current, blend)
                                                   : WorldMatrix(t);
     };
+    auto viewOf = [&](const Camera* cam) {
+        CameraView v = cam->View();
+        if (interpolate_ && cam->pose.tick == tick_) {
+            const Mat4 m = BlendPoses(cam->pose.previous, cam->pose.current, blend);
+            glm::mat3 r{m};
+            for (int i = 0; i < 3; ++i) r[i] = glm::normalize(r[i]);
+            v.position = Vec3{m[3]};
+            v.rotation = glm::normalize(glm::quat_cast(r));
+        }
+        return v;
+    };
+    // The passes of this picture (drawn_ counts it below): the window's cameras and the map
+    // cameras whose pictures are shown. With sun shadows, or with no camera at all, every body
+    // is drawn.
+    const std::int64_t picture = drawn_ + 1;
+    reaches_.clear();
+    cullBodies_ = !renderer_.HasSunShadows();
+    for (Camera* c : w.Live<Camera>()) {
+        float aspect = static_cast<float>(std::max(std::lround(c->rect.z * width), 1L)) /
+                       static_cast<float>(std::max(std::lround(c->rect.w * height), 1L));
+        if (!c->targetTexture.empty()) {
+            const auto read = targetReads_.find(c->targetTexture);
+            if (read == targetReads_.end() || read->second < picture - 1) continue;
+            if (!MapDrawsIn(c->targetTexture, picture)) continue;
+            aspect = 1;  // map pictures are square
+        }
+        reaches_.push_back(renderer_.ReachOf(viewOf(c), aspect));
+    }
+    if (reaches_.empty()) cullBodies_ = false;
     renderer_.BeginFrame(width, height);
     for (MeshRenderer* mr : w.Live<MeshRenderer>()) {
+        Body* body = nullptr;
+        if (cullBodies_ && !BodyShown(*mr, w, picture, body)) continue;
         DrawMaterial m;
         m.colour = mr->material.color;
         m.emissive = mr->material.emissive;
         m.windows = mr->material.windows;
         m.castShadows = mr->castShadows;
-        renderer_.Submit(MeshOf(*mr),
-                         interpolate_ && mr->pose.tick == tick_
-                             ? BlendPoses(mr->pose.previous, mr->pose.current, blend)
-                             : PartMatrix(*mr),
-                         m);
+        const MeshId mesh = MeshOf(*mr);
+        const Mat4& model = interpolate_ && mr->pose.tick == tick_
+                                ? BlendPoses(mr->pose.previous, mr->pose.current, blend)
+                                : PartMatrix(*mr);
+        renderer_.Submit(mesh, model, m);
+        Vec3 centre;
+        float radius = 0;
+        if (body && renderer_.MeshBounds(mesh, centre, radius)) {
+            const float scale = std::sqrt(std::max({glm::dot(Vec3(model[0]), Vec3(model[0])),
+                                                    glm::dot(Vec3(model[1]), Vec3(model[1])),
+                                                    glm::dot(Vec3(model[2]), Vec3(model[2]))}));
+            const Vec3 at = body->key->localPosition();
+            radius *= scale;
+            body->measuring = std::max(body->measuring,
+                                       math::Distance(Vec3(model * Vec4(centre, 1)), at) + radius);
+            body->measuringLargest = std::max(body->measuringLargest, radius);
+        }
     }
+    for (int i : measured_) {
+        Body& b = bodies_[static_cast<std::size_t>(i)];
+        b.reach = b.measuring;
+        b.largest = b.measuringLargest;
+    }
+    measured_.clear();
+    if (picture % 64 == 0) SweepBodies();
     for (BlobShadow* b : w.Live<BlobShadow>()) {
         if (!b->overGround) continue;
         const Mat4 m = poseOf(b->pose, b->transform());
@@ -354,26 +491,14 @@ void RenderSystem::Draw(World& w, float blend) {
 
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    auto viewOf = [&](const Camera* cam) {
-        CameraView v = cam->View();
-        if (interpolate_ && cam->pose.tick == tick_) {
-            const Mat4 m = BlendPoses(cam->pose.previous, cam->pose.current, blend);
-            glm::mat3 r{m};
-            for (int i = 0; i < 3; ++i) r[i] = glm::normalize(r[i]);
-            v.position = Vec3{m[3]};
-            v.rotation = glm::normalize(glm::quat_cast(r));
-        }
-        return v;
-    };
     // Map cameras first; the UI shows the last picture each finished.
     ++drawn_;
     for (Camera* cam : cameras) {
         if (cam->targetTexture.empty()) continue;
         const auto read = targetReads_.find(cam->targetTexture);
         if (read == targetReads_.end() || read->second < drawn_ - 1) continue;
+        if (!MapDrawsIn(cam->targetTexture, drawn_)) continue;  // drawn just before
         MapPictures& map = targets_[cam->targetTexture];
-        const int last = (map.drawnCount + kMapPictures - 1) % kMapPictures;
-        if (map.drawnCount > 0 && drawn_ - map.drawnIn[last] < 2) continue;  // drawn just before
         const int next = map.drawnCount % kMapPictures;
         auto& target = map.pictures[next];
         if (!target) {

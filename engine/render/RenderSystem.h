@@ -85,6 +85,8 @@ class RenderSystem : public WorldSystem {
         int drawnCount = 0;                                 // pictures drawn so far
     };
     std::map<std::string, MapPictures, std::less<>> targets_;
+    // Whether the map camera drawing into `name` draws in `picture` (every other one).
+    bool MapDrawsIn(const std::string& name, std::int64_t picture) const;
     // Per target name: the drawn frame in which the UI last asked for its texture.
     mutable std::map<std::string, std::int64_t, std::less<>> targetReads_;
     std::int64_t drawn_ = 0;  // frames drawn
@@ -118,6 +120,34 @@ class RenderSystem : public WorldSystem {
     ParentPose& PoseOfParent(const Transform& parent);
     const Mat4& MatrixOfParent(const Transform& parent);
     ParentMatrices parentMatrices_;
+    // A body is the parts below one top-level object (a person, a car). A body no view of the
+    // picture can see is skipped whole: its parts' matrices are not even worked out. Its reach
+    // (how far its parts extend around the top object's origin) is measured whenever it is
+    // drawn, and every few pictures it is drawn regardless, so a reach that grew while out of
+    // view is found again.
+    struct Body {
+        Ref<const Transform> root;
+        const Transform* key = nullptr;  // null: a free entry
+        float reach = -1;                // metres; < 0 not measured yet
+        float largest = 0;               // metres, the radius of the biggest part
+        float measuring = 0;             // reach and biggest part drawn this picture
+        float measuringLargest = 0;
+        std::int64_t decidedIn = -1;  // picture (drawn_) `shown` was decided for
+        bool shown = true;
+    };
+    static constexpr int kBodyRecheck = 4;  // pictures between forced draws of a hidden body
+    // Whether the part's body may be seen in `picture`; `body` is set to the part's body (null
+    // for a part of none, which is always drawn).
+    bool BodyShown(MeshRenderer& mr, const World& w, std::int64_t picture, Body*& body);
+    bool HiddenInLastPicture(const MeshRenderer& mr, const World& w) const;
+    int BodyIndexOf(const Transform* root);
+    void SweepBodies();
+    std::vector<Body> bodies_;
+    std::unordered_map<const Transform*, int> bodyIndex_;
+    std::vector<int> freeBodies_;
+    std::vector<int> measured_;       // bodies drawn this picture
+    std::vector<ViewReach> reaches_;  // the views of this picture
+    bool cullBodies_ = false;
     std::vector<Frustum> views_;  // this tick's window cameras, for the patches' ground
     UiHook uiHook_;
 };

@@ -631,6 +631,38 @@ void Renderer::Impl::BuildEffects(const CameraView& camera, bool withGroundShado
                               primitives[i].quad.end());
 }
 
+bool ViewReach::MaySee(const Vec3& centre, float radius, float largest) const {
+    if (largest < minRadius) return false;
+    // No object of the group is nearer than this.
+    const float nearest = math::Distance(centre, eye) - radius;
+    if (nearest > 0 && largest < minSize * nearest) return false;
+    return frustum.Sphere(centre, radius);
+}
+
+ViewReach Renderer::ReachOf(const CameraView& camera, float aspect) const {
+    ViewReach reach{Frustum(camera.ViewProjection(aspect)), camera.position};
+    // Radius / distance below which an object covers less than detailCulling of the view height.
+    reach.minSize = camera.orthographic
+                        ? 0.0f
+                        : detailCulling_ * std::tan(math::Clamp(camera.fieldOfView, 1.0f, 179.0f) *
+                                                    0.5f * math::kDeg2Rad);
+    // A map view is the same size everywhere: people and small props are specks on it.
+    reach.minRadius =
+        camera.orthographic ? detailCulling_ * std::fabs(camera.orthographicSize) : 0.0f;
+    return reach;
+}
+
+bool Renderer::MeshBounds(MeshId mesh, Vec3& centre, float& radius) const {
+    if (mesh < 0 || mesh >= static_cast<MeshId>(impl_->meshes.size())) return false;
+    centre = impl_->meshes[static_cast<std::size_t>(mesh)].centre;
+    radius = impl_->meshes[static_cast<std::size_t>(mesh)].radius;
+    return true;
+}
+
+bool Renderer::HasSunShadows() const {
+    return impl_->shadowSize > 0;
+}
+
 void Renderer::Render(const CameraView& camera, const Environment& env,
                       const RenderTarget* target) {
     Impl& r = *impl_;
@@ -643,16 +675,9 @@ void Renderer::Render(const CameraView& camera, const Environment& env,
     const int vw = std::max(1, static_cast<int>(std::lround(camera.viewport.width * targetW)));
     const int vh = std::max(1, static_cast<int>(std::lround(camera.viewport.height * targetH)));
     const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
+    const ViewReach reach = ReachOf(camera, aspect);
     const Mat4 viewProjection = camera.ViewProjection(aspect);
-    // Radius / distance below which an object covers less than detailCulling of the view height.
-    const float minSize =
-        camera.orthographic
-            ? 0.0f
-            : detailCulling_ *
-                  std::tan(math::Clamp(camera.fieldOfView, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad);
-    // A map view is the same size everywhere: people and small props are specks on it.
-    const float minRadius =
-        camera.orthographic ? detailCulling_ * std::fabs(camera.orthographicSize) : 0.0f;
+    const float minSize = reach.minSize, minRadius = reach.minRadius;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

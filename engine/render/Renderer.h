@@ -38,6 +38,19 @@ enum class BillboardKind {
     Explosion,  // large additive fireball
 };
 
+// What one camera pass keeps: its view volume, and the smallest objects it still draws (see
+// Renderer::SetDetailCulling).
+struct ViewReach {
+    Frustum frustum;
+    Vec3 eye{0};
+    float minSize = 0;    // perspective: radius / distance under which an object is dropped
+    float minRadius = 0;  // any view: radius in metres under which an object is dropped
+    // Whether the pass may draw any of a group of objects that lie within `radius` metres of
+    // `centre`, the largest of them `largest` metres in radius (false only when every one is
+    // surely out of view or too small).
+    bool MaySee(const Vec3& centre, float radius, float largest) const;
+};
+
 // Counters of the last Render call (summed over the frame in FrameStats).
 struct RenderStats {
     int drawCalls = 0;
@@ -96,6 +109,12 @@ class Renderer {
     // height at their distance (default 0.01: a radius under about 3 pixels at 540; maps drop
     // people and props). 0 draws everything in view.
     void SetDetailCulling(float fraction) { detailCulling_ = std::max(fraction, 0.0f); }
+    // The view volume and detail limits Render uses for `camera` on a viewport of `aspect`.
+    ViewReach ReachOf(const CameraView& camera, float aspect) const;
+    // Bounding sphere of a mesh in its own space; false for unknown ids.
+    bool MeshBounds(MeshId mesh, Vec3& centre, float& radius) const;
+    // Whether passes draw sun shadows (casters out of view then matter).
+    bool HasSunShadows() const;
 
     // Counters of the last Render call and totals since BeginFrame.
     const RenderStats& LastStats() const { return last_; }
