@@ -17,6 +17,7 @@ namespace {
 constexpr float kArriveEpsilon = 0.05f;  // Detour stops pruning corners within ~0.01 m
 constexpr float kWarpJump = 2.0f;        // SetAgentPosition jumps beyond this are warps
 constexpr int kFullCorners = 256;
+constexpr int kFirstCorners = 5;  // corners found afresh before a kept measure takes over
 
 Vec3 V(const float* p) {
     return Vec3{p[0], p[1], p[2]};
@@ -273,7 +274,7 @@ bool NavCrowd::SetRotation(NavAgentId id, const Quat& rotation) {
     return true;
 }
 
-float NavCrowd::PathDistance(const Agent& a) const {
+float NavCrowd::FullPathDistance(const Agent& a) const {
     dtCrowdAgent* ag = crowd_->getEditableAgent(a.index);
     float verts[kFullCorners * 3];
     unsigned char flags[kFullCorners];
@@ -282,14 +283,81 @@ float NavCrowd::PathDistance(const Agent& a) const {
                                            crowd_->getFilter(a.filter));
     float len = 0;
     Vec3 prev = V(ag->npos);
+    bool offMesh = false;
     for (int i = 0; i < n; ++i) {
         const Vec3 c = V(&verts[i * 3]);
         len += glm::length(c - prev);
         prev = c;
+        offMesh = offMesh || (flags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION);
     }
+    const bool ended = n > 0 && (flags[n - 1] & DT_STRAIGHTPATH_END);
     // Corners ran out before the end: the rest is at least the straight line to the target.
-    if (n > 0 && !(flags[n - 1] & DT_STRAIGHTPATH_END))
-        len += glm::length(V(ag->corridor.getTarget()) - prev);
+    if (n > 0 && !ended) len += glm::length(V(ag->corridor.getTarget()) - prev);
+
+    // Only a measure that saw the whole path is worth keeping.
+    Agent::Measure& m = a.measure;
+    m.valid = ended && !offMesh;
+    if (m.valid) {
+        m.revision = mesh_.Revision();
+        m.target = V(ag->corridor.getTarget());
+        m.corners.clear();
+        m.cornerPolys.clear();
+        for (int i = 0; i < n; ++i) {
+            m.corners.push_back(V(&verts[i * 3]));
+            m.cornerPolys.push_back(polys[i]);
+        }
+        const dtPolyRef* path = ag->corridor.getPath();
+        m.corridor.assign(path, path + ag->corridor.getPathCount());
+    }
+    return len;
+}
+
+float NavCrowd::PathDistance(const Agent& a) const {
+    // The corners of a path beyond any corner depend only on that corner, the polygon entered
+    // there and the corridor from that polygon on. So the first few corners are found afresh,
+    // and once one of them is a corner of the kept measure over the same rest of the corridor,
+    // the rest of the length is summed from the kept corners, just as it would be found.
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a.index);
+    float verts[kFirstCorners * 3];
+    unsigned char flags[kFirstCorners];
+    dtPolyRef polys[kFirstCorners];
+    const int n = ag->corridor.findCorners(verts, flags, polys, kFirstCorners, query_,
+                                           crowd_->getFilter(a.filter));
+    float len = 0, toShared = 0;
+    Vec3 prev = V(ag->npos);
+    for (int i = 0; i < n; ++i) {
+        if (flags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) return FullPathDistance(a);
+        const Vec3 c = V(&verts[i * 3]);
+        len += glm::length(c - prev);
+        prev = c;
+        if (i == n - 2) toShared = len;
+    }
+    if (n > 0 && (flags[n - 1] & DT_STRAIGHTPATH_END)) return len;  // the whole path in view
+    // The last corner found may still take a later polygon when the search goes on past it (a
+    // corner met again at the next portal); the one before it is settled.
+    const Agent::Measure& m = a.measure;
+    if (n < 2 || !m.valid || m.revision != mesh_.Revision() ||
+        m.target != V(ag->corridor.getTarget()))
+        return FullPathDistance(a);
+    const Vec3 shared = V(&verts[(n - 2) * 3]);
+    const std::uint64_t ref = polys[n - 2];
+    std::size_t k = 0;
+    while (k < m.corners.size() && (m.corners[k] != shared || m.cornerPolys[k] != ref)) ++k;
+    if (k == m.corners.size()) return FullPathDistance(a);
+    const dtPolyRef* path = ag->corridor.getPath();
+    const int count = ag->corridor.getPathCount();
+    const dtPolyRef poly = static_cast<dtPolyRef>(ref);
+    const int at = static_cast<int>(std::find(path, path + count, poly) - path);
+    const auto kept = std::find(m.corridor.begin(), m.corridor.end(), ref);
+    if (at == count || kept == m.corridor.end() ||
+        m.corridor.end() - kept != static_cast<std::ptrdiff_t>(count - at) ||
+        !std::equal(kept, m.corridor.end(), path + at) ||
+        std::find(path + at + 1, path + count, poly) != path + count)
+        return FullPathDistance(a);
+    // Added in the same order as the full measure adds them.
+    len = toShared;
+    for (std::size_t i = k + 1; i < m.corners.size(); ++i)
+        len += glm::length(m.corners[i] - m.corners[i - 1]);
     return len;
 }
 

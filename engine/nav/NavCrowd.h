@@ -127,6 +127,17 @@ class NavCrowd {
         bool obstacle = false;  // stands in for a moving obstacle, never steers
         float yaw = 0;
         Vec3 held{0, 0, 0};  // position kept for agents the caller moves
+        // The last full measure of the path, kept so that later measures can stop at the first
+        // corner they share with it (the rest of the path beyond it is the same).
+        struct Measure {
+            bool valid = false;
+            std::uint64_t revision = 0;
+            Vec3 target{0, 0, 0};
+            std::vector<Vec3> corners;
+            std::vector<std::uint64_t> cornerPolys;  // polygon entered at each corner
+            std::vector<std::uint64_t> corridor;     // the corridor's polygons at the time
+        };
+        mutable Measure measure;
     };
 
     const Agent* Find(NavAgentId id) const;
@@ -138,6 +149,7 @@ class NavCrowd {
     void RequestTarget(Agent& a);
     void Brake(Agent& a);
     float PathDistance(const Agent& a) const;
+    float FullPathDistance(const Agent& a) const;
     void AfterStep(Agent& a, float dt);
 
     NavMeshData& mesh_;
