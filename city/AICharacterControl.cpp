@@ -70,7 +70,9 @@ void AICharacterControl::Start() {
         Log::Warning("{}: AICharacterControl found no NavMeshAgent: the person stands still",
                      sceneObject().path());
     }
-    if (!character)
+    if (ThirdPersonCharacter* body = character.get())
+        body->lookUpWhileStanding = false;  // it never crouches, and the mesh has head room
+    else
         Log::Warning("{}: AICharacterControl needs a ThirdPersonCharacter: the person stands still",
                      sceneObject().path());
 }
