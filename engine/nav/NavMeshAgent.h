@@ -75,10 +75,13 @@ class NavMeshAgent : public Component {
     // The crowd this agent is in for the current mesh, joining it when needed; null without a mesh.
     NavCrowd* Crowd();
     NavCrowd* JoinedCrowd() const;
+    // The world's navigation, looked up once it exists (asked many times a frame).
+    NavSystem* System() const;
     void Leave();
     // A destination was asked for but the crowd has not taken it yet (no mesh, off the mesh).
     bool Waiting() const;
 
+    mutable NavSystem* system_ = nullptr;
     NavAgentId id_ = -1;
     std::uint64_t generation_ = 0;  // NavSystem generation the id belongs to
     NavAgentParams pushed_;         // parameters last given to the crowd
