@@ -128,7 +128,7 @@ void AICharacterControl::Update() {
             return;
         }
     }
-    if (nav->remainingDistance() > nav->stoppingDistance)
+    if (nav->FartherThan(nav->stoppingDistance))
         body->Move(KeptOnTrack(*nav, nav->desiredVelocity() * 0.5f), false, false, sprint, true,
                    false);
     else

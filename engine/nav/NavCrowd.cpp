@@ -472,6 +472,37 @@ float NavCrowd::RemainingDistance(NavAgentId id) const {
     return PathDistance(*a);
 }
 
+float NavCrowd::ShortestPossiblePath(const Agent& a) const {
+    // The measure runs from the agent through the corners to the target's nearest point on the
+    // corridor's last polygon (or, cut short, on to the target itself): never shorter than the
+    // straight line to either. A corridor with a polygon gone would end early instead.
+    const dtCrowdAgent* ag = crowd_->getAgent(a.index);
+    const dtPolyRef* path = ag->corridor.getPath();
+    const int count = ag->corridor.getPathCount();
+    const dtNavMesh* mesh = mesh_.DetourMesh();
+    if (count == 0) return 0;
+    for (int i = 0; i < count; ++i)
+        if (!mesh->isValidPolyRef(path[i])) return 0;
+    const Vec3 at = V(ag->npos);
+    const Vec3 target = V(ag->corridor.getTarget());
+    float end[3];
+    if (dtStatusFailed(query_->closestPointOnPolyBoundary(path[count - 1], &target.x, end)))
+        return 0;
+    const float least = std::min(glm::length(target - at), glm::length(V(end) - at));
+    // Corners closer than 1 cm to the agent are dropped (the end too); the sums round a little.
+    if (!(least > 0.02f)) return 0;
+    return least * (1 - 1e-4f) - 1e-4f;
+}
+
+bool NavCrowd::FartherThan(NavAgentId id, float distance) const {
+    const Agent* a = Find(id);
+    if (a && a->hasDestination && !a->arrived && !a->stopped &&
+        crowd_->getAgent(a->index)->targetState == DT_CROWDAGENT_TARGET_VALID &&
+        ShortestPossiblePath(*a) > distance)
+        return true;
+    return RemainingDistance(id) > distance;
+}
+
 bool NavCrowd::PathPending(NavAgentId id) const {
     const Agent* a = Find(id);
     return a && a->hasDestination && !a->stopped && !a->arrived &&

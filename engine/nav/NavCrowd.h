@@ -101,6 +101,9 @@ class NavCrowd {
     // Path length to the destination in metres: 0 without a destination, infinity while the
     // path is pending or when none was found.
     float RemainingDistance(NavAgentId id) const;
+    // RemainingDistance(id) > distance, with the path measured only when the straight line to
+    // its end does not already tell.
+    bool FartherThan(NavAgentId id, float distance) const;
     // True from SetDestination until a path is found (or the search gives up).
     bool PathPending(NavAgentId id) const;
     // True while the agent has a path to follow (or has arrived on one).
@@ -150,6 +153,8 @@ class NavCrowd {
     void Brake(Agent& a);
     float PathDistance(const Agent& a) const;
     float FullPathDistance(const Agent& a) const;
+    // A length the path to the destination is surely longer than (0 when none is known).
+    float ShortestPossiblePath(const Agent& a) const;
     void AfterStep(Agent& a, float dt);
 
     NavMeshData& mesh_;

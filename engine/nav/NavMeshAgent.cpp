@@ -152,6 +152,12 @@ float NavMeshAgent::remainingDistance() const {
     return c ? c->RemainingDistance(id_) : 0.0f;
 }
 
+bool NavMeshAgent::FartherThan(float distance) const {
+    if (Waiting()) return math::kInfinity > distance;
+    NavCrowd* c = JoinedCrowd();
+    return c ? c->FartherThan(id_, distance) : 0.0f > distance;
+}
+
 bool NavMeshAgent::pathPending() const {
     if (Waiting()) return true;
     NavCrowd* c = JoinedCrowd();

@@ -45,6 +45,9 @@ class NavMeshAgent : public Component {
     Vec3 velocity() const;
     // Path length left to the destination, metres: 0 without one, infinity while pending.
     float remainingDistance() const;
+    // remainingDistance() > distance, measuring the path only when the straight line to its
+    // end does not already tell (cheaper every frame).
+    bool FartherThan(float distance) const;
     // True from SetDestination until a path has been planned.
     bool pathPending() const;
     // True while the agent has a path to follow (or has arrived on one).

@@ -50,11 +50,14 @@ TEST_F(NavCrowdTest, PathStateBeforeAndAfterTheFirstPlan) {
     EXPECT_EQ(crowd_->RemainingDistance(id), 0.0f);
     EXPECT_EQ(glm::length(crowd_->DesiredVelocity(id)), 0.0f);
 
+    EXPECT_FALSE(crowd_->FartherThan(id, 0));
+
     // Requested but not planned yet: the distance is unknown.
     ASSERT_TRUE(crowd_->SetDestination(id, {8, 0, 0}));
     EXPECT_TRUE(crowd_->PathPending(id));
     EXPECT_FALSE(crowd_->HasPath(id));
     EXPECT_TRUE(std::isinf(crowd_->RemainingDistance(id)));
+    EXPECT_TRUE(crowd_->FartherThan(id, 1000));
 
     Run(2.0f, [&] { return !crowd_->PathPending(id); });
     ASSERT_FALSE(crowd_->PathPending(id));
@@ -358,12 +361,19 @@ TEST(NavCrowdPathLength, RemainingDistanceMatchesTheFullMeasureAllAlongAWindingW
             // Asked twice in a frame, and the long way: the same figure to the last bit.
             ASSERT_EQ(remaining, MeasuredPath(*crowd.DetourCrowd(), *query, target)) << "at " << t;
             ASSERT_EQ(crowd.RemainingDistance(id), remaining);
+            // The cheap comparison tells the same as the measure, right at it too.
+            const Vec3 p = crowd.Position(id);
+            for (float d : {0.0f, 0.2f, remaining * 0.5f, glm::length(target - p),
+                            remaining - 0.01f, remaining, remaining + 0.01f})
+                ASSERT_EQ(crowd.FartherThan(id, d), remaining > d) << "at " << t << " for " << d;
             ++measured;
             if (remaining > 20.0f) ++longPaths;
         }
         EXPECT_GT(measured, 100);
         EXPECT_GT(longPaths, 20);  // the winding part of the walk was measured too
         EXPECT_LT(crowd.RemainingDistance(id), 0.5f) << "never arrived";
+        for (float d : {0.0f, 0.01f, 1.0f})
+            EXPECT_EQ(crowd.FartherThan(id, d), crowd.RemainingDistance(id) > d);
         dtFreeNavMeshQuery(query);
     }
 }
