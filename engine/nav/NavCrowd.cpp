@@ -481,14 +481,24 @@ float NavCrowd::ShortestPossiblePath(const Agent& a) const {
     const int count = ag->corridor.getPathCount();
     const dtNavMesh* mesh = mesh_.DetourMesh();
     if (count == 0) return 0;
-    for (int i = 0; i < count; ++i)
-        if (!mesh->isValidPolyRef(path[i])) return 0;
+    const std::uint64_t revision = mesh_.Revision();
+    if (a.corridorChecked != revision) {
+        for (int i = 0; i < count; ++i)
+            if (!mesh->isValidPolyRef(path[i])) return 0;
+        a.corridorChecked = revision;
+        a.endPoly = 0;
+    }
     const Vec3 at = V(ag->npos);
     const Vec3 target = V(ag->corridor.getTarget());
-    float end[3];
-    if (dtStatusFailed(query_->closestPointOnPolyBoundary(path[count - 1], &target.x, end)))
-        return 0;
-    const float least = std::min(glm::length(target - at), glm::length(V(end) - at));
+    if (a.endPoly != path[count - 1] || a.endTarget != target) {
+        float end[3];
+        if (dtStatusFailed(query_->closestPointOnPolyBoundary(path[count - 1], &target.x, end)))
+            return 0;
+        a.endPoly = path[count - 1];
+        a.endTarget = target;
+        a.endPoint = V(end);
+    }
+    const float least = std::min(glm::length(target - at), glm::length(a.endPoint - at));
     // Corners closer than 1 cm to the agent are dropped (the end too); the sums round a little.
     if (!(least > 0.02f)) return 0;
     return least * (1 - 1e-4f) - 1e-4f;

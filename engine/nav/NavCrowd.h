@@ -141,6 +141,13 @@ class NavCrowd {
             std::vector<std::uint64_t> corridor;     // the corridor's polygons at the time
         };
         mutable Measure measure;
+        // The corridor's polygons all stood in the mesh of this revision (0: not known); those
+        // added since came from the same mesh.
+        mutable std::uint64_t corridorChecked = 0;
+        // The target's nearest point on the corridor's last polygon, as last found.
+        mutable std::uint64_t endPoly = 0;
+        mutable Vec3 endTarget{0, 0, 0};
+        mutable Vec3 endPoint{0, 0, 0};
     };
 
     const Agent* Find(NavAgentId id) const;
