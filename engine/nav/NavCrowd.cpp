@@ -29,6 +29,18 @@ bool Pending(unsigned char state) {
            state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
 
+// The first corners of an agent's path from where it stands, at most N.
+template <int N>
+struct Corners {
+    float verts[N * 3];
+    unsigned char flags[N];
+    dtPolyRef polys[N];
+    int Find(dtCrowd& crowd, dtNavMeshQuery& query, int index, int filter) {
+        return crowd.getEditableAgent(index)->corridor.findCorners(verts, flags, polys, N, &query,
+                                                                   crowd.getFilter(filter));
+    }
+};
+
 }  // namespace
 
 NavCrowd::NavCrowd(NavMeshData& mesh, const NavCrowdSettings& settings)
@@ -276,21 +288,18 @@ bool NavCrowd::SetRotation(NavAgentId id, const Quat& rotation) {
 
 float NavCrowd::FullPathDistance(const Agent& a) const {
     dtCrowdAgent* ag = crowd_->getEditableAgent(a.index);
-    float verts[kFullCorners * 3];
-    unsigned char flags[kFullCorners];
-    dtPolyRef polys[kFullCorners];
-    const int n = ag->corridor.findCorners(verts, flags, polys, kFullCorners, query_,
-                                           crowd_->getFilter(a.filter));
+    Corners<kFullCorners> corners;
+    const int n = corners.Find(*crowd_, *query_, a.index, a.filter);
     float len = 0;
     Vec3 prev = V(ag->npos);
     bool offMesh = false;
     for (int i = 0; i < n; ++i) {
-        const Vec3 c = V(&verts[i * 3]);
+        const Vec3 c = V(&corners.verts[i * 3]);
         len += glm::length(c - prev);
         prev = c;
-        offMesh = offMesh || (flags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION);
+        offMesh = offMesh || (corners.flags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION);
     }
-    const bool ended = n > 0 && (flags[n - 1] & DT_STRAIGHTPATH_END);
+    const bool ended = n > 0 && (corners.flags[n - 1] & DT_STRAIGHTPATH_END);
     // Corners ran out before the end: the rest is at least the straight line to the target.
     if (n > 0 && !ended) len += glm::length(V(ag->corridor.getTarget()) - prev);
 
@@ -303,8 +312,8 @@ float NavCrowd::FullPathDistance(const Agent& a) const {
         m.corners.clear();
         m.cornerPolys.clear();
         for (int i = 0; i < n; ++i) {
-            m.corners.push_back(V(&verts[i * 3]));
-            m.cornerPolys.push_back(polys[i]);
+            m.corners.push_back(V(&corners.verts[i * 3]));
+            m.cornerPolys.push_back(corners.polys[i]);
         }
         const dtPolyRef* path = ag->corridor.getPath();
         m.corridor.assign(path, path + ag->corridor.getPathCount());
@@ -318,29 +327,27 @@ float NavCrowd::PathDistance(const Agent& a) const {
     // and once one of them is a corner of the kept measure over the same rest of the corridor,
     // the rest of the length is summed from the kept corners, just as it would be found.
     dtCrowdAgent* ag = crowd_->getEditableAgent(a.index);
-    float verts[kFirstCorners * 3];
-    unsigned char flags[kFirstCorners];
-    dtPolyRef polys[kFirstCorners];
-    const int n = ag->corridor.findCorners(verts, flags, polys, kFirstCorners, query_,
-                                           crowd_->getFilter(a.filter));
+    Corners<kFirstCorners> corners;
+    const int n = corners.Find(*crowd_, *query_, a.index, a.filter);
     float len = 0, toShared = 0;
     Vec3 prev = V(ag->npos);
     for (int i = 0; i < n; ++i) {
-        if (flags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) return FullPathDistance(a);
-        const Vec3 c = V(&verts[i * 3]);
+        if (corners.flags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) return FullPathDistance(a);
+        const Vec3 c = V(&corners.verts[i * 3]);
         len += glm::length(c - prev);
         prev = c;
         if (i == n - 2) toShared = len;
     }
-    if (n > 0 && (flags[n - 1] & DT_STRAIGHTPATH_END)) return len;  // the whole path in view
+    if (n > 0 && (corners.flags[n - 1] & DT_STRAIGHTPATH_END))
+        return len;  // the whole path in view
     // The last corner found may still take a later polygon when the search goes on past it (a
     // corner met again at the next portal); the one before it is settled.
     const Agent::Measure& m = a.measure;
     if (n < 2 || !m.valid || m.revision != mesh_.Revision() ||
         m.target != V(ag->corridor.getTarget()))
         return FullPathDistance(a);
-    const Vec3 shared = V(&verts[(n - 2) * 3]);
-    const std::uint64_t ref = polys[n - 2];
+    const Vec3 shared = V(&corners.verts[(n - 2) * 3]);
+    const std::uint64_t ref = corners.polys[n - 2];
     std::size_t k = 0;
     while (k < m.corners.size() && (m.corners[k] != shared || m.cornerPolys[k] != ref)) ++k;
     if (k == m.corners.size()) return FullPathDistance(a);
