@@ -70,7 +70,9 @@ void AICharacterControl::Start() {
         Log::Warning("{}: AICharacterControl found no NavMeshAgent: the person stands still",
                      sceneObject().path());
     }
-    if (!character)
+    if (ThirdPersonCharacter* body = character.get())
+        body->lookUpWhileStanding = false;  // it never crouches, and the mesh has head room
+    else
         Log::Warning("{}: AICharacterControl needs a ThirdPersonCharacter: the person stands still",
                      sceneObject().path());
 }
@@ -126,7 +128,7 @@ void AICharacterControl::Update() {
             return;
         }
     }
-    if (nav->remainingDistance() > nav->stoppingDistance)
+    if (nav->FartherThan(nav->stoppingDistance))
         body->Move(KeptOnTrack(*nav, nav->desiredVelocity() * 0.5f), false, false, sprint, true,
                    false);
     else

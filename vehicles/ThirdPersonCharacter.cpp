@@ -185,7 +185,10 @@ bool ThirdPersonCharacter::ScaleCapsuleForCrouching(bool crouch) {
         m_Crouching = true;
         return false;
     }
-    if (HeadroomBlocked()) {
+    // Standing at full height with no need to look, there is nothing to grow back into.
+    const bool standing =
+        !m_Crouching && capsule.height == m_CapsuleHeight && capsule.center == m_CapsuleCenter;
+    if (!(standing && !lookUpWhileStanding) && HeadroomBlocked()) {
         m_Crouching = true;
         return false;
     }

@@ -34,6 +34,10 @@ class ThirdPersonCharacter : public Component {
     float m_GroundCheckDistance = 0.1f;  // ground ray length, metres; changed while jumping
     float m_StepInterval = 0.4f;         // run-cycle distance between footsteps
     bool footsSoundActive = true;        // footsteps are audible
+    // Whether a standing body looks for a low ceiling every step (and shows the crouch pose
+    // under one). Walkers held to the navigation mesh, which leaves head room wherever it goes,
+    // switch it off; the shrunk capsule still looks before it grows back.
+    bool lookUpWhileStanding = true;
     // Footstep clips; slot 0 holds the clip played last, so no clip sounds twice in a row.
     std::vector<std::shared_ptr<const AudioClip>> m_FootstepSounds;
 

@@ -17,6 +17,7 @@ namespace {
 constexpr float kArriveEpsilon = 0.05f;  // Detour stops pruning corners within ~0.01 m
 constexpr float kWarpJump = 2.0f;        // SetAgentPosition jumps beyond this are warps
 constexpr int kFullCorners = 256;
+constexpr int kFirstCorners = 5;  // corners found afresh before a kept measure takes over
 
 Vec3 V(const float* p) {
     return Vec3{p[0], p[1], p[2]};
@@ -27,6 +28,18 @@ bool Pending(unsigned char state) {
            state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
            state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
+
+// The first corners of an agent's path from where it stands, at most N.
+template <int N>
+struct Corners {
+    float verts[N * 3];
+    unsigned char flags[N];
+    dtPolyRef polys[N];
+    int Find(dtCrowd& crowd, dtNavMeshQuery& query, int index, int filter) {
+        return crowd.getEditableAgent(index)->corridor.findCorners(verts, flags, polys, N, &query,
+                                                                   crowd.getFilter(filter));
+    }
+};
 
 }  // namespace
 
@@ -273,23 +286,85 @@ bool NavCrowd::SetRotation(NavAgentId id, const Quat& rotation) {
     return true;
 }
 
-float NavCrowd::PathDistance(const Agent& a) const {
+float NavCrowd::FullPathDistance(const Agent& a) const {
     dtCrowdAgent* ag = crowd_->getEditableAgent(a.index);
-    float verts[kFullCorners * 3];
-    unsigned char flags[kFullCorners];
-    dtPolyRef polys[kFullCorners];
-    const int n = ag->corridor.findCorners(verts, flags, polys, kFullCorners, query_,
-                                           crowd_->getFilter(a.filter));
+    Corners<kFullCorners> corners;
+    const int n = corners.Find(*crowd_, *query_, a.index, a.filter);
     float len = 0;
     Vec3 prev = V(ag->npos);
+    bool offMesh = false;
     for (int i = 0; i < n; ++i) {
-        const Vec3 c = V(&verts[i * 3]);
+        const Vec3 c = V(&corners.verts[i * 3]);
         len += glm::length(c - prev);
         prev = c;
+        offMesh = offMesh || (corners.flags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION);
     }
+    const bool ended = n > 0 && (corners.flags[n - 1] & DT_STRAIGHTPATH_END);
     // Corners ran out before the end: the rest is at least the straight line to the target.
-    if (n > 0 && !(flags[n - 1] & DT_STRAIGHTPATH_END))
-        len += glm::length(V(ag->corridor.getTarget()) - prev);
+    if (n > 0 && !ended) len += glm::length(V(ag->corridor.getTarget()) - prev);
+
+    // Only a measure that saw the whole path is worth keeping.
+    Agent::Measure& m = a.measure;
+    m.valid = ended && !offMesh;
+    if (m.valid) {
+        m.revision = mesh_.Revision();
+        m.target = V(ag->corridor.getTarget());
+        m.corners.clear();
+        m.cornerPolys.clear();
+        for (int i = 0; i < n; ++i) {
+            m.corners.push_back(V(&corners.verts[i * 3]));
+            m.cornerPolys.push_back(corners.polys[i]);
+        }
+        const dtPolyRef* path = ag->corridor.getPath();
+        m.corridor.assign(path, path + ag->corridor.getPathCount());
+    }
+    return len;
+}
+
+float NavCrowd::PathDistance(const Agent& a) const {
+    // The corners of a path beyond any corner depend only on that corner, the polygon entered
+    // there and the corridor from that polygon on. So the first few corners are found afresh,
+    // and once one of them is a corner of the kept measure over the same rest of the corridor,
+    // the rest of the length is summed from the kept corners, just as it would be found.
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a.index);
+    Corners<kFirstCorners> corners;
+    const int n = corners.Find(*crowd_, *query_, a.index, a.filter);
+    float len = 0, toShared = 0;
+    Vec3 prev = V(ag->npos);
+    for (int i = 0; i < n; ++i) {
+        if (corners.flags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) return FullPathDistance(a);
+        const Vec3 c = V(&corners.verts[i * 3]);
+        len += glm::length(c - prev);
+        prev = c;
+        if (i == n - 2) toShared = len;
+    }
+    if (n > 0 && (corners.flags[n - 1] & DT_STRAIGHTPATH_END))
+        return len;  // the whole path in view
+    // The last corner found may still take a later polygon when the search goes on past it (a
+    // corner met again at the next portal); the one before it is settled.
+    const Agent::Measure& m = a.measure;
+    if (n < 2 || !m.valid || m.revision != mesh_.Revision() ||
+        m.target != V(ag->corridor.getTarget()))
+        return FullPathDistance(a);
+    const Vec3 shared = V(&corners.verts[(n - 2) * 3]);
+    const std::uint64_t ref = corners.polys[n - 2];
+    std::size_t k = 0;
+    while (k < m.corners.size() && (m.corners[k] != shared || m.cornerPolys[k] != ref)) ++k;
+    if (k == m.corners.size()) return FullPathDistance(a);
+    const dtPolyRef* path = ag->corridor.getPath();
+    const int count = ag->corridor.getPathCount();
+    const dtPolyRef poly = static_cast<dtPolyRef>(ref);
+    const int at = static_cast<int>(std::find(path, path + count, poly) - path);
+    const auto kept = std::find(m.corridor.begin(), m.corridor.end(), ref);
+    if (at == count || kept == m.corridor.end() ||
+        m.corridor.end() - kept != static_cast<std::ptrdiff_t>(count - at) ||
+        !std::equal(kept, m.corridor.end(), path + at) ||
+        std::find(path + at + 1, path + count, poly) != path + count)
+        return FullPathDistance(a);
+    // Added in the same order as the full measure adds them.
+    len = toShared;
+    for (std::size_t i = k + 1; i < m.corners.size(); ++i)
+        len += glm::length(m.corners[i] - m.corners[i - 1]);
     return len;
 }
 
@@ -402,6 +477,47 @@ float NavCrowd::RemainingDistance(NavAgentId id) const {
     }
     if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return math::kInfinity;
     return PathDistance(*a);
+}
+
+float NavCrowd::ShortestPossiblePath(const Agent& a) const {
+    // The measure runs from the agent through the corners to the target's nearest point on the
+    // corridor's last polygon (or, cut short, on to the target itself): never shorter than the
+    // straight line to either. A corridor with a polygon gone would end early instead.
+    const dtCrowdAgent* ag = crowd_->getAgent(a.index);
+    const dtPolyRef* path = ag->corridor.getPath();
+    const int count = ag->corridor.getPathCount();
+    const dtNavMesh* mesh = mesh_.DetourMesh();
+    if (count == 0) return 0;
+    const std::uint64_t revision = mesh_.Revision();
+    if (a.corridorChecked != revision) {
+        for (int i = 0; i < count; ++i)
+            if (!mesh->isValidPolyRef(path[i])) return 0;
+        a.corridorChecked = revision;
+        a.endPoly = 0;
+    }
+    const Vec3 at = V(ag->npos);
+    const Vec3 target = V(ag->corridor.getTarget());
+    if (a.endPoly != path[count - 1] || a.endTarget != target) {
+        float end[3];
+        if (dtStatusFailed(query_->closestPointOnPolyBoundary(path[count - 1], &target.x, end)))
+            return 0;
+        a.endPoly = path[count - 1];
+        a.endTarget = target;
+        a.endPoint = V(end);
+    }
+    const float least = std::min(glm::length(target - at), glm::length(a.endPoint - at));
+    // Corners closer than 1 cm to the agent are dropped (the end too); the sums round a little.
+    if (!(least > 0.02f)) return 0;
+    return least * (1 - 1e-4f) - 1e-4f;
+}
+
+bool NavCrowd::FartherThan(NavAgentId id, float distance) const {
+    const Agent* a = Find(id);
+    if (a && a->hasDestination && !a->arrived && !a->stopped &&
+        crowd_->getAgent(a->index)->targetState == DT_CROWDAGENT_TARGET_VALID &&
+        ShortestPossiblePath(*a) > distance)
+        return true;
+    return RemainingDistance(id) > distance;
 }
 
 bool NavCrowd::PathPending(NavAgentId id) const {

@@ -101,6 +101,9 @@ class NavCrowd {
     // Path length to the destination in metres: 0 without a destination, infinity while the
     // path is pending or when none was found.
     float RemainingDistance(NavAgentId id) const;
+    // RemainingDistance(id) > distance, with the path measured only when the straight line to
+    // its end does not already tell.
+    bool FartherThan(NavAgentId id, float distance) const;
     // True from SetDestination until a path is found (or the search gives up).
     bool PathPending(NavAgentId id) const;
     // True while the agent has a path to follow (or has arrived on one).
@@ -127,6 +130,24 @@ class NavCrowd {
         bool obstacle = false;  // stands in for a moving obstacle, never steers
         float yaw = 0;
         Vec3 held{0, 0, 0};  // position kept for agents the caller moves
+        // The last full measure of the path, kept so that later measures can stop at the first
+        // corner they share with it (the rest of the path beyond it is the same).
+        struct Measure {
+            bool valid = false;
+            std::uint64_t revision = 0;
+            Vec3 target{0, 0, 0};
+            std::vector<Vec3> corners;
+            std::vector<std::uint64_t> cornerPolys;  // polygon entered at each corner
+            std::vector<std::uint64_t> corridor;     // the corridor's polygons at the time
+        };
+        mutable Measure measure;
+        // The corridor's polygons all stood in the mesh of this revision (0: not known); those
+        // added since came from the same mesh.
+        mutable std::uint64_t corridorChecked = 0;
+        // The target's nearest point on the corridor's last polygon, as last found.
+        mutable std::uint64_t endPoly = 0;
+        mutable Vec3 endTarget{0, 0, 0};
+        mutable Vec3 endPoint{0, 0, 0};
     };
 
     const Agent* Find(NavAgentId id) const;
@@ -138,6 +159,9 @@ class NavCrowd {
     void RequestTarget(Agent& a);
     void Brake(Agent& a);
     float PathDistance(const Agent& a) const;
+    float FullPathDistance(const Agent& a) const;
+    // A length the path to the destination is surely longer than (0 when none is known).
+    float ShortestPossiblePath(const Agent& a) const;
     void AfterStep(Agent& a, float dt);
 
     NavMeshData& mesh_;

@@ -57,9 +57,15 @@ NavAgentParams NavMeshAgent::Params() const {
     return p;
 }
 
+NavSystem* NavMeshAgent::System() const {
+    // A world keeps its systems until it goes, after all of its objects.
+    if (!system_) system_ = world().GetSystem<NavSystem>();
+    return system_;
+}
+
 NavCrowd* NavMeshAgent::JoinedCrowd() const {
     if (id_ < 0) return nullptr;
-    NavSystem* sys = world().GetSystem<NavSystem>();
+    NavSystem* sys = System();
     if (!sys || !sys->crowd() || sys->generation() != generation_) return nullptr;
     return sys->crowd();
 }
@@ -68,7 +74,7 @@ NavCrowd* NavMeshAgent::Crowd() {
     if (NavCrowd* c = JoinedCrowd()) return c;
     id_ = -1;  // any old id belonged to a crowd that is gone
     if (!isLive()) return nullptr;
-    NavSystem* sys = world().GetSystem<NavSystem>();
+    NavSystem* sys = System();
     if (!sys || !sys->crowd()) return nullptr;
     NavCrowd* crowd = sys->crowd();
     pushed_ = Params();
@@ -96,7 +102,7 @@ void NavMeshAgent::OnSwitchOn() {
 void NavMeshAgent::OnSwitchOff() {
     Leave();
     wanted_ = false;
-    if (NavSystem* sys = world().GetSystem<NavSystem>()) sys->Remove(this);
+    if (NavSystem* sys = System()) sys->Remove(this);
 }
 
 bool NavMeshAgent::SetDestination(const Vec3& target) {
@@ -144,6 +150,12 @@ float NavMeshAgent::remainingDistance() const {
     if (Waiting()) return math::kInfinity;
     NavCrowd* c = JoinedCrowd();
     return c ? c->RemainingDistance(id_) : 0.0f;
+}
+
+bool NavMeshAgent::FartherThan(float distance) const {
+    if (Waiting()) return math::kInfinity > distance;
+    NavCrowd* c = JoinedCrowd();
+    return c ? c->FartherThan(id_, distance) : 0.0f > distance;
 }
 
 bool NavMeshAgent::pathPending() const {

@@ -45,6 +45,9 @@ class NavMeshAgent : public Component {
     Vec3 velocity() const;
     // Path length left to the destination, metres: 0 without one, infinity while pending.
     float remainingDistance() const;
+    // remainingDistance() > distance, measuring the path only when the straight line to its
+    // end does not already tell (cheaper every frame).
+    bool FartherThan(float distance) const;
     // True from SetDestination until a path has been planned.
     bool pathPending() const;
     // True while the agent has a path to follow (or has arrived on one).
@@ -75,10 +78,13 @@ class NavMeshAgent : public Component {
     // The crowd this agent is in for the current mesh, joining it when needed; null without a mesh.
     NavCrowd* Crowd();
     NavCrowd* JoinedCrowd() const;
+    // The world's navigation, looked up once it exists (asked many times a frame).
+    NavSystem* System() const;
     void Leave();
     // A destination was asked for but the crowd has not taken it yet (no mesh, off the mesh).
     bool Waiting() const;
 
+    mutable NavSystem* system_ = nullptr;
     NavAgentId id_ = -1;
     std::uint64_t generation_ = 0;  // NavSystem generation the id belongs to
     NavAgentParams pushed_;         // parameters last given to the crowd

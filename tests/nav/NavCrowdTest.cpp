@@ -3,6 +3,8 @@
 #include "engine/nav/NavMeshData.h"
 #include "tests/nav/NavTestScenes.h"
 
+#include <DetourCrowd.h>
+#include <DetourNavMeshQuery.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,11 +50,14 @@ TEST_F(NavCrowdTest, PathStateBeforeAndAfterTheFirstPlan) {
     EXPECT_EQ(crowd_->RemainingDistance(id), 0.0f);
     EXPECT_EQ(glm::length(crowd_->DesiredVelocity(id)), 0.0f);
 
+    EXPECT_FALSE(crowd_->FartherThan(id, 0));
+
     // Requested but not planned yet: the distance is unknown.
     ASSERT_TRUE(crowd_->SetDestination(id, {8, 0, 0}));
     EXPECT_TRUE(crowd_->PathPending(id));
     EXPECT_FALSE(crowd_->HasPath(id));
     EXPECT_TRUE(std::isinf(crowd_->RemainingDistance(id)));
+    EXPECT_TRUE(crowd_->FartherThan(id, 1000));
 
     Run(2.0f, [&] { return !crowd_->PathPending(id); });
     ASSERT_FALSE(crowd_->PathPending(id));
@@ -265,4 +270,110 @@ TEST_F(NavCrowdTest, StaleAndUnknownHandlesAreHarmless) {
     EXPECT_FALSE(crowd_->SetDestination(lost, {0, 0, -10}));
     EXPECT_TRUE(crowd_->Warp(lost, {-5, 0, -10}));
     EXPECT_TRUE(crowd_->IsOnMesh(lost));
+}
+
+namespace {
+
+// Walls from alternate sides of a 40 m wide ground: the path from one end to the other winds
+// round each of them, many corners long.
+NavGeometry SlalomScene() {
+    NavGeometry g;
+    g.AddGround(-20, -20, 20, 20, 0, nav::kWalkable);
+    for (int i = 0; i < 7; ++i) {
+        const float x = -15.0f + 5.0f * static_cast<float>(i);
+        const float z = i % 2 == 0 ? -4.0f : 4.0f;
+        g.AddBox({x, 1.5f, z}, {1, 3, 32}, nav::kNotWalkable);
+    }
+    g.UpdateBounds();
+    return g;
+}
+
+// The path length measured the long way: every corner of the agent's corridor, summed from its
+// position.
+float MeasuredPath(dtCrowd& crowd, dtNavMeshQuery& query, const Vec3& target) {
+    dtCrowdAgent* ag = crowd.getEditableAgent(0);
+    constexpr int kMax = 256;
+    float verts[kMax * 3];
+    unsigned char flags[kMax];
+    dtPolyRef polys[kMax];
+    const int n = ag->corridor.findCorners(verts, flags, polys, kMax, &query, crowd.getFilter(0));
+    float len = 0;
+    Vec3 prev{ag->npos[0], ag->npos[1], ag->npos[2]};
+    for (int i = 0; i < n; ++i) {
+        const Vec3 c{verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]};
+        len += glm::length(c - prev);
+        prev = c;
+    }
+    if (n > 0 && !(flags[n - 1] & DT_STRAIGHTPATH_END)) len += glm::length(target - prev);
+    return len;
+}
+
+}  // namespace
+
+TEST(NavCrowdPathLength, RemainingDistanceMatchesTheFullMeasureAllAlongAWindingWalk) {
+    struct Case {
+        const char* name;
+        bool callerMovesBody;
+        float carveAt;     // seconds into the walk a box is carved across the route (<0: none)
+        float redirectAt;  // seconds into the walk the destination changes (<0: never)
+    } cases[] = {
+        {"crowd moves the body", false, -1, -1},
+        {"caller moves the body", true, -1, -1},
+        {"box carved mid-walk", false, 3.0f, -1},
+        {"destination changed mid-walk", true, -1, 4.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto nav = BuildOrFail(SlalomScene());
+        ASSERT_TRUE(nav);
+        NavCrowd crowd(*nav);
+        dtNavMeshQuery* query = dtAllocNavMeshQuery();
+        ASSERT_TRUE(dtStatusSucceed(query->init(nav->DetourMesh(), 2048)));
+        NavAgentParams params;
+        params.radius = 0.3f;
+        params.updatePosition = !c.callerMovesBody;
+        const NavAgentId id = crowd.AddAgent({-18, 0, 0}, params);
+        ASSERT_TRUE(crowd.SetDestination(id, {18, 0, 0}));
+        Vec3 body = crowd.Position(id);
+        int measured = 0, longPaths = 0;
+        bool carved = false, redirected = false;
+        for (float t = 0; t < 90.0f; t += kDt) {
+            if (c.carveAt >= 0 && !carved && t >= c.carveAt) {
+                ASSERT_GE(nav->AddObstacle(NavObstacleShape::Box({-5, 1, 12}, {1.5f, 2, 4})), 0);
+                carved = true;
+            }
+            if (c.redirectAt >= 0 && !redirected && t >= c.redirectAt) {
+                ASSERT_TRUE(crowd.SetDestination(id, {-18, 0, 15}));
+                redirected = true;
+            }
+            crowd.Update(kDt);
+            if (c.callerMovesBody) {
+                body += crowd.DesiredVelocity(id) * kDt;
+                crowd.SetAgentPosition(id, body);
+                body = crowd.Position(id);
+            }
+            if (crowd.PathPending(id) || !crowd.HasPath(id)) continue;
+            const float remaining = crowd.RemainingDistance(id);
+            if (remaining < 0.1f) break;
+            const dtCrowdAgent* ag = crowd.DetourCrowd()->getAgent(0);
+            const Vec3 target{ag->corridor.getTarget()[0], ag->corridor.getTarget()[1],
+                              ag->corridor.getTarget()[2]};
+            // Asked twice in a frame, and the long way: the same figure to the last bit.
+            ASSERT_EQ(remaining, MeasuredPath(*crowd.DetourCrowd(), *query, target)) << "at " << t;
+            ASSERT_EQ(crowd.RemainingDistance(id), remaining);
+            // The cheap comparison tells the same as the measure, right at it too.
+            const Vec3 p = crowd.Position(id);
+            for (float d : {0.0f, 0.2f, remaining * 0.5f, glm::length(target - p),
+                            remaining - 0.01f, remaining, remaining + 0.01f})
+                ASSERT_EQ(crowd.FartherThan(id, d), remaining > d) << "at " << t << " for " << d;
+            ++measured;
+            if (remaining > 20.0f) ++longPaths;
+        }
+        EXPECT_GT(measured, 100);
+        EXPECT_GT(longPaths, 20);  // the winding part of the walk was measured too
+        EXPECT_LT(crowd.RemainingDistance(id), 0.5f) << "never arrived";
+        for (float d : {0.0f, 0.01f, 1.0f})
+            EXPECT_EQ(crowd.FartherThan(id, d), crowd.RemainingDistance(id) > d);
+        dtFreeNavMeshQuery(query);
+    }
 }

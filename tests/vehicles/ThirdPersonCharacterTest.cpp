@@ -170,6 +170,7 @@ TEST_F(CharacterTest, CrouchAndCeilings) {
         bool wantCrouching;
         float wantHeight;
         bool ragdoll = false;  // the body carries its ragdoll's parts inside the capsule
+        bool lookUp = true;    // a standing body looks for a low ceiling
     };
     const Case cases[] = {
         {"low ceiling keeps a crouch", 1.2f, true, true, 0.9f},
@@ -178,6 +179,9 @@ TEST_F(CharacterTest, CrouchAndCeilings) {
         {"high ceiling", 3.0f, false, false, 1.8f},
         {"its own ragdoll is no ceiling", 3.0f, false, false, 1.8f, true},
         {"with a ragdoll, head just below a beam", 1.9f, false, true, 1.8f, true},
+        {"not looking up, head just below a beam", 1.9f, false, false, 1.8f, false, false},
+        {"not looking up, a low ceiling still keeps a crouch", 1.2f, true, true, 0.9f, false,
+         false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -189,6 +193,7 @@ TEST_F(CharacterTest, CrouchAndCeilings) {
         }
         Hub();
         auto* c = Character(body);
+        c->lookUpWhileStanding = k.lookUp;
         Box("Ceiling", {0, k.ceilingBottom + 0.25f, 5}, {4, 0.5f, 4});
         Frames(3);
         if (k.crouchFirst) {
