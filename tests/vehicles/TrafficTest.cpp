@@ -734,8 +734,9 @@ TEST_F(TrafficWorld, ACarHeldByWhatItsFeelersMissBacksOff) {
                            << car->AIAccel;
 }
 
-// A car standing at red looks around less often, yet something put down at its side leaves it
-// standing, and something that comes up right in front of it blocks it within a few frames.
+// A car standing at red falls asleep and looks around less often, yet something put down at its
+// side leaves it standing, and something that comes up right in front of it blocks it within a
+// few frames.
 TEST_F(TrafficWorld, ACarStandingAtRedSeesWhatComesUpInFront) {
     Road road = StraightRoad();
     road.approach()->trafficMode = TrafficMode::Stop;
@@ -744,6 +745,9 @@ TEST_F(TrafficWorld, ACarStandingAtRedSeesWhatComesUpInFront) {
     Frames(300);  // standing at the line
     ASSERT_LT(car->vehicleSpeed, 0.5f);
     ASSERT_FALSE(car->RearGear);
+    const RigidBody* body = car->sceneObject().FindInParents<RigidBody>();
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(body->IsSleeping());
     const Vec3 at = car->transform().position();
     Box("Beside", {at.x + 12, 1, Front(car)}, {2, 2, 1});
     Frames(20);
