@@ -575,32 +575,29 @@ TEST_F(TrafficWorld, TheRemoverCountsOutWhatItRemovesOnce) {
     EXPECT_EQ(m->currentVehicles, 4);
 }
 
-// Once the manager is gone (a scene unloaded, a world torn down) what counts itself out finds the
-// next live manager, or none, and the counts land there.
-TEST_F(TrafficWorld, WhatIsCountedOutAfterTheManagerWentFindsTheNextOne) {
+// Once the manager is gone (a scene unloaded, a world torn down) what counts itself out finds
+// another live manager, never a switched-off one, or none, and the counts land there.
+TEST_F(TrafficWorld, WhatIsCountedOutAfterTheManagerWentFindsAnotherLiveOne) {
     AIContoller* first = Manager(0, 0);
-    Frames(1);
-    ASSERT_EQ(AIContoller::manager(), first);
-    SceneObject* walker = world.CreateObject("Walker");
-    walker->Add<DestroyEntity>()->human = true;
-    world.DestroyNow(&first->sceneObject());
-    EXPECT_EQ(AIContoller::manager(), nullptr);
-    world.DestroyNow(walker);  // nobody to count it: nothing happens
-    // A switched-off manager is not the scene's manager.
-    AIContoller* off = Manager(0, 0);
-    world.DestroyNow(&off->sceneObject());
     AIContoller* second = Manager(0, 0);
     SceneObject* spare = world.CreateObject("Spare");
     spare->SetActive(false);
     spare->Add<AIContoller>();
+    Frames(1);
+    ASSERT_EQ(AIContoller::manager(), second);
     world.DestroyNow(&second->sceneObject());
-    AIContoller* third = Manager(0, 0);
-    third->currentVehicles = 3;
+    first->currentVehicles = 3;
     SceneObject* car = world.CreateObject("Car");
     car->Add<DestroyEntity>()->vehicle = true;
     world.DestroyNow(car);
-    EXPECT_EQ(AIContoller::manager(), third);
-    EXPECT_EQ(third->currentVehicles, 2);
+    EXPECT_EQ(AIContoller::manager(), first);
+    EXPECT_EQ(first->currentVehicles, 2);
+    world.DestroyNow(&first->sceneObject());
+    EXPECT_EQ(AIContoller::manager(), nullptr);
+    SceneObject* walker = world.CreateObject("Walker");
+    walker->Add<DestroyEntity>()->human = true;
+    world.DestroyNow(walker);  // nobody to count it: nothing happens
+    EXPECT_EQ(AIContoller::manager(), nullptr);
 }
 
 // The middle junction lies at z = 105, its zebra from 7 to 10 m before it. A street car's feelers
