@@ -38,6 +38,12 @@ constexpr float kNearCentre = 5;       // the vehicle brakes this close to the t
 constexpr float kMaxTargetAngle = 65;  // degrees
 constexpr float kStallSpeed = 1;       // speed units; slower than this with throttle on is stuck
 constexpr float kStallTime = 3;        // seconds stuck before backing off
+// While the car stands (slower than kStillSpeed speed units) its feelers are cast in turns, each
+// every kStillPeriod-th frame, and their last answers are used in between as long as the car has
+// moved less than kStillDrift metres since.
+constexpr float kStillSpeed = 0.5f;
+constexpr float kStillDrift = 0.05f;
+constexpr int kStillPeriod = 3;
 
 bool Contains(const std::vector<Ref<Transform>>& list, const Transform* t) {
     return t && std::any_of(list.begin(), list.end(),
@@ -168,35 +174,60 @@ bool AIVehicle::Feel(float& p, float& q, bool& rearHit) {
     rearHit = false;
     // Only a car backing off moves toward what is behind it (the speed has no sign).
     const bool backing = RearGear && stopTimer == 1;
+    // A car standing still sees what it saw a moment ago unless something came by: it needs
+    // no feeler every frame. A moving car looks again every frame.
+    const bool still = vehicleSpeed < kStillSpeed && !backing;
+    const Vec3 origin = from.position();
+    ++feelFrame_;
     for (int i = 0; i < static_cast<int>(std::size(kFeelers)); ++i) {
         const Feeler& ray = kFeelers[i];
-        // The rear feeler points backward; its reach is taken as a length, never negative.
-        const float f = i == kRear ? -std::fabs(rayCastBackLentgh) : ray.f;
-        const float reach = std::fabs(f * rayCastLentgh);
-        const Vec3 local{ray.s * rayCastAngle, 0, f * rayCastLentgh};
-        if (reach <= 0 || math::SqrMagnitude(local) <= 0) continue;
-        const Vec3 start = from.LocalToWorldPoint({static_cast<float>(i % 3 - 1), 0, 0});
-        const Vec3 dir = math::Normalize(from.LocalToWorldDir(local));
-        RayHit hit;
-        if (!Physics::CastRay(start, dir, hit, reach, layerMask, TriggerHits::Ignore, own))
+        FeelerMemo& memo = feelers_[static_cast<size_t>(i)];
+        // What is behind only counts while backing off (see Update), so only then is it looked
+        // at.
+        if (i == kRear && stopTimer != 1) {
+            memo.valid = false;
             continue;
-        const float d = hit.distance;
+        }
+        const bool due = !still || !memo.valid || i == kRear ||
+                         (feelFrame_ + i) % kStillPeriod == 0 ||
+                         math::SqrMagnitude(origin - memo.origin) > kStillDrift * kStillDrift;
+        if (due) {
+            // The rear feeler points backward; its reach is taken as a length, never negative.
+            const float f = i == kRear ? -std::fabs(rayCastBackLentgh) : ray.f;
+            const float reach = std::fabs(f * rayCastLentgh);
+            const Vec3 local{ray.s * rayCastAngle, 0, f * rayCastLentgh};
+            memo.valid = true;
+            memo.hit = false;
+            memo.origin = origin;
+            memo.other = nullptr;
+            if (reach <= 0 || math::SqrMagnitude(local) <= 0) continue;
+            const Vec3 start = from.LocalToWorldPoint({static_cast<float>(i % 3 - 1), 0, 0});
+            const Vec3 dir = math::Normalize(from.LocalToWorldDir(local));
+            RayHit hit;
+            if (!Physics::CastRay(start, dir, hit, reach, layerMask, TriggerHits::Ignore, own))
+                continue;
+            memo.hit = true;
+            memo.distance = hit.distance;
+            if (hit.collider)
+                memo.other = hit.collider->transform().root()->sceneObject().Get<AIVehicle>();
+        }
+        if (!memo.hit) continue;
+        const float d = memo.distance;
         if (i == kRear) {
             // What is behind is no reason to keep backing off; it ends the back-off instead.
             if (backing && vehicleSpeed > 0) AIBrake = true;
             rearHit = true;
-        } else {
-            if (ray.s != 0 && vehicleSpeed > 10) currentFwdSpeed -= 1;
-            if (ray.s < 0) p = 10 - d;
-            if (ray.s == 0) p = 5;
-            if (ray.s > 0) q = d - 10;
-            if (d < ray.blockedBelow) Blocked(ray.lowWait, ray.highWait);
-            hitAny = true;
+            continue;
         }
+        if (ray.s != 0 && vehicleSpeed > 10) currentFwdSpeed -= 1;
+        if (ray.s < 0) p = 10 - d;
+        if (ray.s == 0) p = 5;
+        if (ray.s > 0) q = d - 10;
+        if (d < ray.blockedBelow) Blocked(ray.lowWait, ray.highWait);
+        hitAny = true;
         // Queue behind a vehicle waiting at a light that faces about the same way; one waiting
         // behind is no reason to stand.
-        if (!hit.collider || i == kRear) continue;
-        const AIVehicle* other = hit.collider->transform().root()->sceneObject().Get<AIVehicle>();
+        const AIVehicle* other = memo.other.get();
         if (!other || other == this || !other->trafficStop) continue;
         if (std::fabs(glm::dot(other->transform().rotation(), transform().rotation())) <= 0.5f)
             continue;

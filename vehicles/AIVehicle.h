@@ -5,6 +5,8 @@
 // offset, feels ahead with six rays, slows, honks, waits and backs off when blocked, stops at
 // lights that are not green and takes a random exit at each junction; a police car follows its
 // route instead.
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "core/VehicleStatus.h"
@@ -98,7 +100,17 @@ class AIVehicle : public Component {
     void Blocked(float lowWait, float highWait);
     // The feelers' origin: raycastPoint, or the vehicle itself when it is not set.
     Transform& Origin();
-    float stalled_ = 0;        // seconds with throttle on and no speed
+    // The last answer of one feeler, replayed on frames it is not cast.
+    struct FeelerMemo {
+        bool valid = false;
+        bool hit = false;
+        float distance = 0;
+        Vec3 origin{0};        // where the feelers started when it was cast
+        Ref<AIVehicle> other;  // the street driver of what it hit, if any
+    };
+    float stalled_ = 0;  // seconds with throttle on and no speed
+    std::array<FeelerMemo, 6> feelers_;
+    int64_t feelFrame_ = 0;
     Ref<RigidBody> ownBody_;   // left out of the feelers
     Ref<Transform> lookedUp_;  // the current node whose kind is cached below
     Ref<WaysControl> junction_;

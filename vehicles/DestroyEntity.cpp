@@ -40,7 +40,11 @@ void DestroyEntity::CountOut() {
     if (cop) {
         WantedLevelManager* wanted = nullptr;
         if (AIContoller* m = AIContoller::manager()) wanted = m->wantedLevelManager.get();
-        if (!wanted) wanted = world().FindFirst<WantedLevelManager>();
+        if (!wanted)
+            for (WantedLevelManager* live : world().Live<WantedLevelManager>()) {
+                wanted = live;
+                break;
+            }
         if (!wanted) return;
         if (human) --wanted->currentNumberOfCopNpcsInScene;
         if (vehicle) --wanted->currentNumberOfCopVehiclesInScene;

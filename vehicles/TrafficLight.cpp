@@ -16,6 +16,7 @@ void TrafficLight::Reflect(TypeBuilder<TrafficLight>& b) {
 }
 
 void TrafficLight::Start() {
+    shown_ = kNothingShown;
     if (Transform* n = currentNode.get()) nodeComponent = n->sceneObject().Get<Node>();
 }
 
@@ -30,6 +31,10 @@ void TrafficLight::Show(bool dark) {
         m = node->trafficMode;
     else
         dark = true;
+    // The lamps change only with the phase or the distance; otherwise there is nothing to redo.
+    const int shown = dark ? kDark : static_cast<int>(m);
+    if (shown == shown_) return;
+    shown_ = shown;
     auto set = [](const Ref<SceneObject>& lamp, bool on) {
         if (SceneObject* g = lamp.get())
             if (g->switchedOn() != on) g->SetActive(on);

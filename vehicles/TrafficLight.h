@@ -27,7 +27,10 @@ class TrafficLight : public Component {
     void Show(bool dark);
 
   private:
+    static constexpr int kNothingShown = -1;
+    static constexpr int kDark = -2;
     TrafficCentre centre_;
+    int shown_ = kNothingShown;  // what the lamps show: kDark or a TrafficMode
 };
 
 }  // namespace hc

@@ -78,8 +78,10 @@ class WheeledVehicle : public Component {
     // The frame step: engine sound on or off, the street driver on exactly while it drives, the
     // dashboard copy and the manual gear keys while the hero drives.
     void StatusFrame(bool& engineOff);
-    // The physics step's centre of mass: a parked vehicle sets it once and can then sleep, a
-    // driven one every step.
+    // Speed units below which a street car with no throttle counts as standing held.
+    static constexpr float kHeldSpeed = 0.5f;
+    // The physics step's centre of mass: a parked vehicle, or a street car standing held, sets it
+    // once and can then sleep, a driven one every step.
     void SetCentreOfMass(RigidBody& body, const Vec3& centre) const;
     // Commands for this step by status. `playerAllowed`: the hero's controls are read.
     void ReadCommands(bool playerAllowed, bool crashed);

@@ -83,9 +83,15 @@ void PhysicsWheel::PushInputs(PhysicsWorld& w) {
     m->enabled = true;
 }
 
+PhysicsSystem& PhysicsWheel::System() const {
+    // A world keeps its systems until it goes, after its objects.
+    if (!system_) system_ = &PhysicsSystem::Of(world());
+    return *system_;
+}
+
 const WheelModel* PhysicsWheel::Model() const {
     if (wheel_ == kNoId) return nullptr;
-    return PhysicsSystem::Of(world()).world().Wheel(wheel_);
+    return System().world().Wheel(wheel_);
 }
 
 float PhysicsWheel::rpm() const {
@@ -106,7 +112,7 @@ bool PhysicsWheel::GetGroundHit(WheelGroundHit& hit) const {
     hit.normal = h.normal;
     hit.forwardDir = h.forwardDir;
     hit.sidewaysDir = h.sidewaysDir;
-    hit.collider = PhysicsSystem::Of(world()).FromUser(h.colliderUser);
+    hit.collider = System().FromUser(h.colliderUser);
     hit.forwardSlip = h.forwardSlip;
     hit.sidewaysSlip = h.sidewaysSlip;
     hit.force = h.force;
@@ -123,10 +129,10 @@ void PhysicsWheel::GetWorldPose(Vec3& position, Quat& rotation) const {
 }
 
 void PhysicsWheel::OnSwitchOn() {
-    PhysicsSystem::Of(world()).AddWheel(*this);
+    System().AddWheel(*this);
 }
 void PhysicsWheel::OnSwitchOff() {
-    PhysicsSystem::Of(world()).RemoveWheel(*this);
+    System().RemoveWheel(*this);
 }
 
 void JointSpring::Reflect(TypeBuilder<JointSpring>& b) {

@@ -10,6 +10,7 @@ namespace hc {
 
 class RigidBody;
 class PhysicsWorld;
+class PhysicsSystem;
 
 // The suspension's spring.
 struct JointSpring {
@@ -66,6 +67,10 @@ class PhysicsWheel : public Component {
     void CopySettings(WheelDesc& d) const;  // everything but the mount point
     void PushInputs(PhysicsWorld& w);
     const WheelModel* Model() const;
+    // The world's physics system, looked up once: the drivers read every wheel several times a
+    // step.
+    PhysicsSystem& System() const;
+    mutable PhysicsSystem* system_ = nullptr;
     WheelId wheel_ = kNoId;
     BodyId body_ = kNoId;
 };

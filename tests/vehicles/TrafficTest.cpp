@@ -575,6 +575,31 @@ TEST_F(TrafficWorld, TheRemoverCountsOutWhatItRemovesOnce) {
     EXPECT_EQ(m->currentVehicles, 4);
 }
 
+// Once the manager is gone (a scene unloaded, a world torn down) what counts itself out finds
+// another live manager, never a switched-off one, or none, and the counts land there.
+TEST_F(TrafficWorld, WhatIsCountedOutAfterTheManagerWentFindsAnotherLiveOne) {
+    AIContoller* first = Manager(0, 0);
+    AIContoller* second = Manager(0, 0);
+    SceneObject* spare = world.CreateObject("Spare");
+    spare->SetActive(false);
+    spare->Add<AIContoller>();
+    Frames(1);
+    ASSERT_EQ(AIContoller::manager(), second);
+    world.DestroyNow(&second->sceneObject());
+    first->currentVehicles = 3;
+    SceneObject* car = world.CreateObject("Car");
+    car->Add<DestroyEntity>()->vehicle = true;
+    world.DestroyNow(car);
+    EXPECT_EQ(AIContoller::manager(), first);
+    EXPECT_EQ(first->currentVehicles, 2);
+    world.DestroyNow(&first->sceneObject());
+    EXPECT_EQ(AIContoller::manager(), nullptr);
+    SceneObject* walker = world.CreateObject("Walker");
+    walker->Add<DestroyEntity>()->human = true;
+    world.DestroyNow(walker);  // nobody to count it: nothing happens
+    EXPECT_EQ(AIContoller::manager(), nullptr);
+}
+
 // The middle junction lies at z = 105, its zebra from 7 to 10 m before it. A street car's feelers
 // start 0.2 m behind its front bumper.
 constexpr float kStopLine = 105 - 10;
@@ -704,6 +729,35 @@ TEST_F(TrafficWorld, ACarHeldByWhatItsFeelersMissBacksOff) {
     }
     EXPECT_TRUE(backedOff) << "standing at z " << car->transform().position().z << " throttle "
                            << car->AIAccel;
+}
+
+// A car standing at red falls asleep and looks around less often, yet something put down at its
+// side leaves it standing, and something that comes up right in front of it blocks it within a
+// few frames.
+TEST_F(TrafficWorld, ACarStandingAtRedSeesWhatComesUpInFront) {
+    Road road = StraightRoad();
+    road.approach()->trafficMode = TrafficMode::Stop;
+    AIVehicle* car = CarOnA(road, 16);
+    ASSERT_TRUE(car);
+    Frames(300);  // standing at the line
+    ASSERT_LT(car->vehicleSpeed, 0.5f);
+    ASSERT_FALSE(car->RearGear);
+    const RigidBody* body = car->sceneObject().FindInParents<RigidBody>();
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(body->IsSleeping());
+    const Vec3 at = car->transform().position();
+    Box("Beside", {at.x + 12, 1, Front(car)}, {2, 2, 1});
+    Frames(20);
+    EXPECT_FALSE(car->RearGear);
+    EXPECT_TRUE(car->trafficStop);
+    Box("InFront", {at.x, 1, Front(car) + 2.5f}, {2, 2, 1});
+    int frames = 0;
+    while (!car->RearGear && frames < 20) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_TRUE(car->RearGear);
+    EXPECT_LE(frames, 4);
 }
 
 TEST_F(TrafficWorld, CarsQueueBehindOneStandingAtRedAndAllGoOnGreen) {
