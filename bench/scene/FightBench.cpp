@@ -1,6 +1,10 @@
 // Frame cost of a street fight in the play scene, headless: 20 people falling as ragdolls, 10 cars
 // burning down and exploding, 5 rocket blasts and a steady stream of bullets in flight.
-// Usage: fight_bench [FRAMES]
+// Usage: fight_bench [FRAMES] [PARTS]
+// Besides the wall-clock figures it prints the thread's CPU time a frame, which other programs
+// sharing the core do not inflate.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +31,12 @@ SceneObject* Template(World& world, const char* path) {
     SceneObject* t = world.scenes().LoadTemplate(path, err);
     if (!t) std::fprintf(stderr, "%s\n", err.c_str());
     return t;
+}
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 }  // namespace
@@ -76,6 +86,7 @@ int main(int argc, char** argv) {
     for (VehicleHealthManager* c : cars) c->GetDamage(80, nullptr);  // burning from here on
 
     bench::FrameTimes times;
+    double cpuMs = 0;
     int shots = 0;
     int restFrame = -1;  // first frame on which every ragdoll lies still
     for (int i = 0; i < frames; ++i) {
@@ -93,7 +104,9 @@ int main(int argc, char** argv) {
             if (auto* body = b->Get<RigidBody>()) body->SetVelocity(dir * 60.0f);
             world.Destroy(b, 2);
         }
+        const double cpuStart = ThreadCpuMs();
         times.Frame(world, 0.05f);
+        cpuMs += ThreadCpuMs() - cpuStart;
         const bool allStill = std::all_of(ragdolls.begin(), ragdolls.end(),
                                           [](const auto& r) { return r.get() && r->atRest(); });
         if (allStill && restFrame < 0) restFrame = i;
@@ -105,7 +118,8 @@ int main(int argc, char** argv) {
     std::printf(
         "fight in the play scene (20 ragdolls, 10 burning cars, 5 rockets, %d bullets fired, %d "
         "blasts still showing): frame %.3f ms mean, %.3f ms median, %.3f ms worst over %d frames; "
-        "every ragdoll asleep by frame %d\n",
-        shots, exploded, summary.mean, summary.median, summary.worst, frames, restFrame);
+        "every ragdoll asleep by frame %d; cpu %.3f ms a frame\n",
+        shots, exploded, summary.mean, summary.median, summary.worst, frames, restFrame,
+        frames > 0 ? cpuMs / frames : 0.0);
     return 0;
 }

@@ -368,9 +368,13 @@ void PhysicsWorld::Impl::CollectEvents() {
     // Every touching contact point of the step, then grouped by collider pair (in pair order,
     // the points of a pair in the order Bullet holds them).
     touches.clear();
+    const auto fixedOrAsleep = [](const btCollisionObject* o) {
+        return o->isStaticObject() || !o->isActive();
+    };
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const bool still = fixedOrAsleep(m->getBody0()) && fixedOrAsleep(m->getBody1());
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > kTouchDistance) continue;
@@ -393,6 +397,7 @@ void PhysicsWorld::Impl::CollectEvents() {
             t.state.bodyA = c0->body;
             t.state.bodyB = c1->body;
             t.point = cp;
+            t.still = still;
             touches.push_back(t);
         }
     }
@@ -409,6 +414,16 @@ void PhysicsWorld::Impl::CollectEvents() {
         while (old != pairs.end() && old->key < key) ++old;
         const bool known = old != pairs.end() && !(key < old->key);
         const bool wasTouching = known && old->state.trigger == st.trigger;
+        // Solid contact between bodies that sleep goes on unchanged: it stays touching without
+        // a report every step (a pile of settled bodies would otherwise report each contact).
+        const bool still = std::all_of(touches.begin() + static_cast<std::ptrdiff_t>(first),
+                                       touches.begin() + static_cast<std::ptrdiff_t>(end),
+                                       [](const TouchPoint& t) { return t.still; });
+        if (wasTouching && !st.trigger && still) {
+            nowTouching.push_back({key, st});
+            first = end;
+            continue;
+        }
         if (known && !wasTouching)  // the pair changed between trigger and solid: end the old kind
             events.push_back(PairEvent(old->state.trigger ? ContactEventType::TriggerExit
                                                           : ContactEventType::CollisionExit,

@@ -125,6 +125,7 @@ struct PhysicsWorld::Impl {
         PairKey key;
         PairState state;
         ContactPoint point;
+        bool still = false;  // neither side moves: both asleep, or asleep against a fixed one
     };
     std::vector<TouchingPair> pairs;  // touching pairs after the last step, in key order
     // Scratch of CollectEvents, kept to spare allocations.

@@ -178,5 +178,46 @@ TEST(CollisionEventTest, PairsWithoutADynamicBodyRaiseNothing) {
     }
 }
 
+// A body asleep on the ground stays touching it without a report every step; when it wakes the
+// contact goes on (Stay, not a new Enter). A trigger around it keeps telling that it is inside.
+TEST(CollisionEventTest, SleepingContactStaysQuietUntilWoken) {
+    struct Case {
+        const char* name;
+        bool trigger;
+        std::vector<T> whileAsleep;  // the pair's events on each step asleep
+    };
+    const Case cases[] = {
+        {"solid ground", false, {}},
+        {"trigger zone", true, {T::TriggerStay}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld world;
+        const ColliderId ground = world.AddCollider(kNoId, Box({0, -0.5f, 0}, {20, 1, 20}));
+        const ColliderId zone =
+            c.trigger ? world.AddCollider(kNoId, Box({0, 0.5f, 0}, Vec3(4), 0, true)) : kNoId;
+        const ColliderId watched = c.trigger ? zone : ground;
+        const BodyId body = world.CreateBody(BodyAt({0, 0.5f, 0}, 1.0f));
+        const ColliderId box = world.AddCollider(body, Box({0, 0, 0}, Vec3(1)));
+        StepN(world, 20);
+        ASSERT_FALSE(TypesFor(world, watched, box).empty());
+
+        world.PutToSleep(body);
+        for (int i = 0; i < 5; ++i) {
+            world.Step(kDt);
+            ASSERT_TRUE(world.IsSleeping(body));
+            EXPECT_EQ(TypesFor(world, watched, box), c.whileAsleep) << "step " << i;
+        }
+        world.WakeUp(body);
+        world.Step(kDt);
+        EXPECT_EQ(TypesFor(world, watched, box),
+                  std::vector<T>{c.trigger ? T::TriggerStay : T::CollisionStay});
+        world.SetPose(body, Pose{{0, 10, 0}, math::kIdentity});
+        world.Step(kDt);
+        EXPECT_EQ(TypesFor(world, watched, box),
+                  std::vector<T>{c.trigger ? T::TriggerExit : T::CollisionExit});
+    }
+}
+
 }  // namespace
 }  // namespace hc
