@@ -123,10 +123,12 @@ void WheeledVehicle::StatusFrame(bool& engineOff) {
 
 void WheeledVehicle::SetCentreOfMass(RigidBody& body, const Vec3& centre) const {
     // Setting it keeps the body awake; a car that its street driver holds standing (at a light,
-    // in a queue, waiting to back off) is left to fall asleep like a parked one, and its wheels
-    // with it, until the throttle comes on again.
+    // in a queue, waiting to back off), or one left standing with its engine on (a wrecked or
+    // burning one), is left to fall asleep like a parked one, and its wheels with it, until the
+    // throttle or a push comes.
     const VehicleStatus status = static_cast<VehicleStatus>(Status());
-    const bool held = status == VehicleStatus::AI && accel == 0 && speed < kHeldSpeed;
+    const bool held = (status == VehicleStatus::AI || status == VehicleStatus::EmptyOn) &&
+                      accel == 0 && speed < kHeldSpeed;
     if ((status != VehicleStatus::EmptyOff && !held) || body.centerOfMass() != centre)
         body.SetCenterOfMass(centre);
 }

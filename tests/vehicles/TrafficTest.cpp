@@ -760,6 +760,26 @@ TEST_F(TrafficWorld, ACarStandingAtRedSeesWhatComesUpInFront) {
     EXPECT_LE(frames, 4);
 }
 
+// A car left standing with its engine on (its driver gone, or burning) sleeps like a parked one
+// and a push still sets it moving.
+TEST_F(TrafficWorld, ACarLeftStandingWithItsEngineOnSleepsUntilPushed) {
+    Road road = StraightRoad();
+    road.approach()->trafficMode = TrafficMode::Stop;
+    AIVehicle* car = CarOnA(road, 16);
+    ASSERT_TRUE(car);
+    Frames(100);
+    car->vehicleStatus = VehicleStatus::EmptyOn;
+    RigidBody* body = car->sceneObject().FindInParents<RigidBody>();
+    ASSERT_TRUE(body);
+    Frames(200);
+    EXPECT_TRUE(body->IsSleeping());
+    const Vec3 at = car->transform().position();
+    body->AddForce({0, 0, 8}, ForceKind::VelocityChange);
+    Frames(20);
+    EXPECT_FALSE(body->IsSleeping());
+    EXPECT_GT(car->transform().position().z - at.z, 1.0f);
+}
+
 TEST_F(TrafficWorld, CarsQueueBehindOneStandingAtRedAndAllGoOnGreen) {
     Road road = StraightRoad();
     road.approach()->trafficMode = TrafficMode::Stop;
