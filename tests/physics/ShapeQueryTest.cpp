@@ -5,6 +5,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -110,11 +111,13 @@ class MirroredTown : public ::testing::Test {
         objects_.push_back(std::move(o));
     }
 
+  public:
     ColliderId IdOf(const btCollisionObject* o, int child) const {
         const auto& ids = childrenOf_.at(o);
         return ids.size() == 1 ? ids[0] : ids.at(child);
     }
 
+  protected:
     // Whether a point lies in some shape, by Bullet's own contact test.
     bool InsideAnything(const Vec3& p) {
         struct Any : btCollisionWorld::ContactResultCallback {
@@ -223,6 +226,96 @@ TEST_F(MirroredTown, RaysAgreeWithBulletsGenericTest) {
             "elsewhere\n",
             c.name, compared, hits, groundOff, bulletOff);
     }
+}
+
+// Bullet's nearest sweep hit that did not start inside, with the compound part it was on.
+struct NearestSweep : btCollisionWorld::ConvexResultCallback {
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+        if (r.m_hitFraction <= 0) return m_closestHitFraction;
+        object = r.m_hitCollisionObject;
+        child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        m_closestHitFraction = r.m_hitFraction;
+        point = Hc(r.m_hitPointLocal);
+        return r.m_hitFraction;
+    }
+    const btCollisionObject* object = nullptr;
+    int child = -1;
+    Vec3 point{0.0f};
+};
+
+TEST_F(MirroredTown, SweepsAndOverlapsAgreeWithBullet) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    auto in = [&](float a, float b) { return a + (b - a) * u(rng); };
+    int sweeps = 0, sweepHits = 0, sweepOff = 0, overlaps = 0, overlapHits = 0, overlapOff = 0;
+    for (int i = 0; i < 2000; ++i) {
+        SCOPED_TRACE(testing::Message() << "query " << i);
+        const Vec3 from(in(-35, 35), in(0.3f, 14), in(-35, 35));
+        const float radius = in(0.05f, 1.0f);
+        const Vec3 dir = glm::normalize(Vec3(in(-1, 1), in(-1, 0.6f), in(-1, 1)));
+        const float length = in(0.2f, 30);
+
+        btSphereShape ball(radius);
+        NearestSweep ref;
+        mirror_.convexSweepTest(&ball, btTransform(btQuaternion::getIdentity(), Bt(from)),
+                                btTransform(btQuaternion::getIdentity(), Bt(from + dir * length)),
+                                ref);
+        PhysicsHit hit;
+        const bool got = world_.CastSphere(from, radius, dir, length, &hit);
+        ++sweeps;
+        sweepHits += got;
+        if (got) {
+            // The touch point is one radius from the sphere's centre at the hit, along the normal.
+            const Vec3 centre = from + dir * hit.distance;
+            EXPECT_NEAR(glm::length(hit.point - centre), radius, 1e-3f);
+            EXPECT_LT(glm::length(centre - hit.normal * radius - hit.point), 1e-3f);
+        }
+        const bool refHit = ref.object != nullptr;
+        if (got != refHit ||
+            (got && (std::fabs(hit.distance - ref.m_closestHitFraction * length) > 0.01f ||
+                     hit.collider != IdOf(ref.object, ref.child) ||
+                     glm::length(hit.point - ref.point) > 0.02f))) {
+            ++sweepOff;
+        }
+
+        struct Touching : btCollisionWorld::ContactResultCallback {
+            explicit Touching(const MirroredTown& t) : town(t) {}
+            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int,
+                                     int ia, const btCollisionObjectWrapper* b, int,
+                                     int ib) override {
+                if (cp.getDistance() > 0) return 0;
+                const bool probeFirst = a->getCollisionObject() == probe;
+                found.push_back(probeFirst ? town.IdOf(b->getCollisionObject(), ib)
+                                           : town.IdOf(a->getCollisionObject(), ia));
+                return 0;
+            }
+            const MirroredTown& town;
+            const btCollisionObject* probe = nullptr;
+            std::vector<ColliderId> found;
+        } touching(*this);
+        btCollisionObject probe;
+        probe.setCollisionShape(&ball);
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(from)));
+        touching.probe = &probe;
+        mirror_.contactTest(&probe, touching);
+        std::sort(touching.found.begin(), touching.found.end());
+        touching.found.erase(std::unique(touching.found.begin(), touching.found.end()),
+                             touching.found.end());
+        const std::vector<ColliderId> ours = world_.OverlapSphere(from, radius);
+        ++overlaps;
+        overlapHits += !ours.empty();
+        EXPECT_TRUE(std::is_sorted(ours.begin(), ours.end()));
+        EXPECT_EQ(world_.AnyInSphere(from, radius), !ours.empty());
+        if (ours != touching.found) ++overlapOff;
+    }
+    // Bullet's convex casts stop within millimetres of the touch and see shapes grazed by a
+    // hair's breadth either way; only such few may differ.
+    EXPECT_GT(sweepHits, 200);
+    EXPECT_GT(overlapHits, 50);
+    EXPECT_LT(sweepOff, sweeps / 50);
+    EXPECT_LT(overlapOff, overlaps / 100);
+    std::printf("sweeps: %d, %d hits, %d differ; overlaps: %d, %d touching, %d differ\n", sweeps,
+                sweepHits, sweepOff, overlaps, overlapHits, overlapOff);
 }
 
 }  // namespace
