@@ -323,5 +323,40 @@ TEST_F(MirroredTown, SweepsAndOverlapsAgreeWithBullet) {
                 sweepHits, sweepOff, overlaps, overlapHits, overlapOff);
 }
 
+// A ray or sweep never reports the part it starts in; parts beyond it still count.
+TEST(ShapeQueryTest, StartInsideSkipsOnlyThatPart) {
+    PhysicsWorld world;
+    BodyDesc bd = BodyAt({0, 0, 0});
+    bd.useGravity = false;
+    const BodyId body = world.CreateBody(bd);
+    const ColliderId first = world.AddCollider(body, Box({0, 0, 0}, Vec3(2)));
+    const ColliderId second = world.AddCollider(body, Sphere({5, 0, 0}, 1));
+    const ColliderId wall = world.AddCollider(kNoId, Box({12, 0, 0}, {2, 4, 4}));
+    struct Case {
+        float startX, length;
+        bool sweep;
+        ColliderId expected;
+        float distance;
+    };
+    const Case cases[] = {
+        {0.5f, 10, false, second, 3.52f}, {0.5f, 3, false, kNoId, 0},
+        {0.5f, 0.3f, false, kNoId, 0},    {5, 10, false, wall, 6},
+        {-3, 10, false, first, 2},        {0.5f, 10, true, second, 3.317f},
+        {5.2f, 10, true, wall, 5.6f},     {-3, 10, true, first, 1.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from x " << c.startX << " length " << c.length
+                                        << (c.sweep ? " sweep" : " ray"));
+        PhysicsHit hit;
+        const Vec3 from(c.startX, 0.2f, 0);
+        const bool got = c.sweep ? world.CastSphere(from, 0.2f, {1, 0, 0}, c.length, &hit)
+                                 : world.CastRay(from, {1, 0, 0}, c.length, &hit);
+        ASSERT_EQ(got, c.expected != kNoId);
+        if (!got) continue;
+        EXPECT_EQ(hit.collider, c.expected);
+        EXPECT_NEAR(hit.distance, c.distance, 0.02f);
+    }
+}
+
 }  // namespace
 }  // namespace hc
