@@ -203,11 +203,16 @@ constexpr btScalar kBoxSlack = 1e-3f;
 // past which nothing counts) shrinks as it finds hits and prunes the rest of the walk.
 class SegmentWalk {
   public:
-    SegmentWalk(const btVector3& from, const btVector3& delta, btScalar grow)
-        : from_(from), grow_(grow + kBoxSlack) {
+    SegmentWalk(const btVector3& from, const btVector3& delta, btScalar grow) {
+        const btScalar g = grow + kBoxSlack;
         for (int i = 0; i < 3; ++i) {
-            parallel_[i] = delta[i] == 0;
-            inv_[i] = parallel_[i] ? 0 : 1 / delta[i];
+            // A huge factor instead of an infinite one for a segment parallel to a slab: no
+            // 0 * inf, and a start outside the slab still lands far beyond any limit.
+            inv_[i] = delta[i] != 0 ? 1 / delta[i] : btScalar(1e30);
+            back_[i] = inv_[i] < 0;
+            // The near face is met first: lo - g going up the axis, hi + g going down.
+            nearFrom_[i] = from[i] + (back_[i] ? -g : g);
+            farFrom_[i] = from[i] + (back_[i] ? g : -g);
         }
     }
 
@@ -222,23 +227,17 @@ class SegmentWalk {
   private:
     // Fraction at which the segment enters the box, if it does before `limit`.
     bool Enter(const btDbvtVolume& box, btScalar limit, btScalar& t) const {
-        btScalar t0 = 0, t1 = limit;
         const btVector3& lo = box.Mins();
         const btVector3& hi = box.Maxs();
+        btScalar t0 = 0, t1 = limit;
         for (int i = 0; i < 3; ++i) {
-            const btScalar a = lo[i] - grow_ - from_[i], b = hi[i] + grow_ - from_[i];
-            if (parallel_[i]) {
-                if (a > 0 || b < 0) return false;
-                continue;
-            }
-            btScalar ta = a * inv_[i], tb = b * inv_[i];
-            if (ta > tb) std::swap(ta, tb);
-            t0 = std::max(t0, ta);
-            t1 = std::min(t1, tb);
-            if (t0 > t1) return false;
+            const btScalar nearFace = back_[i] ? hi[i] : lo[i];
+            const btScalar farFace = back_[i] ? lo[i] : hi[i];
+            t0 = std::max(t0, (nearFace - nearFrom_[i]) * inv_[i]);
+            t1 = std::min(t1, (farFace - farFrom_[i]) * inv_[i]);
         }
         t = t0;
-        return true;
+        return t0 <= t1;
     }
 
     template <class Visitor>
@@ -262,9 +261,8 @@ class SegmentWalk {
         }
     }
 
-    btVector3 from_, inv_;
-    bool parallel_[3];
-    btScalar grow_;
+    btVector3 inv_, nearFrom_, farFrom_;
+    bool back_[3];
 };
 
 // Segment in a shape's frame.
