@@ -6,6 +6,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/ShapeRays.h"
 
 namespace hc {
 
@@ -15,6 +16,10 @@ namespace {
 constexpr float kMaxQueryDistance = 20000.0f;
 // Rays shorter than this (m) use the precise GJK cast.
 constexpr float kShortRay = 0.5f;
+// Rays from this length (m) on take the exact shape tests. Shorter ones (wheels, ground checks)
+// keep Bullet's casts: those answer a tenth of a millimetre short now and then, and the cars'
+// driving is tuned on exactly those answers.
+constexpr float kExactRay = 1.0f;
 
 struct QueryFilter {
     QueryFilter(const PhysicsWorld::Impl& w, uint32_t layerMask, bool hitTriggers,
@@ -190,6 +195,278 @@ bool PrepareRay(const Vec3& origin, const Vec3& direction, float& maxDistance, V
     return true;
 }
 
+// Slack on every broadphase box: the exact shape tests decide, the boxes only cull.
+constexpr btScalar kBoxSlack = 1e-3f;
+
+// Walks the broadphase trees along a segment (grown by `grow` on every side for sweeps), nearer
+// boxes first, and hands each leaf's proxy to the visitor. The visitor's `limit` (the fraction
+// past which nothing counts) shrinks as it finds hits and prunes the rest of the walk.
+class SegmentWalk {
+  public:
+    SegmentWalk(const btVector3& from, const btVector3& delta, btScalar grow) {
+        const btScalar g = grow + kBoxSlack;
+        for (int i = 0; i < 3; ++i) {
+            // A huge factor instead of an infinite one for a segment parallel to a slab: no
+            // 0 * inf, and a start outside the slab still lands far beyond any limit.
+            inv_[i] = delta[i] != 0 ? 1 / delta[i] : btScalar(1e30);
+            back_[i] = inv_[i] < 0;
+            // The near face is met first: lo - g going up the axis, hi + g going down.
+            nearFrom_[i] = from[i] + (back_[i] ? -g : g);
+            farFrom_[i] = from[i] + (back_[i] ? g : -g);
+        }
+    }
+
+    template <class Visitor>
+    void Run(const btDbvtBroadphase& broadphase, Visitor& v) const {
+        for (const btDbvt& tree : broadphase.m_sets) {
+            btScalar t;
+            if (tree.m_root && Enter(tree.m_root->volume, v.limit, t)) Walk(tree.m_root, v);
+        }
+    }
+
+  private:
+    // Fraction at which the segment enters the box, if it does before `limit`.
+    bool Enter(const btDbvtVolume& box, btScalar limit, btScalar& t) const {
+        const btVector3& lo = box.Mins();
+        const btVector3& hi = box.Maxs();
+        btScalar t0 = 0, t1 = limit;
+        for (int i = 0; i < 3; ++i) {
+            const btScalar nearFace = back_[i] ? hi[i] : lo[i];
+            const btScalar farFace = back_[i] ? lo[i] : hi[i];
+            t0 = std::max(t0, (nearFace - nearFrom_[i]) * inv_[i]);
+            t1 = std::min(t1, (farFace - farFrom_[i]) * inv_[i]);
+        }
+        t = t0;
+        return t0 <= t1;
+    }
+
+    template <class Visitor>
+    void Walk(const btDbvtNode* node, Visitor& v) const {
+        if (node->isleaf()) {
+            v.Visit(static_cast<btBroadphaseProxy*>(node->data));
+            return;
+        }
+        if (v.limit <= 0) return;
+        btScalar t0, t1;
+        const bool in0 = Enter(node->childs[0]->volume, v.limit, t0);
+        const bool in1 = Enter(node->childs[1]->volume, v.limit, t1);
+        if (in0 && in1) {
+            const int first = t1 < t0 ? 1 : 0;
+            Walk(node->childs[first], v);
+            if ((first ? t0 : t1) <= v.limit) Walk(node->childs[1 - first], v);
+        } else if (in0) {
+            Walk(node->childs[0], v);
+        } else if (in1) {
+            Walk(node->childs[1], v);
+        }
+    }
+
+    btVector3 inv_, nearFrom_, farFrom_;
+    bool back_[3];
+};
+
+// Segment in a shape's frame.
+struct LocalSegment {
+    LocalSegment(const btTransform& t, const btVector3& from, const btVector3& delta)
+        : from(t.invXform(from)), delta(delta * t.getBasis()) {}
+    btVector3 from, delta;
+};
+
+// Calls `test(shape, collider, transform)` for each part of the object the filter lets through,
+// or returns false when some part is not a simple shape (the object then goes to Bullet whole).
+template <class Test>
+bool EachSimplePart(const QueryFilter& f, const btCollisionObject* o, Test&& test) {
+    const btCollisionShape* shape = o->getCollisionShape();
+    const btTransform& t = o->getWorldTransform();
+    if (!shape->isCompound()) {
+        if (!IsSimpleShape(*shape)) return false;
+        if (const ColliderRec* c = f.Hit(o, -1)) test(*shape, *c, t);
+        return true;
+    }
+    auto* compound = static_cast<const btCompoundShape*>(shape);
+    const int n = compound->getNumChildShapes();
+    for (int i = 0; i < n; ++i)
+        if (!IsSimpleShape(*compound->getChildShape(i))) return false;
+    for (int i = 0; i < n; ++i)
+        if (const ColliderRec* c = f.Hit(o, i))
+            test(*compound->getChildShape(i), *c, t * compound->getChildTransform(i));
+    return true;
+}
+
+// Nearest (or every) ray hit, shape by shape as the broadphase walk finds them.
+struct RayVisitor {
+    RayVisitor(const QueryFilter& f, const btVector3& from, const btVector3& to, float length,
+               std::vector<PhysicsHit>* all)
+        : filter(f), from(from), to(to), delta(to - from), length(length), all(all) {}
+
+    void Visit(btBroadphaseProxy* proxy) {
+        if (!filter.Object(proxy)) return;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const bool simple =
+            length >= kExactRay &&
+            EachSimplePart(
+                filter, o,
+                [&](const btCollisionShape& s, const ColliderRec& c, const btTransform& t) {
+                    const LocalSegment seg(t, from, delta);
+                    ShapeEntry e;
+                    if (RayIntoShape(s, seg.from, seg.delta, limit, e) == ShapeTest::Hit)
+                        Offer(c, e.fraction, t.getBasis() * e.normal);
+                });
+        if (!simple) AskBullet(o);
+    }
+
+    void Offer(const ColliderRec& c, btScalar fraction, const btVector3& normal) {
+        if (!all && found && fraction >= limit) return;
+        PhysicsHit h;
+        filter.Fill(h, c);
+        h.point = FromBt(from.lerp(to, fraction));
+        h.normal = FromBt(normal);
+        h.distance = fraction * length;
+        if (all) {
+            all->push_back(h);
+            return;
+        }
+        best = h;
+        found = true;
+        limit = fraction;
+    }
+
+    // Meshes and anything else Bullet's own ray test knows.
+    void AskBullet(btCollisionObject* o) {
+        if (OriginInside(o, from)) return;
+        RayCallback cb(filter, from, to, length, all);
+        cb.m_closestHitFraction = limit;
+        const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+        btCollisionWorld::rayTestSingle(a, b, o, o->getCollisionShape(), o->getWorldTransform(),
+                                        cb);
+        if (all || !cb.hasHit()) return;
+        best = cb.best;
+        found = true;
+        limit = cb.m_closestHitFraction;
+    }
+
+    const QueryFilter& filter;
+    btVector3 from, to, delta;
+    float length;
+    std::vector<PhysicsHit>* all;
+    btScalar limit = 1;
+    bool found = false;
+    PhysicsHit best;
+};
+
+// Nearest touch of a swept sphere.
+struct SweepVisitor {
+    SweepVisitor(const QueryFilter& f, btSphereShape& sphere, const btVector3& from,
+                 const btVector3& to)
+        : filter(f), sphere(sphere), from(from), to(to), delta(to - from) {}
+
+    void Visit(btBroadphaseProxy* proxy) {
+        if (!filter.Object(proxy)) return;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const btScalar r = sphere.getRadius();
+        const bool simple = EachSimplePart(
+            filter, o, [&](const btCollisionShape& s, const ColliderRec& c, const btTransform& t) {
+                const LocalSegment seg(t, from, delta);
+                ShapeEntry e;
+                if (SweepIntoShape(s, r, seg.from, seg.delta, limit, e) != ShapeTest::Hit) return;
+                if (fraction >= 0 && e.fraction >= limit) return;
+                const btVector3 n = t.getBasis() * e.normal;
+                filter.Fill(best, c);
+                best.normal = FromBt(n);
+                best.point = FromBt(from.lerp(to, e.fraction) - n * r);
+                fraction = e.fraction;
+                limit = e.fraction;
+            });
+        if (!simple) AskBullet(o);
+    }
+
+    void AskBullet(btCollisionObject* o) {
+        SweepCallback cb(filter);
+        cb.m_closestHitFraction = limit;
+        const btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+        btCollisionWorld::objectQuerySingle(&sphere, a, b, o, o->getCollisionShape(),
+                                            o->getWorldTransform(), cb, 0);
+        if (cb.fraction < 0) return;
+        best = cb.best;
+        fraction = cb.fraction;
+        limit = cb.fraction;
+    }
+
+    const QueryFilter& filter;
+    btSphereShape& sphere;
+    btVector3 from, to, delta;
+    btScalar limit = 1;
+    float fraction = -1.0f;
+    PhysicsHit best;
+};
+
+// Colliders a sphere touches: the box walk of the broadphase trees, then exact tests.
+class SphereOverlap {
+  public:
+    SphereOverlap(const PhysicsWorld::Impl& w, const QueryFilter& f, const btVector3& center,
+                  btScalar radius, bool firstOnly)
+        : w_(w), filter_(f), center_(center), radius_(radius), firstOnly_(firstOnly) {
+        const btVector3 r(radius + kBoxSlack, radius + kBoxSlack, radius + kBoxSlack);
+        lo_ = center - r;
+        hi_ = center + r;
+    }
+
+    void Run(std::vector<ColliderId>& out) {
+        out_ = &out;
+        for (const btDbvt& tree : w_.broadphase->m_sets)
+            if (tree.m_root) Walk(tree.m_root);
+    }
+
+  private:
+    bool Touches(const btDbvtVolume& v) const {
+        const btVector3& a = v.Mins();
+        const btVector3& b = v.Maxs();
+        return a.x() <= hi_.x() && b.x() >= lo_.x() && a.y() <= hi_.y() && b.y() >= lo_.y() &&
+               a.z() <= hi_.z() && b.z() >= lo_.z();
+    }
+
+    bool Done() const { return firstOnly_ && !out_->empty(); }
+
+    void Walk(const btDbvtNode* node) {
+        if (Done() || !Touches(node->volume)) return;
+        if (node->isleaf()) {
+            Visit(static_cast<btBroadphaseProxy*>(node->data));
+            return;
+        }
+        Walk(node->childs[0]);
+        Walk(node->childs[1]);
+    }
+
+    void Visit(btBroadphaseProxy* proxy) {
+        if (!filter_.Object(proxy)) return;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        const bool simple = EachSimplePart(
+            filter_, o, [&](const btCollisionShape& s, const ColliderRec& c, const btTransform& t) {
+                if (SphereTouchesShape(s, t.invXform(center_), radius_) == ShapeTest::Hit)
+                    out_->push_back(c.id);
+            });
+        if (!simple) AskBullet(o);
+    }
+
+    void AskBullet(btCollisionObject* o) {
+        btSphereShape sphere(radius_);
+        btCollisionObject probe;
+        probe.setCollisionShape(&sphere);
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), center_));
+        OverlapCallback cb(filter_, &probe);
+        w_.world->contactPairTest(&probe, o, cb);
+        out_->insert(out_->end(), cb.found.begin(), cb.found.end());
+    }
+
+    const PhysicsWorld::Impl& w_;
+    const QueryFilter& filter_;
+    btVector3 center_;
+    btScalar radius_;
+    bool firstOnly_;
+    btVector3 lo_, hi_;
+    std::vector<ColliderId>* out_ = nullptr;
+};
+
 }  // namespace
 
 bool PhysicsWorld::CastRay(const Vec3& origin, const Vec3& direction, float maxDistance,
@@ -199,10 +476,10 @@ bool PhysicsWorld::CastRay(const Vec3& origin, const Vec3& direction, float maxD
     if (!PrepareRay(origin, direction, maxDistance, dir)) return false;
     const QueryFilter f{*impl_, layerMask, triggers == QueryTriggers::Collide, ignoreBody};
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    RayCallback cb(f, from, to, maxDistance, nullptr);
-    impl_->world->rayTest(from, to, cb);
-    if (!cb.hasHit()) return false;
-    if (hit) *hit = cb.best;
+    RayVisitor v(f, from, to, maxDistance, nullptr);
+    SegmentWalk(from, to - from, 0).Run(*impl_->broadphase, v);
+    if (!v.found) return false;
+    if (hit) *hit = v.best;
     return true;
 }
 
@@ -214,8 +491,8 @@ std::vector<PhysicsHit> PhysicsWorld::CastRayAll(const Vec3& origin, const Vec3&
     if (!PrepareRay(origin, direction, maxDistance, dir)) return out;
     const QueryFilter f{*impl_, layerMask, triggers == QueryTriggers::Collide, kNoId};
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    RayCallback cb(f, from, to, maxDistance, &out);
-    impl_->world->rayTest(from, to, cb);
+    RayVisitor v(f, from, to, maxDistance, &out);
+    SegmentWalk(from, to - from, 0).Run(*impl_->broadphase, v);
     std::sort(out.begin(), out.end(),
               [](const PhysicsHit& a, const PhysicsHit& b) { return a.distance < b.distance; });
     return out;
@@ -229,20 +506,22 @@ bool PhysicsWorld::CastSegment(const Vec3& from, const Vec3& to, PhysicsHit* hit
 std::vector<ColliderId> PhysicsWorld::OverlapSphere(const Vec3& center, float radius,
                                                     uint32_t layerMask, QueryTriggers triggers,
                                                     BodyId ignoreBody) const {
-    if (!(radius > 0.0f) || !std::isfinite(radius) || !IsFinite(center)) return {};
+    std::vector<ColliderId> out;
+    if (!(radius > 0.0f) || !std::isfinite(radius) || !IsFinite(center)) return out;
     const QueryFilter f{*impl_, layerMask, triggers == QueryTriggers::Collide, ignoreBody};
-    btSphereShape sphere(radius);
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-    OverlapCallback cb(f, &probe);
-    impl_->world->contactTest(&probe, cb);
-    return {cb.found.begin(), cb.found.end()};
+    SphereOverlap(*impl_, f, ToBt(center), radius, false).Run(out);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 bool PhysicsWorld::AnyInSphere(const Vec3& center, float radius, uint32_t layerMask,
                                QueryTriggers triggers) const {
-    return !OverlapSphere(center, radius, layerMask, triggers).empty();
+    if (!(radius > 0.0f) || !std::isfinite(radius) || !IsFinite(center)) return false;
+    const QueryFilter f{*impl_, layerMask, triggers == QueryTriggers::Collide, kNoId};
+    std::vector<ColliderId> found;
+    SphereOverlap(*impl_, f, ToBt(center), radius, true).Run(found);
+    return !found.empty();
 }
 
 bool PhysicsWorld::CastSphere(const Vec3& origin, float radius, const Vec3& direction,
@@ -252,14 +531,13 @@ bool PhysicsWorld::CastSphere(const Vec3& origin, float radius, const Vec3& dire
     if (!PrepareRay(origin, direction, maxDistance, dir) || !(radius > 0.0f)) return false;
     const QueryFilter f{*impl_, layerMask, triggers == QueryTriggers::Collide, ignoreBody};
     btSphereShape sphere(radius);
-    const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
-    const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * maxDistance));
-    SweepCallback cb(f);
-    impl_->world->convexSweepTest(&sphere, from, to, cb);
-    if (cb.fraction < 0) return false;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+    SweepVisitor v(f, sphere, from, to);
+    SegmentWalk(from, to - from, radius).Run(*impl_->broadphase, v);
+    if (v.fraction < 0) return false;
     if (hit) {
-        *hit = cb.best;
-        hit->distance = cb.fraction * maxDistance;
+        *hit = v.best;
+        hit->distance = v.fraction * maxDistance;
     }
     return true;
 }
