@@ -78,7 +78,14 @@ class PhysicsSystem : public WorldSystem {
                std::vector<Collider*>& fieldsChanged);
     void Deliver(World& w, const ContactEvent& e);
     RigidBody* EventBody(Collider& c, BodyId body) const;
-    std::vector<Ref<Component>> receivers_;      // kept between events to spare allocations
+    std::vector<Ref<Component>> receivers_;  // kept between events to spare allocations
+    Contact contact_;                        // the same for the contact told to them
+    std::vector<ContactEvent> stepEvents_;   // and for the step's events
+    // Scratch of the syncs (moved bodies and colliders, changed fields, the walk below a move).
+    std::vector<RigidBody*> movedBodies_;
+    std::vector<Collider*> movedColliders_;
+    std::vector<Collider*> changedColliders_;
+    std::vector<Transform*> walkStack_;
     std::vector<Ref<RigidBody>> carriedBodies_;  // moved by the step's write-back of another
     void DropRemovedColliders();
     bool collidersStale_ = false;
