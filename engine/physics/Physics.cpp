@@ -111,9 +111,25 @@ void PhysicsSystem::AddCollider(Collider& c) {
         c.listOrder_ = nextListOrder_++;
         colliders_.push_back(Ref<Collider>(&c));
     }
+    NotePart(c.sceneObject(), &c, true);
+}
+
+void PhysicsSystem::NotePart(const SceneObject& o, Component* part, bool add) {
+    if (!add) {
+        auto it = parts_.find(&o);
+        if (it == parts_.end()) return;
+        std::erase_if(it->second, [part](const Ref<Component>& r) { return r == part || !r; });
+        if (it->second.empty()) parts_.erase(it);
+        return;
+    }
+    std::vector<Ref<Component>>& list = parts_[&o];
+    // A dead entry is what an object once at the same address left.
+    std::erase_if(list, [](const Ref<Component>& r) { return !r; });
+    if (std::find(list.begin(), list.end(), part) == list.end()) list.emplace_back(part);
 }
 
 void PhysicsSystem::RemoveCollider(Collider& c) {
+    NotePart(c.sceneObject(), &c, false);
     if (c.id_ != kNoId) phys_->RemoveCollider(c.id_);
     c.id_ = kNoId;
     c.body_ = kNoId;
@@ -156,11 +172,13 @@ void PhysicsSystem::AddBody(RigidBody& rb) {
     rb.transform().WatchMoves();
     rb.listOrder_ = nextListOrder_++;
     bodies_.push_back(Ref<RigidBody>(&rb));
+    NotePart(rb.sceneObject(), &rb, true);
     ReattachColliders(rb.sceneObject());
 }
 
 void PhysicsSystem::RemoveBody(RigidBody& rb) {
     if (rb.body_ == kNoId) return;
+    NotePart(rb.sceneObject(), &rb, false);
     BodyId id = rb.body_;
     // Colliders and wheels of the body leave with it; live ones come back as static colliders.
     for (auto& r : colliders_)
@@ -237,7 +255,6 @@ void PhysicsSystem::SyncCollider(Collider& col, bool fieldsChanged) {
 void PhysicsSystem::CollectMoved(World& w, std::vector<RigidBody*>& bodies,
                                  std::vector<Collider*>& colliders) {
     const TypeInfo* bodyType = SceneObject::TypeOf<RigidBody>();
-    const TypeInfo* colliderType = SceneObject::TypeOf<Collider>();
     std::vector<Transform*>& stack = walkStack_;
     stack.clear();
     for (ObjectHandle h : w.TakeMoved()) {
@@ -249,13 +266,17 @@ void PhysicsSystem::CollectMoved(World& w, std::vector<RigidBody*>& bodies,
         while (!stack.empty()) {
             Transform* x = stack.back();
             stack.pop_back();
-            for (const auto& c : x->sceneObject().components()) {
-                const TypeInfo* type = c->type();
-                if (type == bodyType)
-                    bodies.push_back(static_cast<RigidBody*>(c.get()));
-                else if (type && type->IsA(*colliderType))
-                    colliders.push_back(static_cast<Collider*>(c.get()));
-            }
+            // Only the bodies and colliders in the world matter to the callers (the others are
+            // passed over there): they are noted per object, sparing a look at every component.
+            if (auto it = parts_.find(&x->sceneObject()); it != parts_.end())
+                for (const Ref<Component>& r : it->second) {
+                    Component* c = r.get();
+                    if (!c) continue;
+                    if (c->type() == bodyType)
+                        bodies.push_back(static_cast<RigidBody*>(c));
+                    else
+                        colliders.push_back(static_cast<Collider*>(c));
+                }
             for (Transform* ch : x->children())
                 if (ch->movesWatched()) stack.push_back(ch);
         }

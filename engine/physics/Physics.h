@@ -86,6 +86,9 @@ class PhysicsSystem : public WorldSystem {
     std::vector<Collider*> movedColliders_;
     std::vector<Collider*> changedColliders_;
     std::vector<Transform*> walkStack_;
+    // Bodies and colliders in the world, by object: what a move of an object's transform concerns.
+    std::unordered_map<const SceneObject*, std::vector<Ref<Component>>> parts_;
+    void NotePart(const SceneObject& o, Component* part, bool add);
     std::vector<Ref<RigidBody>> carriedBodies_;  // moved by the step's write-back of another
     void DropRemovedColliders();
     bool collidersStale_ = false;
