@@ -177,6 +177,26 @@ TEST_F(PhysicsComponentTest, QueriesSeeObjectsMovedSinceTheLastStep) {
              box.transform().SetLocalPosition({10, -5, 0});
          },
          false},
+        {"collider switched off and on again",
+         [](SceneObject& box, SceneObject&) {
+             box.Get<BoxCollider>()->SetEnabled(false);
+             box.Get<BoxCollider>()->SetEnabled(true);
+             box.transform().SetPosition({10, 0, 0});
+         },
+         false},
+        {"body switched off, its collider left static",
+         [](SceneObject& box, SceneObject&) {
+             box.Get<RigidBody>()->SetEnabled(false);
+             box.transform().SetPosition({10, 0, 0});
+         },
+         true},
+        {"body switched off and on again",
+         [](SceneObject& box, SceneObject&) {
+             box.Get<RigidBody>()->SetEnabled(false);
+             box.Get<RigidBody>()->SetEnabled(true);
+             box.transform().SetPosition({10, 0, 0});
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
