@@ -111,9 +111,25 @@ void PhysicsSystem::AddCollider(Collider& c) {
         c.listOrder_ = nextListOrder_++;
         colliders_.push_back(Ref<Collider>(&c));
     }
+    NotePart(c.sceneObject(), &c, true);
+}
+
+void PhysicsSystem::NotePart(const SceneObject& o, Component* part, bool add) {
+    if (!add) {
+        auto it = parts_.find(&o);
+        if (it == parts_.end()) return;
+        std::erase_if(it->second, [part](const Ref<Component>& r) { return r == part || !r; });
+        if (it->second.empty()) parts_.erase(it);
+        return;
+    }
+    std::vector<Ref<Component>>& list = parts_[&o];
+    // A dead entry is what an object once at the same address left.
+    std::erase_if(list, [](const Ref<Component>& r) { return !r; });
+    if (std::find(list.begin(), list.end(), part) == list.end()) list.emplace_back(part);
 }
 
 void PhysicsSystem::RemoveCollider(Collider& c) {
+    NotePart(c.sceneObject(), &c, false);
     if (c.id_ != kNoId) phys_->RemoveCollider(c.id_);
     c.id_ = kNoId;
     c.body_ = kNoId;
@@ -156,11 +172,13 @@ void PhysicsSystem::AddBody(RigidBody& rb) {
     rb.transform().WatchMoves();
     rb.listOrder_ = nextListOrder_++;
     bodies_.push_back(Ref<RigidBody>(&rb));
+    NotePart(rb.sceneObject(), &rb, true);
     ReattachColliders(rb.sceneObject());
 }
 
 void PhysicsSystem::RemoveBody(RigidBody& rb) {
     if (rb.body_ == kNoId) return;
+    NotePart(rb.sceneObject(), &rb, false);
     BodyId id = rb.body_;
     // Colliders and wheels of the body leave with it; live ones come back as static colliders.
     for (auto& r : colliders_)
@@ -237,8 +255,8 @@ void PhysicsSystem::SyncCollider(Collider& col, bool fieldsChanged) {
 void PhysicsSystem::CollectMoved(World& w, std::vector<RigidBody*>& bodies,
                                  std::vector<Collider*>& colliders) {
     const TypeInfo* bodyType = SceneObject::TypeOf<RigidBody>();
-    const TypeInfo* colliderType = SceneObject::TypeOf<Collider>();
-    std::vector<Transform*> stack;
+    std::vector<Transform*>& stack = walkStack_;
+    stack.clear();
     for (ObjectHandle h : w.TakeMoved()) {
         auto* t = static_cast<Transform*>(ObjectTable::Get().Resolve(h));
         if (!t) continue;
@@ -248,13 +266,17 @@ void PhysicsSystem::CollectMoved(World& w, std::vector<RigidBody*>& bodies,
         while (!stack.empty()) {
             Transform* x = stack.back();
             stack.pop_back();
-            for (const auto& c : x->sceneObject().components()) {
-                const TypeInfo* type = c->type();
-                if (type == bodyType)
-                    bodies.push_back(static_cast<RigidBody*>(c.get()));
-                else if (type && type->IsA(*colliderType))
-                    colliders.push_back(static_cast<Collider*>(c.get()));
-            }
+            // Only the bodies and colliders in the world matter to the callers (the others are
+            // passed over there): they are noted per object, sparing a look at every component.
+            if (auto it = parts_.find(&x->sceneObject()); it != parts_.end())
+                for (const Ref<Component>& r : it->second) {
+                    Component* c = r.get();
+                    if (!c) continue;
+                    if (c->type() == bodyType)
+                        bodies.push_back(static_cast<RigidBody*>(c));
+                    else
+                        colliders.push_back(static_cast<Collider*>(c));
+                }
             for (Transform* ch : x->children())
                 if (ch->movesWatched()) stack.push_back(ch);
         }
@@ -286,14 +308,17 @@ void PhysicsSystem::Apply(std::vector<RigidBody*>& bodies, std::vector<Collider*
 void PhysicsSystem::Sync(World& w) {
     // Moves come from the queue of moved transforms; only the fields, which game code sets
     // directly, are compared on every collider.
-    std::vector<RigidBody*> bodies;
-    std::vector<Collider*> colliders;
+    std::vector<RigidBody*>& bodies = movedBodies_;
+    std::vector<Collider*>& colliders = movedColliders_;
+    bodies.clear();
+    colliders.clear();
     CollectMoved(w, bodies, colliders);
     for (const Ref<RigidBody>& r : carriedBodies_)
         if (RigidBody* rb = r.get()) bodies.push_back(rb);
     carriedBodies_.clear();
     DropRemovedColliders();
-    std::vector<Collider*> changed;
+    std::vector<Collider*>& changed = changedColliders_;
+    changed.clear();
     for (auto& r : colliders_)
         if (Collider* c = r.get(); c && c->id_ != kNoId && c->FieldsChanged()) changed.push_back(c);
     Apply(bodies, colliders, changed);
@@ -302,13 +327,16 @@ void PhysicsSystem::Sync(World& w) {
 }
 
 void PhysicsSystem::SyncMoved(World& w) {
-    std::vector<RigidBody*> bodies;
-    std::vector<Collider*> colliders;
+    // Every query comes here: the lists are kept from call to call to spare allocations.
+    std::vector<RigidBody*>& bodies = movedBodies_;
+    std::vector<Collider*>& colliders = movedColliders_;
+    bodies.clear();
+    colliders.clear();
     CollectMoved(w, bodies, colliders);
     if (bodies.empty() && colliders.empty()) return;
     DropRemovedColliders();
-    std::vector<Collider*> none;
-    Apply(bodies, colliders, none);
+    changedColliders_.clear();
+    Apply(bodies, colliders, changedColliders_);
 }
 
 void PhysicsSystem::FixedStep(World& w, float dt) {
@@ -324,8 +352,10 @@ void PhysicsSystem::FixedStep(World& w, float dt) {
         rb->syncedVersion_ = rb->transform().version();
     }
     // The moves queued just now are the step's own results, already in the physics world.
-    std::vector<RigidBody*> moved;
-    std::vector<Collider*> carried;
+    std::vector<RigidBody*>& moved = movedBodies_;
+    std::vector<Collider*>& carried = movedColliders_;
+    moved.clear();
+    carried.clear();
     CollectMoved(w, moved, carried);
     for (Collider* c : carried)
         if (c->body_ != kNoId) c->version_ = c->transform().version();
@@ -334,9 +364,12 @@ void PhysicsSystem::FixedStep(World& w, float dt) {
     for (RigidBody* rb : moved)
         if (rb->body_ != kNoId && rb->transform().version() != rb->syncedVersion_)
             carriedBodies_.push_back(Ref<RigidBody>(rb));
-    // Callbacks may add or remove colliders: work on a copy of the step's events.
-    std::vector<ContactEvent> events = phys_->Events();
+    // Callbacks may add or remove colliders: work on a copy of the step's events. The copy is
+    // kept from step to step, so its events and their point lists reuse their memory.
+    std::vector<ContactEvent> events = std::move(stepEvents_);
+    events.assign(phys_->Events().begin(), phys_->Events().end());
     for (const auto& e : events) Deliver(w, e);
+    stepEvents_ = std::move(events);
 }
 
 // Behaviours told about a contact of `c`: those of its object and of its body's object.
@@ -367,10 +400,16 @@ void PhysicsSystem::Deliver(World&, const ContactEvent& e) {
     if (!a || !b) return;  // one side is gone: nothing to name as "the other"
     Ref<Collider> ra(a), rbRef(b);
     std::vector<Ref<Component>> refs = std::move(receivers_);
+    Contact col = std::move(contact_);
     auto tell = [&](Collider& self, RigidBody* selfBody, Collider& other, RigidBody* otherBody,
                     bool sideA) {
         Receivers(self, selfBody, refs);
-        Contact col;
+        col.collider = nullptr;
+        col.rigidbody = nullptr;
+        col.transform = nullptr;
+        col.sceneObject = nullptr;
+        col.relativeVelocity = Vec3(0.0f);
+        col.contacts.clear();
         bool collision = e.type == ContactEventType::CollisionEnter ||
                          e.type == ContactEventType::CollisionStay ||
                          e.type == ContactEventType::CollisionExit;
@@ -413,6 +452,7 @@ void PhysicsSystem::Deliver(World&, const ContactEvent& e) {
     if (ra && rbRef) tell(*b, EventBody(*b, e.bodyB), *a, EventBody(*a, e.bodyA), false);
     refs.clear();
     receivers_ = std::move(refs);
+    contact_ = std::move(col);
 }
 
 void PhysicsSystem::FillHit(const PhysicsHit& in, RayHit& out) const {

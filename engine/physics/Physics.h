@@ -78,7 +78,17 @@ class PhysicsSystem : public WorldSystem {
                std::vector<Collider*>& fieldsChanged);
     void Deliver(World& w, const ContactEvent& e);
     RigidBody* EventBody(Collider& c, BodyId body) const;
-    std::vector<Ref<Component>> receivers_;      // kept between events to spare allocations
+    std::vector<Ref<Component>> receivers_;  // kept between events to spare allocations
+    Contact contact_;                        // the same for the contact told to them
+    std::vector<ContactEvent> stepEvents_;   // and for the step's events
+    // Scratch of the syncs (moved bodies and colliders, changed fields, the walk below a move).
+    std::vector<RigidBody*> movedBodies_;
+    std::vector<Collider*> movedColliders_;
+    std::vector<Collider*> changedColliders_;
+    std::vector<Transform*> walkStack_;
+    // Bodies and colliders in the world, by object: what a move of an object's transform concerns.
+    std::unordered_map<const SceneObject*, std::vector<Ref<Component>>> parts_;
+    void NotePart(const SceneObject& o, Component* part, bool add);
     std::vector<Ref<RigidBody>> carriedBodies_;  // moved by the step's write-back of another
     void DropRemovedColliders();
     bool collidersStale_ = false;

@@ -267,6 +267,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
     b.rb->setWorldTransform(com);
     b.rb->setInterpolationWorldTransform(com);
     world->addRigidBody(b.rb.get(), static_cast<int>(bits), -1);
+    b.followersBehind = true;
 
     if (b.desc.useGravity) {
         b.rb->setFlags(b.rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
@@ -536,17 +537,27 @@ void PhysicsWorld::Step(float dt) {
                                       std::max(0.0f, 1.0f - b.desc.angularDrag * dt));
             b.preVelocity = FromBt(rb.getLinearVelocity());
             b.preAngular = FromBt(rb.getAngularVelocity());
-            // A sleeping body has not moved since its followers were put in place.
-            if (b.hasFollowers && rb.isActive()) w.SyncFollowers(b, w.BodyOrigin(b));
+            // Followers are put in place after every step the body ends awake. Only a pose set,
+            // a rebuild or falling asleep in a step (after moving a little in it) leaves them to
+            // be put in place again here, from the body's pose as the step sees it.
+            if (b.hasFollowers && b.followersBehind && rb.isActive()) {
+                w.SyncFollowers(b, w.BodyOrigin(b));
+                b.followersBehind = false;
+            }
+            b.awakeBefore = rb.isActive();
         }
     }
 
     w.world->stepSimulation(dt, 0, dt);
 
-    // A body that fell asleep in this step did not move in it.
-    for (auto& bp : w.bodies)
-        if (bp && bp->hasFollowers && !bp->desc.isKinematic && bp->rb->isActive())
+    // A body that fell asleep in this step has its followers put in place when it wakes.
+    for (auto& bp : w.bodies) {
+        if (!bp || !bp->hasFollowers || bp->desc.isKinematic) continue;
+        if (bp->rb->isActive())
             w.SyncFollowers(*bp, w.BodyOrigin(*bp));
+        else if (bp->awakeBefore)
+            bp->followersBehind = true;
+    }
     w.CollectEvents();
 }
 

@@ -77,6 +77,7 @@ void PhysicsWorld::SetPose(BodyId id, const Pose& pose) {
     b->rb->setInterpolationWorldTransform(t);
     b->hasTarget = false;
     impl_->SyncFollowers(*b, ToBt(p), true);
+    b->followersBehind = true;
     impl_->world->updateSingleAabb(b->rb.get());
     b->rb->activate(true);
 }

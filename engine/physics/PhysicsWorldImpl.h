@@ -73,6 +73,8 @@ struct BodyRec {
     std::vector<ColliderId> children;   // compound child index -> collider
     bool hasTarget = false;             // kinematic move pending
     bool hasFollowers = false;          // some collider has an object of its own
+    bool awakeBefore = false;           // dynamic and awake at the start of the step
+    bool followersBehind = false;       // followers not yet put in place from the step's pose
     Pose target;
     Vec3 preVelocity{0.0f};  // linear velocity at the start of the step
     Vec3 preAngular{0.0f};

@@ -144,6 +144,13 @@ TEST_F(PhysicsComponentTest, FieldChangesBetweenStepsReachTheWorld) {
     EXPECT_TRUE(Physics::CastRay({0, 1.5f, -5}, {0, 0, 1}, 10));
 }
 
+// Switches a physics component off (and on again), then moves its object to x = 10.
+void SwitchThenMove(Component& part, bool backOn, SceneObject& box) {
+    part.SetEnabled(false);
+    if (backOn) part.SetEnabled(true);
+    box.transform().SetPosition({10, 0, 0});
+}
+
 TEST_F(PhysicsComponentTest, QueriesSeeObjectsMovedSinceTheLastStep) {
     // Each case builds a 1 m box at the origin, steps once, then moves it 10 m along +x by the
     // named route and asks at once, with no step in between.
@@ -177,6 +184,15 @@ TEST_F(PhysicsComponentTest, QueriesSeeObjectsMovedSinceTheLastStep) {
              box.transform().SetLocalPosition({10, -5, 0});
          },
          false},
+        {"collider switched off and on again",
+         [](SceneObject& box, SceneObject&) { SwitchThenMove(*box.Get<BoxCollider>(), true, box); },
+         false},
+        {"body switched off, its collider left static",
+         [](SceneObject& box, SceneObject&) { SwitchThenMove(*box.Get<RigidBody>(), false, box); },
+         true},
+        {"body switched off and on again",
+         [](SceneObject& box, SceneObject&) { SwitchThenMove(*box.Get<RigidBody>(), true, box); },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

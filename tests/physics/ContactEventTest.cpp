@@ -128,6 +128,42 @@ TEST(TriggerEventTest, TriggerOnBodyAgainstStaticSolid) {
     EXPECT_NEAR(world.GetPose(body).position.y, 0.5f, 0.05f);
 }
 
+TEST(TriggerEventTest, TriggerOnBodyKeepsUpThroughSleepWakeAndTeleport) {
+    // The sensor must stand where the body is after every step: while it slides, once it fell
+    // asleep, when a push wakes it and after a jump. The centre of mass is off the origin, so a
+    // sensor placed from the wrong pose shows.
+    PhysicsWorld world;
+    world.AddCollider(kNoId, Box({0, -0.5f, 0}, {200, 1, 200}));
+    const BodyId body = world.CreateBody(BodyAt({0, 0.5f, 0}));
+    world.AddCollider(body, Box({0, 0, 0}, {1, 1, 1}));
+    const ColliderId sensor = world.AddCollider(body, Sphere({0, 0, 1}, 0.4f, 0, true));
+    world.SetCenterOfMass(body, {0.2f, -0.3f, 0.1f});
+    auto expectInPlace = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const Pose p = world.GetPose(body);
+        const Vec3 want = p.position + p.rotation * Vec3(0, 0, 1);
+        const Vec3 got = world.ColliderBounds(sensor).Center();
+        EXPECT_NEAR(got.x, want.x, 1e-3f);
+        EXPECT_NEAR(got.y, want.y, 1e-3f);
+        EXPECT_NEAR(got.z, want.z, 1e-3f);
+    };
+    world.SetVelocity(body, {3, 0, 0});
+    for (int i = 0; i < 20; ++i) world.Step(kDt);
+    expectInPlace("sliding");
+    for (int i = 0; i < 600 && !world.IsSleeping(body); ++i) world.Step(kDt);
+    ASSERT_TRUE(world.IsSleeping(body));
+    expectInPlace("asleep");
+    world.SetVelocity(body, {0, 0, 4});
+    world.Step(kDt);
+    expectInPlace("woken by a push");
+    for (int i = 0; i < 10; ++i) world.Step(kDt);
+    expectInPlace("moving again");
+    world.SetPose(body, Pose{{30, 0.5f, -20}, math::Euler({0, 90, 0})});
+    expectInPlace("after a jump");
+    world.Step(kDt);
+    expectInPlace("a step after the jump");
+}
+
 TEST(CollisionEventTest, EnterCarriesImpactVelocityThenStayThenExit) {
     PhysicsWorld world;
     const ColliderId ground = world.AddCollider(kNoId, Box({0, -0.5f, 0}, {20, 1, 20}));
