@@ -188,6 +188,8 @@ class World {
     // to look again.
     uint64_t reparentCount() const { return reparentCount_; }
     void NoteReparented() { ++reparentCount_; }
+    // An object's tag changed from `old` (kept in the per-tag lists).
+    void NoteRetagged(SceneObject& g, std::string_view old);
     // A component joins or leaves its object (kept in the per-type lists).
     void NoteAdded(Component& c);
     void NoteRemoved(Component& c);
@@ -196,6 +198,19 @@ class World {
     void RunPendingStarts();
 
   private:
+    // Objects with one tag, in world order (null: destroyed this frame), with their places in
+    // the world's list so that one is found without a look at the others.
+    struct TaggedList {
+        std::vector<size_t> places;
+        std::vector<SceneObject*> objects;
+        bool holes = false;
+    };
+    struct TagHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    const TaggedList& Tagged(std::string_view tag) const;
+    void Untag(SceneObject& g, std::string_view tag);
     bool Findable(const SceneObject& g, bool includeInactive) const;
     void RemoveObjectNow(Object* obj);
     void DestroyTree(SceneObject& g);
@@ -230,6 +245,8 @@ class World {
     LiveList hookLists_[kHookLists];
     mutable std::unordered_map<const TypeInfo*, LiveList> liveByType_;
     mutable std::unordered_map<const TypeInfo*, LiveList> attachedByType_;
+    // Built for a tag the first time it is looked for, then kept up to date.
+    mutable std::unordered_map<std::string, TaggedList, TagHash, std::equal_to<>> tagged_;
     std::vector<ObjectHandle> moved_;
     uint64_t reparentCount_ = 1;
     uint64_t nextLiveOrder_ = 1;
