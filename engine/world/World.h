@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -154,8 +155,14 @@ class World {
     // --- systems
     template <class T>
     T* GetSystem() const {
-        auto it = systemIndex_.find(std::type_index(typeid(T)));
-        return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+        // The few systems are looked up very often: a look by the type's address comes first,
+        // the full comparison of types only when that misses.
+        const std::type_info& want = typeid(T);
+        for (const auto& [type, system] : systemIndex_)
+            if (type == &want) return static_cast<T*>(system);
+        for (const auto& [type, system] : systemIndex_)
+            if (*type == want) return static_cast<T*>(system);
+        return nullptr;
     }
     template <class T, class... A>
     T& GetOrAddSystem(A&&... args) {
@@ -163,7 +170,7 @@ class World {
         auto p = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = p.get();
         raw->order_ = T::kOrder;
-        systemIndex_[std::type_index(typeid(T))] = raw;
+        systemIndex_.emplace_back(&typeid(T), raw);
         InsertSystem(std::move(p));
         return *raw;
     }
@@ -261,7 +268,7 @@ class World {
     std::vector<RoutineEntry> routines_;
     uint64_t nextRoutineId_ = 1;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
-    std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
+    std::vector<std::pair<const std::type_info*, WorldSystem*>> systemIndex_;
     bool compactNeeded_ = false;
     bool objectHoles_ = false;
     World* previous_ = nullptr;
