@@ -129,12 +129,22 @@ void GameManager::SetupAudioSources(int value) {
 
 void GameManager::AudioSourceVolume(int v) {
     bool on = v == 1;
+    auto counts = [](const AudioSource& src) {
+        const SceneObject& g = src.sceneObject();
+        return g.activeInScene() && g.scene() && !g.scene()->dormant;
+    };
+    // Applied every frame: mostly there is nothing to switch, and then nothing is collected.
+    bool any = false;
+    for (AudioSource* src : world().Attached<AudioSource>())
+        if (src->enabledSelf() != on && counts(*src)) {
+            any = true;
+            break;
+        }
+    if (!any) return;
     // Collected first: switching sources runs their lifecycle hooks.
     std::vector<AudioSource*> sources;
-    for (AudioSource* src : world().Attached<AudioSource>()) {
-        const SceneObject& g = src->sceneObject();
-        if (g.activeInScene() && g.scene() && !g.scene()->dormant) sources.push_back(src);
-    }
+    for (AudioSource* src : world().Attached<AudioSource>())
+        if (counts(*src)) sources.push_back(src);
     for (AudioSource* src : sources) src->SetEnabled(on);
 }
 

@@ -3,8 +3,8 @@
 // what the population adds over the empty scene; an idle object should cost next to nothing and
 // the added cost should grow in step with the population.
 // Usage: population_bench [FRAMES] [MULTIPLES...] [streets=off]
-// streets=off keeps the traffic spawner from filling the streets (no street cars or walkers), so
-// that the scene's own cost shows apart from its street life.
+// streets=off keeps the traffic spawners from filling the streets (no street cars or walkers)
+// and from looking for places to, so that the scene's own cost shows apart from its street life.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -22,6 +22,7 @@
 #include "engine/store/DataDir.h"
 #include "engine/world/World.h"
 #include "vehicles/AIContoller.h"
+#include "vehicles/CreateAI.h"
 
 using namespace hc;
 
@@ -68,9 +69,16 @@ bool Measure(int multiple, int frames, bool streets, const std::string& assets, 
     SetDataDirOverride(dir.path());
     World world;
     if (SetUpWorld(world, o) != 0) return false;
-    if (!streets)
+    // The maxima in force are taken from the configured ones when the manager is made and
+    // again in its Update, which may run after the spawners in the first frame: both go to 0, or
+    // the first frame still fills the streets. The spawners are switched off as well, so that
+    // their search for spawn places (which runs whatever the counts) stays out of the figure.
+    if (!streets) {
         if (AIContoller* traffic = AIContoller::manager())
-            traffic->maxCars = traffic->maxPeople = 0;
+            traffic->maxCars = traffic->maxPeople = traffic->maxVehicles = traffic->maxHumans = 0;
+        for (CreateAI* spawner : world.Live<CreateAI>())
+            spawner->createVehicles = spawner->createHumans = false;
+    }
     const float dt =
         1.0f /
         static_cast<float>(world.platform().frameRate() > 0 ? world.platform().frameRate() : 20);

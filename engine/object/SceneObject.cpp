@@ -1,6 +1,7 @@
 #include "engine/object/SceneObject.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/log/Assert.h"
 #include "engine/log/Log.h"
@@ -23,6 +24,12 @@ SceneObject::~SceneObject() {
     // Components go before the transform they may look at.
     while (components_.size() > 1) components_.pop_back();
     components_.clear();
+}
+
+void SceneObject::SetTag(std::string t) {
+    if (t == tag_) return;
+    std::string old = std::exchange(tag_, std::move(t));
+    world_->NoteRetagged(*this, old);
 }
 
 SceneObject* SceneObject::Create(const std::string& name) {

@@ -30,7 +30,7 @@ class SceneObject final : public Object {
 
     std::string name;
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string t) { tag_ = std::move(t); }
+    void SetTag(std::string t);
     bool HasTag(std::string_view t) const { return tag_ == t; }
     int layer = 0;
 

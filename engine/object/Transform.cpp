@@ -9,11 +9,23 @@
 namespace hc {
 
 Vec3 Transform::position() const {
-    return parent_ ? parent_->LocalToWorldPoint(localPosition_) : localPosition_;
+    if (!parent_) return localPosition_;
+    const uint64_t v = version();
+    if (v != positionVersion_) {
+        worldPosition_ = parent_->LocalToWorldPoint(localPosition_);
+        positionVersion_ = v;
+    }
+    return worldPosition_;
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!parent_) return localRotation_;
+    const uint64_t v = version();
+    if (v != rotationVersion_) {
+        worldRotation_ = parent_->rotation() * localRotation_;
+        rotationVersion_ = v;
+    }
+    return worldRotation_;
 }
 
 Vec3 Transform::worldScale() const {

@@ -113,6 +113,12 @@ class Transform final : public Component {
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t localVersion_ = 0;
+    // The world position and rotation as last worked out, with the version they belong to:
+    // unchanged chains (most of a city) answer from here instead of walking up with the maths.
+    mutable uint64_t positionVersion_ = ~uint64_t{0};
+    mutable uint64_t rotationVersion_ = ~uint64_t{0};
+    mutable Vec3 worldPosition_{0};
+    mutable Quat worldRotation_ = math::kIdentity;
     bool watched_ = false;
     bool movedQueued_ = false;
 };

@@ -30,12 +30,18 @@ class UiRect : public Component {
     // Rectangle of this element on the reference canvas, from its parents' rectangles; an
     // element without a rect parent is placed in the whole canvas.
     CanvasRect Rect() const;
+    // The same placed in a known parent rectangle (a walk down the tree has it at hand).
+    CanvasRect RectIn(const CanvasRect& parent) const;
 };
 
 inline CanvasRect UiRect::Rect() const {
     CanvasRect parent{0, 0, kCanvasWidth, kCanvasHeight};
     if (Transform* p = transform().parent())
         if (auto* pr = p->sceneObject().Get<UiRect>()) parent = pr->Rect();
+    return RectIn(parent);
+}
+
+inline CanvasRect UiRect::RectIn(const CanvasRect& parent) const {
     float ax0 = parent.x + parent.w * anchorMin.x, ax1 = parent.x + parent.w * anchorMax.x;
     float ay0 = parent.y + parent.h * anchorMin.y, ay1 = parent.y + parent.h * anchorMax.y;
     float w = (ax1 - ax0) + sizeDelta.x;

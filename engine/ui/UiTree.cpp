@@ -19,20 +19,37 @@ struct GroupState {
     bool blocks = true, interactable = true;
 };
 
+// `parentRect` is the rectangle the object's own rect is placed in: its parent's rect, or the
+// whole canvas under a parent without one.
 void Walk(SceneObject& g, GroupState state, int canvasIndex, const Canvas* canvas,
-          std::vector<UiElement>& out) {
+          const CanvasRect& parentRect, std::vector<UiElement>& out) {
     if (!g.activeInScene()) return;
-    for (auto* group : g.GetAll<CanvasGroup>()) {
-        if (!group->isLive()) continue;
-        state.alpha *= math::Saturate(group->alpha);
-        state.blocks = state.blocks && group->blocksRaycasts;
-        state.interactable = state.interactable && group->interactable;
+    UiRect* rt = nullptr;
+    for (const auto& c : g.components()) {
+        if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
+            if (!group->isLive()) continue;
+            state.alpha *= math::Saturate(group->alpha);
+            state.blocks = state.blocks && group->blocksRaycasts;
+            state.interactable = state.interactable && group->interactable;
+        } else if (!rt) {
+            rt = dynamic_cast<UiRect*>(c.get());
+        }
     }
-    if (auto* rt = g.Get<UiRect>())
-        out.push_back({&g, rt, rt->Rect(), state.alpha, state.blocks, state.interactable,
+    CanvasRect childRect{0, 0, kCanvasWidth, kCanvasHeight};
+    if (rt) {
+        childRect = rt->RectIn(parentRect);
+        out.push_back({&g, rt, childRect, state.alpha, state.blocks, state.interactable,
                        canvasIndex, canvas});
+    }
     for (Transform* child : g.transform().children())
-        Walk(child->sceneObject(), state, canvasIndex, canvas, out);
+        Walk(child->sceneObject(), state, canvasIndex, canvas, childRect, out);
+}
+
+// The rectangle a root object's rect is placed in (see UiRect::Rect).
+CanvasRect PlacedIn(const SceneObject& g) {
+    if (Transform* p = g.transform().parent())
+        if (auto* pr = p->sceneObject().Get<UiRect>()) return pr->Rect();
+    return {0, 0, kCanvasWidth, kCanvasHeight};
 }
 
 }  // namespace
@@ -48,7 +65,8 @@ std::vector<UiElement> CollectUiElements(const World& world) {
     });
     std::vector<UiElement> out;
     for (size_t i = 0; i < roots.size(); ++i)
-        Walk(roots[i]->sceneObject(), {}, static_cast<int>(i), roots[i], out);
+        Walk(roots[i]->sceneObject(), {}, static_cast<int>(i), roots[i],
+             PlacedIn(roots[i]->sceneObject()), out);
     return out;
 }
 

@@ -33,6 +33,7 @@ World::~World() {
         if (g && !g->transform().parent()) DestroyTree(*g);
     for (auto& r : routines_) Routine::Destroy(r.handle);
     routines_.clear();
+    tagged_.clear();
     objects_.clear();
     systems_.clear();
     if (store_) store_->Save();
@@ -55,6 +56,12 @@ SceneObject* World::CreateObject(std::string name, Transform* parent, Scene* sce
     raw->worldIndex_ = objects_.size();
     objects_.push_back(std::move(g));
     ++objectCount_;
+    // A new object has no tag yet.
+    if (!tagged_.empty())
+        if (auto it = tagged_.find(std::string_view()); it != tagged_.end()) {
+            it->second.places.push_back(raw->worldIndex_);
+            it->second.objects.push_back(raw);
+        }
     NoteAdded(raw->transform());
     if (parent) raw->transform().SetParent(parent, false);
     raw->UpdateActiveInScene(parent ? parent->sceneObject().activeInScene() : true);
@@ -66,16 +73,53 @@ bool World::Findable(const SceneObject& g, bool includeInactive) const {
     return includeInactive || g.activeInScene();
 }
 
-SceneObject* World::FindTagged(std::string_view tag) const {
+const World::TaggedList& World::Tagged(std::string_view tag) const {
+    auto it = tagged_.find(tag);
+    if (it != tagged_.end()) return it->second;
+    TaggedList& list = tagged_[std::string(tag)];
     for (const auto& g : objects_)
-        if (g && Findable(*g, false) && g->HasTag(tag)) return g.get();
+        if (g && g->HasTag(tag)) {
+            list.places.push_back(g->worldIndex_);
+            list.objects.push_back(g.get());
+        }
+    return list;
+}
+
+void World::NoteRetagged(SceneObject& g, std::string_view old) {
+    if (tagged_.empty()) return;
+    Untag(g, old);
+    auto it = tagged_.find(std::string_view(g.tag()));
+    if (it == tagged_.end()) return;
+    TaggedList& list = it->second;
+    const auto at = std::lower_bound(list.places.begin(), list.places.end(), g.worldIndex_);
+    const auto i = at - list.places.begin();
+    list.places.insert(at, g.worldIndex_);
+    list.objects.insert(list.objects.begin() + i, &g);
+}
+
+void World::Untag(SceneObject& g, std::string_view tag) {
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return;
+    TaggedList& list = it->second;
+    const auto at = std::lower_bound(list.places.begin(), list.places.end(), g.worldIndex_);
+    if (at == list.places.end() || *at != g.worldIndex_) return;
+    SceneObject*& slot = list.objects[static_cast<size_t>(at - list.places.begin())];
+    if (slot != &g) return;
+    slot = nullptr;
+    list.holes = true;
+    compactNeeded_ = true;
+}
+
+SceneObject* World::FindTagged(std::string_view tag) const {
+    for (SceneObject* g : Tagged(tag).objects)
+        if (g && Findable(*g, false)) return g;
     return nullptr;
 }
 
 std::vector<SceneObject*> World::FindAllTagged(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    for (const auto& g : objects_)
-        if (g && Findable(*g, false) && g->HasTag(tag)) out.push_back(g.get());
+    for (SceneObject* g : Tagged(tag).objects)
+        if (g && Findable(*g, false)) out.push_back(g);
     return out;
 }
 
@@ -293,6 +337,7 @@ void World::DestroyTree(SceneObject& root) {
         SceneObject* g = *it;
         size_t i = g->worldIndex_;
         if (i < objects_.size() && objects_[i].get() == g) {
+            if (!tagged_.empty()) Untag(*g, g->tag_);
             objects_[i].reset();
             --objectCount_;
             compactNeeded_ = true;
@@ -338,10 +383,27 @@ void World::Compact() {
     for (LiveList& l : hookLists_) l.Compact();
     for (auto& [t, l] : liveByType_) l.Compact();
     for (auto& [t, l] : attachedByType_) l.Compact();
+    for (auto& [tag, list] : tagged_) {
+        if (!list.holes) continue;
+        list.holes = false;
+        size_t out = 0;
+        for (size_t i = 0; i < list.objects.size(); ++i)
+            if (list.objects[i]) {
+                list.objects[out] = list.objects[i];
+                list.places[out] = list.places[i];
+                ++out;
+            }
+        list.objects.resize(out);
+        list.places.resize(out);
+    }
     if (!objectHoles_) return;
     objectHoles_ = false;
     std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& g) { return !g; });
     for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
+    // The places move down with the objects; the order stays.
+    for (auto& [tag, list] : tagged_)
+        for (size_t i = 0; i < list.objects.size(); ++i)
+            list.places[i] = list.objects[i]->worldIndex_;
 }
 
 // ---------------------------------------------------------------- instantiate

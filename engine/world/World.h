@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -154,8 +155,14 @@ class World {
     // --- systems
     template <class T>
     T* GetSystem() const {
-        auto it = systemIndex_.find(std::type_index(typeid(T)));
-        return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+        // The few systems are looked up very often: a look by the type's address comes first,
+        // the full comparison of types only when that misses.
+        const std::type_info& want = typeid(T);
+        for (const auto& [type, system] : systemIndex_)
+            if (type == &want) return static_cast<T*>(system);
+        for (const auto& [type, system] : systemIndex_)
+            if (*type == want) return static_cast<T*>(system);
+        return nullptr;
     }
     template <class T, class... A>
     T& GetOrAddSystem(A&&... args) {
@@ -163,7 +170,7 @@ class World {
         auto p = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = p.get();
         raw->order_ = T::kOrder;
-        systemIndex_[std::type_index(typeid(T))] = raw;
+        systemIndex_.emplace_back(&typeid(T), raw);
         InsertSystem(std::move(p));
         return *raw;
     }
@@ -188,6 +195,8 @@ class World {
     // to look again.
     uint64_t reparentCount() const { return reparentCount_; }
     void NoteReparented() { ++reparentCount_; }
+    // An object's tag changed from `old` (kept in the per-tag lists).
+    void NoteRetagged(SceneObject& g, std::string_view old);
     // A component joins or leaves its object (kept in the per-type lists).
     void NoteAdded(Component& c);
     void NoteRemoved(Component& c);
@@ -196,6 +205,19 @@ class World {
     void RunPendingStarts();
 
   private:
+    // Objects with one tag, in world order (null: destroyed this frame), with their places in
+    // the world's list so that one is found without a look at the others.
+    struct TaggedList {
+        std::vector<size_t> places;
+        std::vector<SceneObject*> objects;
+        bool holes = false;
+    };
+    struct TagHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    const TaggedList& Tagged(std::string_view tag) const;
+    void Untag(SceneObject& g, std::string_view tag);
     bool Findable(const SceneObject& g, bool includeInactive) const;
     void RemoveObjectNow(Object* obj);
     void DestroyTree(SceneObject& g);
@@ -230,6 +252,8 @@ class World {
     LiveList hookLists_[kHookLists];
     mutable std::unordered_map<const TypeInfo*, LiveList> liveByType_;
     mutable std::unordered_map<const TypeInfo*, LiveList> attachedByType_;
+    // Built for a tag the first time it is looked for, then kept up to date.
+    mutable std::unordered_map<std::string, TaggedList, TagHash, std::equal_to<>> tagged_;
     std::vector<ObjectHandle> moved_;
     uint64_t reparentCount_ = 1;
     uint64_t nextLiveOrder_ = 1;
@@ -244,7 +268,7 @@ class World {
     std::vector<RoutineEntry> routines_;
     uint64_t nextRoutineId_ = 1;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
-    std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
+    std::vector<std::pair<const std::type_info*, WorldSystem*>> systemIndex_;
     bool compactNeeded_ = false;
     bool objectHoles_ = false;
     World* previous_ = nullptr;
