@@ -17,6 +17,7 @@
 #include "bench/common/BenchDir.h"
 #include "bench/common/FrameTimes.h"
 #include "engine/log/Log.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/DataDir.h"
@@ -47,12 +48,17 @@ bool Populate(World& world, int multiple) {
     }
     const size_t before = world.objectCount();
     const size_t target = before + kObjectsPerStep * static_cast<size_t>(multiple);
-    // Cars and people alternate on a square grid around the hero's start, 4 m apart.
+    // Cars and people alternate on a square grid around the hero's start, 4 m apart. Cars lie
+    // across the grid's rows (a 4.2 m car along a row would touch the next one) and nothing is
+    // put where something solid already stands, so that the population really stands idle.
     const int side = static_cast<int>(std::ceil(std::sqrt(1.0 * kObjectsPerStep * multiple / 12)));
     for (int i = 0; world.objectCount() < target; ++i) {
         Vec3 p{(i % side - side / 2) * 4.0f, 0.0f, (i / side - side / 2) * 4.0f};
+        if (Physics::AnyInSphere(p + Vec3{0, 1.5f, 0}, 1.2f, LayerMask::Everything(),
+                                 TriggerHits::Ignore))
+            continue;
         if (i % 2 == 0)
-            world.Spawn(*car, p, math::Euler(0, (i % 4) * 90.0f, 0));
+            world.Spawn(*car, p, math::Euler(0, 90.0f + (i % 4) * 90.0f, 0));
         else
             world.Spawn(*person, p, math::Euler(0, (i * 37) % 360, 0));
     }
