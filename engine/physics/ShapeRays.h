@@ -31,10 +31,6 @@ bool IsSimpleShape(const btCollisionShape& shape);
 ShapeTest SweepIntoShape(const btCollisionShape& shape, btScalar radius, const btVector3& from,
                          const btVector3& delta, btScalar maxFraction, ShapeEntry& out);
 
-}  // namespace hc
-
-namespace hc {
-
 // Whether a sphere of `radius` around `center` (in the shape's frame) touches or overlaps the
 // shape, rounded as in SweepIntoShape. Unknown for other shapes.
 ShapeTest SphereTouchesShape(const btCollisionShape& shape, const btVector3& center,
