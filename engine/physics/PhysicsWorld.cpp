@@ -15,6 +15,20 @@ bool IsDynamicObject(const btCollisionObject* o) {
            !o->isStaticOrKinematicObject();
 }
 
+ContactEvent PairEvent(ContactEventType type, const PairKey& key, const PairState& st) {
+    ContactEvent e;
+    e.type = type;
+    e.a = key.a, e.b = key.b, e.bodyA = st.bodyA, e.bodyB = st.bodyB;
+    e.userA = st.userA, e.userB = st.userB;
+    return e;
+}
+
+// The end of a touch, of the kind it was.
+ContactEvent ExitEvent(const PairKey& key, const PairState& st) {
+    return PairEvent(st.trigger ? ContactEventType::TriggerExit : ContactEventType::CollisionExit,
+                     key, st);
+}
+
 }  // namespace
 
 // Pair filter: layer matrix, no pairs inside one body or one collision group, solid pairs need a
@@ -315,15 +329,7 @@ void PhysicsWorld::Impl::RefreshAllPairs() {
 void PhysicsWorld::Impl::ExitPairsOf(ColliderId id) {
     std::erase_if(pairs, [&](const TouchingPair& p) {
         if (p.key.a != id && p.key.b != id) return false;
-        ContactEvent e;
-        e.type = p.state.trigger ? ContactEventType::TriggerExit : ContactEventType::CollisionExit;
-        e.a = p.key.a;
-        e.b = p.key.b;
-        e.bodyA = p.state.bodyA;
-        e.bodyB = p.state.bodyB;
-        e.userA = p.state.userA;
-        e.userB = p.state.userB;
-        pending.push_back(std::move(e));
+        pending.push_back(ExitEvent(p.key, p.state));
         return true;
     });
 }
@@ -352,18 +358,6 @@ Vec3 PhysicsWorld::Impl::PreVelocityAt(BodyId id, const Vec3& p) const {
     const Vec3 com = FromBt(b->rb->getCenterOfMassPosition());
     return b->preVelocity + glm::cross(b->preAngular, p - com);
 }
-
-namespace {
-
-ContactEvent PairEvent(ContactEventType type, const PairKey& key, const PairState& st) {
-    ContactEvent e;
-    e.type = type;
-    e.a = key.a, e.b = key.b, e.bodyA = st.bodyA, e.bodyB = st.bodyB;
-    e.userA = st.userA, e.userB = st.userB;
-    return e;
-}
-
-}  // namespace
 
 void PhysicsWorld::Impl::CollectEvents() {
     // Every touching contact point of the step, then grouped by collider pair (in pair order,
@@ -452,9 +446,7 @@ void PhysicsWorld::Impl::CollectEvents() {
     for (const TouchingPair& p : pairs) {
         while (now != nowTouching.end() && now->key < p.key) ++now;
         if (now != nowTouching.end() && !(p.key < now->key)) continue;
-        events.push_back(PairEvent(
-            p.state.trigger ? ContactEventType::TriggerExit : ContactEventType::CollisionExit,
-            p.key, p.state));
+        events.push_back(ExitEvent(p.key, p.state));
     }
     pairs.swap(nowTouching);
 }

@@ -201,7 +201,13 @@ const Mat4& RenderSystem::PartMatrix(MeshRenderer& mr) {
     return d.matrix;
 }
 
+bool RenderSystem::MapShownIn(const std::string& name, std::int64_t picture) const {
+    const auto read = targetReads_.find(name);
+    return read != targetReads_.end() && read->second >= picture - 1;
+}
+
 bool RenderSystem::MapDrawsIn(const std::string& name, std::int64_t picture) const {
+    if (!MapShownIn(name, picture)) return false;
     const auto it = targets_.find(name);
     if (it == targets_.end() || it->second.drawnCount == 0) return true;
     const MapPictures& map = it->second;
@@ -309,8 +315,7 @@ void RenderSystem::Record(World& w) {
         if (!(c->rect.z > 0 && c->rect.w > 0)) continue;
         float aspect = c->rect.z * width / (c->rect.w * height);
         if (!c->targetTexture.empty()) {
-            const auto read = targetReads_.find(c->targetTexture);
-            if (read == targetReads_.end() || read->second < drawn_ - 1) continue;
+            if (!MapShownIn(c->targetTexture, drawn_)) continue;
             aspect = c->rect.z / c->rect.w;  // map pictures are square
         }
         views_.emplace_back(c->View().ViewProjection(aspect));
@@ -374,8 +379,6 @@ void RenderSystem::Draw(World& w, float blend) {
         float aspect = static_cast<float>(std::max(std::lround(c->rect.z * width), 1L)) /
                        static_cast<float>(std::max(std::lround(c->rect.w * height), 1L));
         if (!c->targetTexture.empty()) {
-            const auto read = targetReads_.find(c->targetTexture);
-            if (read == targetReads_.end() || read->second < picture - 1) continue;
             if (!MapDrawsIn(c->targetTexture, picture)) continue;
             aspect = 1;  // map pictures are square
         }
@@ -495,9 +498,7 @@ void RenderSystem::Draw(World& w, float blend) {
     ++drawn_;
     for (Camera* cam : cameras) {
         if (cam->targetTexture.empty()) continue;
-        const auto read = targetReads_.find(cam->targetTexture);
-        if (read == targetReads_.end() || read->second < drawn_ - 1) continue;
-        if (!MapDrawsIn(cam->targetTexture, drawn_)) continue;  // drawn just before
+        if (!MapDrawsIn(cam->targetTexture, drawn_)) continue;  // not shown, or drawn just before
         MapPictures& map = targets_[cam->targetTexture];
         const int next = map.drawnCount % kMapPictures;
         auto& target = map.pictures[next];

@@ -85,7 +85,10 @@ class RenderSystem : public WorldSystem {
         int drawnCount = 0;                                 // pictures drawn so far
     };
     std::map<std::string, MapPictures, std::less<>> targets_;
-    // Whether the map camera drawing into `name` draws in `picture` (every other one).
+    // Whether the UI showed the map picture `name` in the picture before `picture`.
+    bool MapShownIn(const std::string& name, std::int64_t picture) const;
+    // Whether the map camera drawing into `name` draws in `picture`: while it is shown, every
+    // other picture.
     bool MapDrawsIn(const std::string& name, std::int64_t picture) const;
     // Per target name: the drawn frame in which the UI last asked for its texture.
     mutable std::map<std::string, std::int64_t, std::less<>> targetReads_;
