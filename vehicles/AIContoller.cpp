@@ -35,17 +35,7 @@ void AIContoller::Reflect(TypeBuilder<AIContoller>& b) {
 }
 
 AIContoller* AIContoller::manager() {
-    if (AIContoller* m = manager_.get()) return m;
-    // Refound from the world's list of live managers, not by a search of every object: once the
-    // manager is gone (a world torn down, a scene unloaded) everything that counts itself out
-    // asks again, and each answer must stay cheap.
-    World* w = World::Current();
-    if (!w) return nullptr;
-    for (AIContoller* m : w->Live<AIContoller>()) {
-        manager_ = m;
-        return m;
-    }
-    return nullptr;
+    return FindSingleton(manager_);
 }
 
 // Salt of the traffic's fork of the world's random numbers.

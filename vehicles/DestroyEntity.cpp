@@ -40,11 +40,7 @@ void DestroyEntity::CountOut() {
     if (cop) {
         WantedLevelManager* wanted = nullptr;
         if (AIContoller* m = AIContoller::manager()) wanted = m->wantedLevelManager.get();
-        if (!wanted)
-            for (WantedLevelManager* live : world().Live<WantedLevelManager>()) {
-                wanted = live;
-                break;
-            }
+        if (!wanted) wanted = world().FirstLive<WantedLevelManager>();
         if (!wanted) return;
         if (human) --wanted->currentNumberOfCopNpcsInScene;
         if (vehicle) --wanted->currentNumberOfCopVehiclesInScene;

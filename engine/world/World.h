@@ -123,6 +123,13 @@ class World {
     LiveOf<T> Live() const {
         return LiveOf<T>(LiveOfType(*SceneObject::TypeOf<T>()));
     }
+    // The first of them (the one to take where a scene holds one of a kind), without a search
+    // of the world's objects.
+    template <class T>
+    T* FirstLive() const {
+        for (T* p : Live<T>()) return p;
+        return nullptr;
+    }
     // Every component of type T (and its subtypes) on this world's objects, switched on or not,
     // in the order they were added.
     template <class T>
@@ -288,12 +295,16 @@ T* FindFirst(bool includeInactive = false) {
     return w ? w->FindFirst<T>(includeInactive) : nullptr;
 }
 
-// Cached lookup of a scene singleton: returns the cached component, refinding the first active
-// one of its type in the loaded scenes when the cache is empty.
+// Cached lookup of a scene singleton: returns the cached component, refinding the first live
+// one of its type in the loaded scenes when the cache is empty. The refind stays cheap however
+// often it is asked (everything that counts itself out of a manager asks once the manager is
+// gone, as when a world is torn down).
 template <class T>
 T* FindSingleton(Ref<T>& cache) {
     if (T* p = cache.get()) return p;
-    cache = FindFirst<T>();
+    World* w = World::Current();
+    if (!w) return nullptr;
+    cache = w->FirstLive<T>();
     return cache.get();
 }
 
