@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+
 #include "engine/physics/PhysicsWorldImpl.h"
 
 namespace hc {
@@ -80,6 +82,9 @@ PhysicsWorld::Impl::Impl() {
     layerMatrix.fill(kAllLayers);
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    deepSolver = std::make_unique<btGjkEpaPenetrationDepthSolver>();
+    capsuleBox = std::make_unique<CapsuleBoxCreateFunc>(deepSolver.get());
+    capsuleBox->Register(*dispatcher);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world =

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/physics/CapsuleBoxContact.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace hc {
@@ -103,6 +104,9 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
+    // Closed-form capsule-box contacts; deep ones go to the penetration solver.
+    std::unique_ptr<btConvexPenetrationDepthSolver> deepSolver;
+    std::unique_ptr<CapsuleBoxCreateFunc> capsuleBox;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
