@@ -66,16 +66,29 @@ class LayerFilter : public btOverlapFilterCallback {
 // Bullet refreshes the bounds of every object in every step. A static object only moves when the
 // engine sets its pose or shape, which refreshes its bounds there and then; skipping it here keeps
 // a step's cost with the moving objects and lets the broadphase file static ones apart.
+// Followers (triggers and meshes riding on a body) are put in place after the step before, and
+// their bounds with them; they are skipped too unless something else moved them since.
 class StepWorld : public btDiscreteDynamicsWorld {
   public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    StepWorld(PhysicsWorld::Impl& w, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+              btConstraintSolver* solver, btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), w_(w) {}
     void updateAabbs() override {
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
             btCollisionObject* o = m_collisionObjects[i];
             if (o->isStaticObject() && !o->isKinematicObject()) continue;
-            if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+            if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+            if (o->getUserIndex() > 0 && o->getUserIndex2() > 0) {
+                const ColliderRec* c = w_.Collider(static_cast<ColliderId>(o->getUserIndex()));
+                if (c && c->placedPass == w_.boundsPass) continue;
+            }
+            updateSingleAabb(o);
         }
+        ++w_.boundsPass;
     }
+
+  private:
+    PhysicsWorld::Impl& w_;
 };
 
 PhysicsWorld::Impl::Impl() {
@@ -87,8 +100,8 @@ PhysicsWorld::Impl::Impl() {
     capsuleBox->Register(*dispatcher);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world =
-        std::make_unique<StepWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world = std::make_unique<StepWorld>(*this, dispatcher.get(), broadphase.get(), solver.get(),
+                                        config.get());
     // Sleeping bodies keep their bounds: every move of one (a pose set, a rebuild) refreshes
     // them there and then, and wakes it.
     world->setForceUpdateAllAabbs(false);
@@ -172,8 +185,13 @@ void PhysicsWorld::Impl::SyncFollowers(BodyRec& b, const btTransform& origin, bo
         c->object->setWorldTransform(t);
         // A jump must not turn into a follower velocity that flings what it touches.
         if (teleport) c->object->setInterpolationWorldTransform(t);
-        if (c->objectInWorld) world->updateSingleAabb(c->object.get());
+        if (c->objectInWorld) FollowerPlaced(*c);
     }
+}
+
+void PhysicsWorld::Impl::FollowerPlaced(ColliderRec& c) {
+    world->updateSingleAabb(c.object.get());
+    c.placedPass = boundsPass;
 }
 
 void PhysicsWorld::Impl::RemoveObject(ColliderRec& c) {
@@ -248,6 +266,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
             rb->setInterpolationWorldTransform(origin * local);
             world->addRigidBody(rb, static_cast<int>(1u << c->desc.layer), -1);
             c->objectInWorld = true;
+            c->placedPass = 0;  // new in the world: the step's refresh sets its bounds
             b.hasFollowers = true;
         } else {
             c->childIndex = compound->getNumChildShapes();
@@ -320,6 +339,8 @@ void PhysicsWorld::Impl::RefreshAllPairs() {
         all.push_back({objs[i], {p->m_collisionFilterGroup, p->m_collisionFilterMask}});
     }
     for (auto& [o, filter] : all) world->removeCollisionObject(o);
+    for (auto& c : colliders)
+        if (c) c->placedPass = 0;
     for (auto& [o, filter] : all) {
         if (auto* rb = btRigidBody::upcast(o)) {
             const btVector3 g = rb->getGravity();

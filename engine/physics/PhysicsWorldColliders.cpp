@@ -136,10 +136,51 @@ void PhysicsWorld::SetCapsuleDirection(ColliderId id, CapsuleDirection dir) {
     if (c->desc.shape == ColliderShape::Capsule) ApplyColliderChange(*impl_, *c, true);
 }
 
+// A trigger or mesh riding on a body has an object of its own: a new pose or size of it is put
+// on that object, and the body with its other colliders stays as it is.
+static bool MoveFollower(PhysicsWorld::Impl& w, ColliderRec& c, const ColliderDesc& desc) {
+    BodyRec* b = w.Body(c.body);
+    if (!b || !c.object || !c.objectInWorld) return false;
+    const bool follower = c.desc.isTrigger || desc.shape == ColliderShape::Mesh;
+    if (!follower || (desc.shape == ColliderShape::Mesh) != (c.desc.shape == ColliderShape::Mesh))
+        return false;
+    const bool sameShape = desc.shape == c.desc.shape && desc.size == c.desc.size &&
+                           desc.radius == c.desc.radius && desc.height == c.desc.height &&
+                           desc.direction == c.desc.direction && desc.mesh == c.desc.mesh;
+    c.desc.shape = desc.shape;
+    c.desc.center = desc.center;
+    c.desc.rotation = glm::normalize(desc.rotation);
+    c.desc.size = desc.size;
+    c.desc.radius = desc.radius;
+    c.desc.height = desc.height;
+    c.desc.direction = desc.direction;
+    c.desc.mesh = desc.mesh;
+    ++c.revision;
+    auto* rb = static_cast<btRigidBody*>(c.object.get());
+    std::unique_ptr<btCollisionShape> oldShape;
+    std::unique_ptr<btTriangleMesh> oldMesh;
+    if (!sameShape) {
+        // Out of the world and back in: its pairs are found again for the new shape.
+        w.world->removeRigidBody(rb);
+        oldShape = std::move(c.shape);
+        oldMesh = std::move(c.mesh);
+        c.shape = w.MakeShape(c);
+        rb->setCollisionShape(c.shape.get());
+        w.world->addRigidBody(rb, static_cast<int>(1u << c.desc.layer), -1);
+    }
+    // Put in place without a velocity, as a rebuild of the body puts it.
+    const btTransform t = w.BodyOrigin(*b) * ToBt(Pose{c.desc.center, c.desc.rotation});
+    rb->setWorldTransform(t);
+    rb->setInterpolationWorldTransform(t);
+    w.FollowerPlaced(c);
+    return true;
+}
+
 void PhysicsWorld::SetColliderShape(ColliderId id, const ColliderDesc& desc) {
     ColliderRec* c = impl_->Collider(id);
     if (!c) return;
     if (!ValidShape(desc)) return;
+    if (MoveFollower(*impl_, *c, desc)) return;
     c->desc.shape = desc.shape;
     c->desc.center = desc.center;
     c->desc.rotation = glm::normalize(desc.rotation);

@@ -60,8 +60,9 @@ struct ColliderRec {
     // Own object: static colliders and, on a body, triggers and meshes (kinematic followers).
     std::unique_ptr<btCollisionObject> object;
     bool objectInWorld = false;
-    int childIndex = -1;    // index in the body's compound, or -1
-    uint32_t revision = 0;  // counts moves and changes (a wheel resting on it looks again)
+    int childIndex = -1;      // index in the body's compound, or -1
+    uint32_t revision = 0;    // counts moves and changes (a wheel resting on it looks again)
+    uint32_t placedPass = 0;  // bounds refresh before which a follower's bounds were last set
 };
 
 struct BodyRec {
@@ -114,6 +115,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<LayerFilter> filter;
 
     std::array<uint32_t, 32> layerMatrix;  // bit b of [a]: layers a and b collide
+    uint32_t boundsPass = 1;               // counts the step's bounds refreshes
 
     // Indexed by id; null once removed. Slot 0 is unused.
     std::vector<std::unique_ptr<BodyRec>> bodies;
@@ -152,6 +154,8 @@ struct PhysicsWorld::Impl {
     void RebuildBody(BodyRec& b);
     void DetachBody(BodyRec& b);
     void SyncFollowers(BodyRec& b, const btTransform& bodyOrigin, bool teleport = false);
+    // Refreshes a follower's bounds after it was put in place; the step's refresh skips it.
+    void FollowerPlaced(ColliderRec& c);
     btTransform BodyOrigin(const BodyRec& b) const;  // pose of the body's origin
     void AddStaticObject(ColliderRec& c);
     void RemoveObject(ColliderRec& c);

@@ -164,6 +164,45 @@ TEST(TriggerEventTest, TriggerOnBodyKeepsUpThroughSleepWakeAndTeleport) {
     expectInPlace("a step after the jump");
 }
 
+TEST(TriggerEventTest, SensorMovedOnASleepingBodyLeavesTheBodyAsleep) {
+    // A sensor carried by a body is moved, resized or reshaped: it stands at its new place and
+    // reports what it touches there, while the body it rides on sleeps on where it lay.
+    PhysicsWorld world;
+    world.AddCollider(kNoId, Box({0, -0.5f, 0}, {200, 1, 200}));
+    const ColliderId post = world.AddCollider(kNoId, Box({3, 1, 0}, {0.5f, 2, 0.5f}));
+    const BodyId body = world.CreateBody(BodyAt({0, 0.5f, 0}));
+    world.AddCollider(body, Box({0, 0, 0}, {1, 1, 1}));
+    const ColliderId sensor = world.AddCollider(body, Sphere({0, 0, 1}, 0.4f, 0, true));
+    for (int i = 0; i < 600 && !world.IsSleeping(body); ++i) world.Step(kDt);
+    ASSERT_TRUE(world.IsSleeping(body));
+    const Pose rest = world.GetPose(body);
+    struct Move {
+        const char* name;
+        ColliderDesc desc;
+        bool touchesPost;
+    };
+    const Move moves[] = {
+        {"moved next to the post", Sphere({2.5f, 0.5f, 0}, 0.4f, 0, true), true},
+        {"grown back at its old place", Sphere({0, 0, 1}, 0.6f, 0, true), false},
+        {"a box reaching the post", Box({2.6f, 0.5f, 0}, Vec3(0.5f), 0, true), true},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
+        world.SetColliderShape(sensor, m.desc);
+        world.Step(kDt);
+        EXPECT_TRUE(world.IsSleeping(body));
+        const Pose p = world.GetPose(body);
+        EXPECT_EQ(p.position, rest.position);
+        const Vec3 want = p.position + p.rotation * m.desc.center;
+        const Bounds b = world.ColliderBounds(sensor);
+        EXPECT_NEAR(glm::length(b.Center() - want), 0.0f, 1e-3f);
+        const float half = m.desc.shape == ColliderShape::Box ? m.desc.size.x * 0.5f : m.desc.radius;
+        EXPECT_NEAR(b.max.x - b.Center().x, half, 0.05f);
+        const std::vector<T> seen = TypesFor(world, post, sensor);
+        EXPECT_EQ(!seen.empty() && seen.back() != T::TriggerExit, m.touchesPost);
+    }
+}
+
 TEST(CollisionEventTest, EnterCarriesImpactVelocityThenStayThenExit) {
     PhysicsWorld world;
     const ColliderId ground = world.AddCollider(kNoId, Box({0, -0.5f, 0}, {20, 1, 20}));
