@@ -196,7 +196,8 @@ TEST(TriggerEventTest, SensorMovedOnASleepingBodyLeavesTheBodyAsleep) {
         const Vec3 want = p.position + p.rotation * m.desc.center;
         const Bounds b = world.ColliderBounds(sensor);
         EXPECT_NEAR(glm::length(b.Center() - want), 0.0f, 1e-3f);
-        const float half = m.desc.shape == ColliderShape::Box ? m.desc.size.x * 0.5f : m.desc.radius;
+        const float half =
+            m.desc.shape == ColliderShape::Box ? m.desc.size.x * 0.5f : m.desc.radius;
         EXPECT_NEAR(b.max.x - b.Center().x, half, 0.05f);
         const std::vector<T> seen = TypesFor(world, post, sensor);
         EXPECT_EQ(!seen.empty() && seen.back() != T::TriggerExit, m.touchesPost);
