@@ -56,9 +56,6 @@ TextureRef RenderSystem::TextureFor(std::string_view name) const {
     return picture && picture->Valid() ? picture->Texture() : TextureRef{};
 }
 
-// Size of the texture a map camera draws into, pixels.
-static constexpr int kTargetSize = 512;
-
 MeshId RenderSystem::MeshFor(const std::string& name) {
     auto it = meshes_.find(name);
     if (it != meshes_.end()) return it->second;
@@ -502,9 +499,11 @@ void RenderSystem::Draw(World& w, float blend) {
         MapPictures& map = targets_[cam->targetTexture];
         const int next = map.drawnCount % kMapPictures;
         auto& target = map.pictures[next];
-        if (!target) {
-            target = std::make_unique<RenderTarget>();
-            if (!target->Create(kTargetSize, kTargetSize)) {
+        const int side = map.shownSide > 0 ? map.shownSide : kMapPictureSize;
+        const bool made = !target;
+        if (made) target = std::make_unique<RenderTarget>();
+        if (made || (target->Valid() && target->Width() != side)) {
+            if (!target->Create(side, side)) {
                 Log::Warning("Cannot create the render target '{}'", cam->targetTexture);
                 continue;
             }
@@ -533,7 +532,20 @@ void RenderSystem::Draw(World& w, float blend) {
     }
     ui_.Begin(width, height);
     if (uiHook_) uiHook_(w, ui_);
+    NoteShownMaps();
     ui_.Flush();
+}
+
+void RenderSystem::NoteShownMaps() {
+    for (auto& [name, map] : targets_)
+        for (const auto& picture : map.pictures) {
+            if (!picture || !picture->Valid()) continue;
+            const Vec2 shown = ui_.ShownSize(picture->Texture().id);
+            if (shown.x <= 0 && shown.y <= 0) continue;
+            // Square, as the map camera draws it; at most what the driver surely allows.
+            map.shownSide =
+                std::clamp(static_cast<int>(std::ceil(std::max(shown.x, shown.y))), 16, 2048);
+        }
 }
 
 void Camera::Reflect(TypeBuilder<Camera>& b) {
