@@ -4,7 +4,7 @@
 // play scene's full population). Each line says where the time went: the frame on the main
 // thread (game, our renderer and the GL driver's vertex work) and the wait for the picture, and
 // the main thread's own processor time (which a loaded machine does not stretch as much as the
-// wall clock).
+// wall clock), split into drawing and the rest, the game's own part of a frame.
 // Runs in a hidden window: under Xvfb or with SDL_VIDEODRIVER=offscreen.
 // Usage: scene_render_bench [SCENE] [FRAMES] [SHOT_PREFIX]  (SHOT_PREFIX-1.png ... per line)
 #include <algorithm>
@@ -79,11 +79,11 @@ void Measure(const char* label, World& w, RenderDevice& dev, int frames, const s
     const RenderStats& st = rs.renderer().FrameStats();
     std::printf(
         "%s: %.1f frames/s (%zu objects; per frame %.1f ms frame + %.1f ms present, of which "
-        "%.1f ms drawing; main thread busy %.1f ms a frame, %.1f ms drawing; %d draws, %d "
-        "instances, %d triangles)\n",
+        "%.1f ms drawing; main thread busy %.1f ms a frame, %.1f ms drawing, so %.1f ms the "
+        "game's own part; %d draws, %d instances, %d triangles)\n",
         label, frames / total, w.objectCount(), 1000 * frameTime / frames,
-        1000 * presentTime / frames, 1000 * drawTime, 1000 * cpuFrame, 1000 * cpuDraw, st.drawCalls,
-        st.instances, st.triangles);
+        1000 * presentTime / frames, 1000 * drawTime, 1000 * cpuFrame, 1000 * cpuDraw,
+        1000 * std::max(cpuFrame - cpuDraw, 0.0), st.drawCalls, st.instances, st.triangles);
 }
 
 std::string ShotName(const std::string& prefix, int n) {
