@@ -149,6 +149,8 @@ class RenderSystem : public WorldSystem {
     // for a part of none, which is always drawn).
     bool BodyShown(MeshRenderer& mr, const World& w, std::int64_t picture, Body*& body);
     bool HiddenInLastPicture(const MeshRenderer& mr, const World& w) const;
+    // Asks the processor to fetch what the parts a few places after `i` will read.
+    static void FetchAhead(const std::vector<Component*>& parts, std::size_t i);
     int BodyIndexOf(const Transform* root);
     void SweepBodies();
     std::vector<Body> bodies_;
