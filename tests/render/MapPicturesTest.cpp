@@ -9,14 +9,18 @@
 namespace hc {
 namespace {
 
-TEST(MapPicturesTest, AMapIsDrawnOnlyWhileShownAndShowsTheFinishedPicture) {
-    test::DrawnWorld drawn;
-    if (!drawn.Open("map pictures", 160, 90))
-        GTEST_SKIP() << "no GL context: " << drawn.device.Error();
-    std::string error;
-    ASSERT_TRUE(drawn.StartRendering(&error)) << error;
+// A 160 x 90 window with its camera, a map camera drawing into "map" above, and one box both
+// see; false when there is no GL context.
+bool OpenMapScene(test::DrawnWorld& drawn, std::string* error) {
+    if (!drawn.Open("map pictures", 160, 90)) {
+        *error = drawn.device.Error();
+        return false;
+    }
+    if (!drawn.StartRendering(error)) {
+        ADD_FAILURE() << *error;
+        return false;
+    }
     World& world = drawn.world;
-    RenderSystem& render = *drawn.render;
     drawn.AddEye();
     SceneObject* mapEye = world.CreateObject("Map Eye");
     mapEye->transform().SetPosition({0, 20, 0});
@@ -27,6 +31,15 @@ TEST(MapPicturesTest, AMapIsDrawnOnlyWhileShownAndShowsTheFinishedPicture) {
     map->targetTexture = "map";
     world.CreateObject("Box")->Add<MeshRenderer>();
     world.Frame(0.05f);  // new components go live in their first frame
+    return true;
+}
+
+TEST(MapPicturesTest, AMapIsDrawnOnlyWhileShownAndShowsTheFinishedPicture) {
+    test::DrawnWorld drawn;
+    std::string error;
+    if (!OpenMapScene(drawn, &error)) GTEST_SKIP() << "no GL context: " << error;
+    World& world = drawn.world;
+    RenderSystem& render = *drawn.render;
 
     // One box, seen by the main camera and (when drawn) by the map camera.
     auto mapDrawn = [&] { return render.renderer().FrameStats().instances == 2; };
@@ -62,18 +75,10 @@ TEST(MapPicturesTest, AMapIsDrawnOnlyWhileShownAndShowsTheFinishedPicture) {
 
 TEST(MapPicturesTest, APictureIsTheSizeTheUiShowsItAt) {
     test::DrawnWorld drawn;
-    if (!drawn.Open("map picture size", 160, 90))
-        GTEST_SKIP() << "no GL context: " << drawn.device.Error();
     std::string error;
-    ASSERT_TRUE(drawn.StartRendering(&error)) << error;
+    if (!OpenMapScene(drawn, &error)) GTEST_SKIP() << "no GL context: " << error;
     World& world = drawn.world;
     RenderSystem& render = *drawn.render;
-    drawn.AddEye();
-    auto* map = world.CreateObject("Map Eye")->Add<Camera>();
-    map->orthographic = true;
-    map->targetTexture = "map";
-    world.CreateObject("Box")->Add<MeshRenderer>();
-    world.Frame(0.05f);
 
     // Canvas units: the 160 x 90 window is a sixth of the 960 x 540 canvas.
     Vec2 canvasSize{240, 120};
