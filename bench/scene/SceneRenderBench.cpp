@@ -1,9 +1,10 @@
-// Frames per second of a game scene drawn through the engine (960 x 540): the scene as it is, then
+// Frames per second of a game scene drawn through the engine (960 x 540): the scene as it is (its
+// mission started from the briefing, as a player starts it), then
 // with 100 cars and 200 people standing in it, then with 30 officers among them as well (the
 // play scene's full population). Each line says where the time went: the frame on the main
 // thread (game, our renderer and the GL driver's vertex work) and the wait for the picture, and
 // the main thread's own processor time (which a loaded machine does not stretch as much as the
-// wall clock).
+// wall clock), split into drawing and the rest, the game's own part of a frame.
 // Runs in a hidden window: under Xvfb or with SDL_VIDEODRIVER=offscreen.
 // Usage: scene_render_bench [SCENE] [FRAMES] [SHOT_PREFIX]  (SHOT_PREFIX-1.png ... per line)
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/DataDir.h"
 #include "engine/ui/UiDraw.h"
+#include "engine/ui/Widgets.h"
 #include "engine/world/World.h"
 
 using namespace hc;
@@ -77,11 +79,11 @@ void Measure(const char* label, World& w, RenderDevice& dev, int frames, const s
     const RenderStats& st = rs.renderer().FrameStats();
     std::printf(
         "%s: %.1f frames/s (%zu objects; per frame %.1f ms frame + %.1f ms present, of which "
-        "%.1f ms drawing; main thread busy %.1f ms a frame, %.1f ms drawing; %d draws, %d "
-        "instances, %d triangles)\n",
+        "%.1f ms drawing; main thread busy %.1f ms a frame, %.1f ms drawing, so %.1f ms the "
+        "game's own part; %d draws, %d instances, %d triangles)\n",
         label, frames / total, w.objectCount(), 1000 * frameTime / frames,
-        1000 * presentTime / frames, 1000 * drawTime, 1000 * cpuFrame, 1000 * cpuDraw, st.drawCalls,
-        st.instances, st.triangles);
+        1000 * presentTime / frames, 1000 * drawTime, 1000 * cpuFrame, 1000 * cpuDraw,
+        1000 * std::max(cpuFrame - cpuDraw, 0.0), st.drawCalls, st.instances, st.triangles);
 }
 
 std::string ShotName(const std::string& prefix, int n) {
@@ -120,6 +122,13 @@ int main(int argc, char** argv) {
         DrawWorldUi(ui, w, [&rs](std::string_view name) { return rs.TextureFor(name); });
     });
     for (int i = 0; i < 20; ++i) world.Frame(0.05f);  // settle
+    // A player at full population is playing: the mission briefing's start button is pressed
+    // as a click would press it, so the briefing and its dimmer are gone.
+    if (SceneObject* start = world.Find("/MissionUI/Briefing/Start"))
+        if (Button* b = start->Get<Button>()) {
+            b->Click();
+            for (int i = 0; i < 10; ++i) world.Frame(0.05f);
+        }
     std::printf("GL: %s; LP_NUM_THREADS %s; %u hardware threads\n", dev.GlRenderer().c_str(),
                 std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "unset",
                 std::thread::hardware_concurrency());

@@ -56,9 +56,6 @@ TextureRef RenderSystem::TextureFor(std::string_view name) const {
     return picture && picture->Valid() ? picture->Texture() : TextureRef{};
 }
 
-// Size of the texture a map camera draws into, pixels.
-static constexpr int kTargetSize = 512;
-
 MeshId RenderSystem::MeshFor(const std::string& name) {
     auto it = meshes_.find(name);
     if (it != meshes_.end()) return it->second;
@@ -290,6 +287,27 @@ bool RenderSystem::HiddenInLastPicture(const MeshRenderer& mr, const World& w) c
     return b.key == d.root && b.decidedIn == drawn_ && !b.shown;
 }
 
+void RenderSystem::FetchAhead(const std::vector<Component*>& parts, std::size_t i) {
+    constexpr std::size_t kPart = 24, kObject = 12, kTransform = 6;
+    if (i + kPart < parts.size())
+        if (const auto* mr = static_cast<const MeshRenderer*>(parts[i + kPart])) {
+            __builtin_prefetch(mr);
+            __builtin_prefetch(reinterpret_cast<const char*>(mr) + 64);
+            __builtin_prefetch(&mr->material);
+            __builtin_prefetch(&mr->drawn.meshName);
+            __builtin_prefetch(&mr->drawn.root);
+        }
+    if (i + kObject < parts.size())
+        if (const Component* c = parts[i + kObject]) __builtin_prefetch(&c->sceneObject());
+    if (i + kTransform < parts.size())
+        if (const Component* c = parts[i + kTransform]) {
+            const char* t = reinterpret_cast<const char*>(&c->sceneObject().transform());
+            __builtin_prefetch(t);
+            __builtin_prefetch(t + 64);
+            __builtin_prefetch(t + 128);
+        }
+}
+
 void RenderSystem::Render(World& w) {
     Record(w);
     if (!interpolate_) Draw(w, 1);
@@ -386,7 +404,15 @@ void RenderSystem::Draw(World& w, float blend) {
     }
     if (reaches_.empty()) cullBodies_ = false;
     renderer_.BeginFrame(width, height);
-    for (MeshRenderer* mr : w.Live<MeshRenderer>()) {
+    // The parts lie scattered in memory and each is read along a chain (part, its object, its
+    // transform): the parts a few places ahead are fetched early, one link of the chain per
+    // stage, so their reads do not each wait for memory.
+    const std::vector<Component*>& parts =
+        w.LiveOfType(*SceneObject::TypeOf<MeshRenderer>()).items();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        FetchAhead(parts, i);
+        auto* mr = static_cast<MeshRenderer*>(parts[i]);
+        if (!mr) continue;
         Body* body = nullptr;
         if (cullBodies_ && !BodyShown(*mr, w, picture, body)) continue;
         DrawMaterial m;
@@ -502,9 +528,11 @@ void RenderSystem::Draw(World& w, float blend) {
         MapPictures& map = targets_[cam->targetTexture];
         const int next = map.drawnCount % kMapPictures;
         auto& target = map.pictures[next];
-        if (!target) {
-            target = std::make_unique<RenderTarget>();
-            if (!target->Create(kTargetSize, kTargetSize)) {
+        const int side = map.shownSide > 0 ? map.shownSide : kMapPictureSize;
+        const bool made = !target;
+        if (made) target = std::make_unique<RenderTarget>();
+        if (made || (target->Valid() && target->Width() != side)) {
+            if (!target->Create(side, side)) {
                 Log::Warning("Cannot create the render target '{}'", cam->targetTexture);
                 continue;
             }
@@ -533,7 +561,20 @@ void RenderSystem::Draw(World& w, float blend) {
     }
     ui_.Begin(width, height);
     if (uiHook_) uiHook_(w, ui_);
+    NoteShownMaps();
     ui_.Flush();
+}
+
+void RenderSystem::NoteShownMaps() {
+    for (auto& [name, map] : targets_)
+        for (const auto& picture : map.pictures) {
+            if (!picture || !picture->Valid()) continue;
+            const Vec2 shown = ui_.ShownSize(picture->Texture().id);
+            if (shown.x <= 0 && shown.y <= 0) continue;
+            // Square, as the map camera draws it; at most what the driver surely allows.
+            map.shownSide =
+                std::clamp(static_cast<int>(std::ceil(std::max(shown.x, shown.y))), 16, 2048);
+        }
 }
 
 void Camera::Reflect(TypeBuilder<Camera>& b) {

@@ -79,11 +79,17 @@ class RenderSystem : public WorldSystem {
     // the last frame or two, and sampling a picture it has not finished makes it split and
     // wait; the picture drawn into was last shown frames before, for the same reason.
     static constexpr int kMapPictures = 3;
+    // Each picture is made the size, window pixels, at which the UI last showed the map (a
+    // map shown small costs few pixels); until it has shown one, kMapPictureSize.
     struct MapPictures {
         std::unique_ptr<RenderTarget> pictures[kMapPictures];
         std::int64_t drawnIn[kMapPictures] = {-1, -1, -1};  // frame (drawn_) of each, -1 none
         int drawnCount = 0;                                 // pictures drawn so far
+        int shownSide = 0;                                  // pixels; 0 not shown yet
     };
+    static constexpr int kMapPictureSize = 512;
+    // Notes the size at which this frame's UI showed each map's picture.
+    void NoteShownMaps();
     std::map<std::string, MapPictures, std::less<>> targets_;
     // Whether the UI showed the map picture `name` in the picture before `picture`.
     bool MapShownIn(const std::string& name, std::int64_t picture) const;
@@ -143,6 +149,8 @@ class RenderSystem : public WorldSystem {
     // for a part of none, which is always drawn).
     bool BodyShown(MeshRenderer& mr, const World& w, std::int64_t picture, Body*& body);
     bool HiddenInLastPicture(const MeshRenderer& mr, const World& w) const;
+    // Asks the processor to fetch what the parts a few places after `i` will read.
+    static void FetchAhead(const std::vector<Component*>& parts, std::size_t i);
     int BodyIndexOf(const Transform* root);
     void SweepBodies();
     std::vector<Body> bodies_;

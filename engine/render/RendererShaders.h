@@ -29,16 +29,14 @@ inline const char* kMeshVertex =
     "layout(location = 2) in vec4 aColour;\n" HC_INSTANCE_INPUTS R"(
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
-uniform vec3 uCameraPosition;
-uniform float uPixelSize;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColour;
-out vec4 vEmissive;
+// The same for every vertex of an instance: flat, so the driver sets up nothing to blend.
+flat out vec4 vEmissive;
 #ifdef SUN_SHADOWS
 out vec4 vLight;
 #endif
-out float vWindowFade;
 flat out float vSeed;
 void main() {
     int index = InstanceIndex();
@@ -55,8 +53,6 @@ void main() {
     vLight = uLightViewProjection * world;
 #endif
     vSeed = fract(sin(dot(model[3].xz, vec2(12.9898, 78.233))) * 43758.5453);
-    // Metres one pixel spans at this distance, twice: where facade windows blur into a tone.
-    vWindowFade = length(world.xyz - uCameraPosition) * uPixelSize * 2.0;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -65,11 +61,10 @@ inline const char* kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColour;
-in vec4 vEmissive;
+flat in vec4 vEmissive;
 #ifdef SUN_SHADOWS
 in vec4 vLight;
 #endif
-in float vWindowFade;
 flat in float vSeed;
 uniform vec3 uToSun;
 uniform vec3 uSunColour;
@@ -81,6 +76,7 @@ uniform float uLightsOn;
 uniform float uGround;
 uniform int uUseShadows;
 uniform float uShadowSize;
+uniform float uPixelSize;
 uniform sampler2D uShadowMap;
 out vec4 oColour;
 
@@ -100,6 +96,7 @@ void main() {
     vec3 base = vColour.rgb;
     vec3 emissive = vEmissive.rgb;
     float spacing = vEmissive.a;
+    float distance = length(vWorld - uCameraPosition);
     if (spacing > 0.0 && abs(n.y) < 0.5) {
         // Facade windows in world space, so a building of any size gets the same storeys.
         vec2 along = normalize(vec2(-n.z, n.x));
@@ -107,8 +104,9 @@ void main() {
         vec2 cell = floor(uv);
         vec2 f = uv - cell;
         float window = step(0.22, f.x) * step(f.x, 0.78) * step(0.3, f.y) * step(f.y, 0.85);
-        // Far away the grid averages out instead of shimmering.
-        float far = clamp(vWindowFade / spacing - 0.4, 0.0, 1.0);
+        // Far away the grid averages out instead of shimmering: where a pixel spans more
+        // than about a fifth of the spacing.
+        float far = clamp(distance * uPixelSize * 2.0 / spacing - 0.4, 0.0, 1.0);
         window = mix(window, 0.3, far) * step(1.0, uv.y);
         float lit = mix(step(0.55, fract((cell.x * 0.7548 + cell.y * 0.5698 + vSeed) * 17.31)), 0.45, far);
         base = mix(base, vec3(0.2, 0.26, 0.34), window * 0.75);
@@ -124,7 +122,7 @@ void main() {
     float ao = n.y > 0.5 ? 1.0 : mix(0.55, 1.0, clamp((vWorld.y - uGround) / 3.0, 0.0, 1.0));
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y) * ao;
     vec3 colour = base * (ambient + uSunColour * ndl * sun) + emissive;
-    float d = length(vWorld - uCameraPosition) * uFogDensity;
+    float d = distance * uFogDensity;
     float fog = 1.0 - exp(-d * d);
     oColour = vec4(mix(colour, uFogColour, fog), vColour.a);
 }

@@ -93,6 +93,7 @@ struct UiRenderer::Impl {
     };
     std::map<std::pair<int, int>, AtlasCopy> atlases;
     std::vector<GLuint> textures;
+    std::vector<std::pair<unsigned, Vec2>> shown;  // texture id, largest size drawn at
     ~Impl() {
         if (vao) glDeleteVertexArrays(1, &vao);
         if (buffer) glDeleteBuffers(1, &buffer);
@@ -153,6 +154,13 @@ void UiRenderer::Begin(int windowWidth, int windowHeight) {
     canvas_ = UiCanvas(windowWidth, windowHeight);
     impl_->vertices.clear();
     impl_->batches.clear();
+    impl_->shown.clear();
+}
+
+Vec2 UiRenderer::ShownSize(unsigned id) const {
+    for (const auto& [texture, size] : impl_->shown)
+        if (texture == id) return size;
+    return Vec2{0};
 }
 
 void UiRenderer::Quad(const PixelRect& w, float u0, float v0, float u1, float v1,
@@ -199,6 +207,13 @@ void UiRenderer::Image(const PixelRect& rect, const Color& colour, float fillAmo
                        FillMethod method, const TextureRef& texture) {
     const float fill = math::Saturate(fillAmount);
     if (rect.width <= 0 || rect.height <= 0 || colour.a <= 0 || fill <= 0) return;
+    if (texture.id) {
+        const PixelRect w = canvas_.ToWindow(rect);
+        auto it = std::find_if(impl_->shown.begin(), impl_->shown.end(),
+                               [&](const auto& s) { return s.first == texture.id; });
+        if (it == impl_->shown.end()) it = impl_->shown.insert(it, {texture.id, Vec2{0}});
+        it->second = glm::max(it->second, Vec2{w.width, w.height});
+    }
     PixelRect part = rect;
     float u0 = 0, u1 = 1;
     float v0 = texture.flipV ? 1.0f : 0.0f, v1 = texture.flipV ? 0.0f : 1.0f;

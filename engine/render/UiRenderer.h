@@ -97,6 +97,9 @@ class UiRenderer {
 
     // Number of draw calls of the last Flush.
     int LastDrawCalls() const { return lastDrawCalls_; }
+    // The largest size, window pixels, at which an image showed the texture `id` since Begin;
+    // zero when none did.
+    Vec2 ShownSize(unsigned id) const;
 
   private:
     struct Vertex;

@@ -1,5 +1,6 @@
 // Map cameras: drawn only while the UI shows their picture, every other frame, and the UI gets
-// a picture the driver has finished, never one it may still be drawing.
+// a picture the driver has finished, never one it may still be drawing; each picture is as big
+// as the UI shows it.
 #include <gtest/gtest.h>
 
 #include "engine/render/MeshRenderer.h"
@@ -8,14 +9,18 @@
 namespace hc {
 namespace {
 
-TEST(MapPicturesTest, AMapIsDrawnOnlyWhileShownAndShowsTheFinishedPicture) {
-    test::DrawnWorld drawn;
-    if (!drawn.Open("map pictures", 160, 90))
-        GTEST_SKIP() << "no GL context: " << drawn.device.Error();
-    std::string error;
-    ASSERT_TRUE(drawn.StartRendering(&error)) << error;
+// A 160 x 90 window with its camera, a map camera drawing into "map" above, and one box both
+// see; false when there is no GL context.
+bool OpenMapScene(test::DrawnWorld& drawn, std::string* error) {
+    if (!drawn.Open("map pictures", 160, 90)) {
+        *error = drawn.device.Error();
+        return false;
+    }
+    if (!drawn.StartRendering(error)) {
+        ADD_FAILURE() << *error;
+        return false;
+    }
     World& world = drawn.world;
-    RenderSystem& render = *drawn.render;
     drawn.AddEye();
     SceneObject* mapEye = world.CreateObject("Map Eye");
     mapEye->transform().SetPosition({0, 20, 0});
@@ -26,6 +31,15 @@ TEST(MapPicturesTest, AMapIsDrawnOnlyWhileShownAndShowsTheFinishedPicture) {
     map->targetTexture = "map";
     world.CreateObject("Box")->Add<MeshRenderer>();
     world.Frame(0.05f);  // new components go live in their first frame
+    return true;
+}
+
+TEST(MapPicturesTest, AMapIsDrawnOnlyWhileShownAndShowsTheFinishedPicture) {
+    test::DrawnWorld drawn;
+    std::string error;
+    if (!OpenMapScene(drawn, &error)) GTEST_SKIP() << "no GL context: " << error;
+    World& world = drawn.world;
+    RenderSystem& render = *drawn.render;
 
     // One box, seen by the main camera and (when drawn) by the map camera.
     auto mapDrawn = [&] { return render.renderer().FrameStats().instances == 2; };
@@ -57,6 +71,34 @@ TEST(MapPicturesTest, AMapIsDrawnOnlyWhileShownAndShowsTheFinishedPicture) {
         EXPECT_FALSE(mapDrawn()) << "hidden maps cost nothing";
     }
     EXPECT_EQ(render.TextureFor("nothing by this name").id, 0u);
+}
+
+TEST(MapPicturesTest, APictureIsTheSizeTheUiShowsItAt) {
+    test::DrawnWorld drawn;
+    std::string error;
+    if (!OpenMapScene(drawn, &error)) GTEST_SKIP() << "no GL context: " << error;
+    World& world = drawn.world;
+    RenderSystem& render = *drawn.render;
+
+    // Canvas units: the 160 x 90 window is a sixth of the 960 x 540 canvas.
+    Vec2 canvasSize{240, 120};
+    TextureRef shown;
+    render.SetUiHook([&](World&, UiRenderer& ui) {
+        shown = render.TextureFor("map");
+        ui.Image({10, 10, canvasSize.x, canvasSize.y}, Color::White(), 1, FillMethod::Horizontal,
+                 shown);
+    });
+    struct Case {
+        Vec2 canvas;
+        int side;  // window pixels: the longer side, square
+    };
+    for (const Case& c : {Case{{240, 120}, 40}, Case{{300, 480}, 80}, Case{{60, 60}, 16}}) {
+        canvasSize = c.canvas;
+        for (int i = 0; i < 12; ++i) render.Draw(world, 1);
+        ASSERT_NE(shown.id, 0u);
+        EXPECT_EQ(shown.width, c.side) << c.canvas.x << " x " << c.canvas.y;
+        EXPECT_EQ(shown.height, c.side);
+    }
 }
 
 }  // namespace
