@@ -382,7 +382,7 @@ bool UpperBody(HumanBone b) {
 
 }  // namespace
 
-HumanoidPose StatePose(const std::string& state, float time, const HumanoidPoseParams& p) {
+HumanoidPose StatePose(std::string_view state, float time, const HumanoidPoseParams& p) {
     std::string_view s = state;
     // Accept full paths by dropping a known layer prefix.
     for (std::string_view layer : {"Base Layer.", "Pistol.", "Rifle."})
@@ -430,6 +430,7 @@ HumanoidPose EvaluateHumanoidPose(const HumanoidPoseInput& in) {
 
 HumanoidPoseInput PoseInputFrom(const AnimatorStateMachine& m) {
     HumanoidPoseInput in;
+    in.layers.reserve(static_cast<size_t>(m.layerCount()));
     for (int li = 0; li < m.layerCount(); ++li) {
         HumanoidLayerPose l;
         const StatePlayback cur = m.GetCurrentStateInfo(li);
