@@ -433,13 +433,11 @@ HumanoidPoseInput PoseInputFrom(const AnimatorStateMachine& m) {
     in.layers.reserve(static_cast<size_t>(m.layerCount()));
     for (int li = 0; li < m.layerCount(); ++li) {
         HumanoidLayerPose l;
-        const StatePlayback cur = m.GetCurrentStateInfo(li);
-        if (cur.valid()) l.state = cur.state->path;
-        l.time = cur.progress;
-        const StatePlayback next = m.GetNextStateInfo(li);
-        if (next.valid()) {
-            l.nextState = next.state->path;
-            l.nextTime = next.progress;
+        if (const AnimatorState* cur = m.CurrentStateOf(li)) l.state = cur->path;
+        l.time = m.CurrentProgress(li);
+        if (const AnimatorState* next = m.NextStateOf(li)) {
+            l.nextState = next->path;
+            l.nextTime = m.NextProgress(li);
             l.blend = m.GetTransitionProgress(li);
         }
         l.weight = li == 0 ? 1.0f : m.GetLayerWeight(li);

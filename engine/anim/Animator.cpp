@@ -215,19 +215,20 @@ void CollectLive(const SceneObject& g, std::vector<Ref<Component>>& out) {
 
 void Animator::ApplyRootMotion() {
     if (!applyRootMotion) return;
-    bool handled = false;
+    // The components that take the root motion, held weakly and taken out while their callbacks
+    // run: one of them may end this animator or its siblings.
+    std::vector<Ref<Component>> takers = std::move(live_);
+    takers.clear();
     for (const auto& c : sceneObject().components())
-        if (c->isLive() && c->HandlesRootMotion()) handled = true;
-    if (handled) {
-        // Taken out while the callbacks run: one of them may end this animator.
-        std::vector<Ref<Component>> live = std::move(live_);
-        CollectLive(sceneObject(), live);
+        if (c->HandlesRootMotion() && c->isLive()) takers.emplace_back(c.get());
+    if (!takers.empty()) {
         Ref<Animator> self(this);
-        for (const Ref<Component>& c : live)
+        for (const Ref<Component>& c : takers)
             if (Component* p = c.get(); p && p->isLive()) p->OnRootMotion();
-        if (self) live_ = std::move(live);
+        if (self) live_ = std::move(takers);
         return;
     }
+    live_ = std::move(takers);
     if (deltaPosition_ == Vec3{0} && deltaRotation_ == math::kIdentity) return;
     Transform& t = transform();
     t.SetPositionAndRotation(t.position() + deltaPosition_, deltaRotation_ * t.rotation());

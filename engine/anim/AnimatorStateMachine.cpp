@@ -373,6 +373,16 @@ StatePlayback AnimatorStateMachine::GetNextStateInfo(int layer) const {
     return Info(layer, layers_[layer].next, layers_[layer].nextTime);
 }
 
+const AnimatorState* AnimatorStateMachine::NextStateOf(int layer) const {
+    if (!controller_ || layer < 0 || layer >= layerCount() || layers_[layer].next < 0)
+        return nullptr;
+    return &controller_->layers[layer].states[layers_[layer].next];
+}
+
+float AnimatorStateMachine::NextProgress(int layer) const {
+    return NextStateOf(layer) ? layers_[layer].nextTime : 0.0f;
+}
+
 bool AnimatorStateMachine::IsInTransition(int layer) const {
     return layer >= 0 && layer < layerCount() && layers_[layer].next >= 0;
 }
