@@ -107,8 +107,7 @@ void ThirdPersonCharacter::Move(Vec3 move, bool crouch, bool jump, bool isSprint
 bool ThirdPersonCharacter::StillOnSeenGround(const Vec3& at) const {
     const Collider* ground = groundSeen_.get();
     return ground && ground->isLive() && m_GroundCheckDistance == groundSeenReach_ &&
-           math::SqrMagnitude(at - groundSeenFrom_) < kStillSlack * kStillSlack &&
-           ground->transform().version() == groundSeenVersion_;
+           at == groundSeenFrom_ && ground->transform().version() == groundSeenVersion_;
 }
 
 void ThirdPersonCharacter::CheckGroundStatus() {
