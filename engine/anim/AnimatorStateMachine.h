@@ -131,6 +131,8 @@ class AnimatorStateMachine {
         float progress = 0;
     };
 
+    // The state a layer's `which` (current or next) names; null when none.
+    const AnimatorState* StateOf(int layer, int LayerRuntime::*which) const;
     int ParamIndex(std::string_view name, AnimatorParameterType type) const;
     float StateSpeed(const AnimatorState& s) const;
     bool ConditionsHold(const AnimatorTransition& t) const;
