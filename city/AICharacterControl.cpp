@@ -206,13 +206,8 @@ void AICharacterControl::MuckAbout() {
 
 Vec3 AICharacterControl::GetRandomTargetPoint() {
     if (boundsSize < 0) {
-        const NavTriangulation mesh = NavMesh::Triangles();
-        if (mesh.vertices.empty()) return transform().position();  // no mesh yet: ask later
-        minBoundsPoint = maxBoundsPoint = mesh.vertices.front();
-        for (const Vec3& v : mesh.vertices) {
-            minBoundsPoint = glm::min(minBoundsPoint, v);
-            maxBoundsPoint = glm::max(maxBoundsPoint, v);
-        }
+        if (!NavMesh::Bounds(minBoundsPoint, maxBoundsPoint))
+            return transform().position();  // no mesh yet: ask later
         boundsSize = math::Distance(minBoundsPoint, maxBoundsPoint);
     }
     RandomGenerator& random = TrafficRandom(world());

@@ -382,7 +382,7 @@ bool UpperBody(HumanBone b) {
 
 }  // namespace
 
-HumanoidPose StatePose(const std::string& state, float time, const HumanoidPoseParams& p) {
+HumanoidPose StatePose(std::string_view state, float time, const HumanoidPoseParams& p) {
     std::string_view s = state;
     // Accept full paths by dropping a known layer prefix.
     for (std::string_view layer : {"Base Layer.", "Pistol.", "Rifle."})
@@ -430,15 +430,14 @@ HumanoidPose EvaluateHumanoidPose(const HumanoidPoseInput& in) {
 
 HumanoidPoseInput PoseInputFrom(const AnimatorStateMachine& m) {
     HumanoidPoseInput in;
+    in.layers.reserve(static_cast<size_t>(m.layerCount()));
     for (int li = 0; li < m.layerCount(); ++li) {
         HumanoidLayerPose l;
-        const StatePlayback cur = m.GetCurrentStateInfo(li);
-        if (cur.valid()) l.state = cur.state->path;
-        l.time = cur.progress;
-        const StatePlayback next = m.GetNextStateInfo(li);
-        if (next.valid()) {
-            l.nextState = next.state->path;
-            l.nextTime = next.progress;
+        if (const AnimatorState* cur = m.CurrentStateOf(li)) l.state = cur->path;
+        l.time = m.CurrentProgress(li);
+        if (const AnimatorState* next = m.NextStateOf(li)) {
+            l.nextState = next->path;
+            l.nextTime = m.NextProgress(li);
             l.blend = m.GetTransitionProgress(li);
         }
         l.weight = li == 0 ? 1.0f : m.GetLayerWeight(li);

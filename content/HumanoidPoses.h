@@ -3,17 +3,18 @@
 // police and people walk, run, jump, glide, crawl, punch, aim and drive without animation files.
 #include "engine/anim/HumanoidPose.h"
 
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace hc {
 
 // One animator layer as the poser sees it. States are layer paths ("Grounded",
-// "Drive Car.OpenDoor"); times are normalised and unwrapped.
+// "Drive Car.OpenDoor"), viewed in the controller they come from; times are normalised and
+// unwrapped.
 struct HumanoidLayerPose {
-    std::string state;
+    std::string_view state;
     float time = 0;
-    std::string nextState;  // empty when not blending
+    std::string_view nextState;  // empty when not blending
     float nextTime = 0;
     float blend = 0;   // 0 = all `state`, 1 = all `nextState`
     float weight = 1;  // layers above 0 override the upper body by this much
@@ -37,7 +38,7 @@ struct HumanoidPoseInput {
 HumanoidPoseInput PoseInputFrom(const AnimatorStateMachine& machine);
 
 // The pose of one state at normalised time `time` (unknown states give the idle stance).
-HumanoidPose StatePose(const std::string& state, float time, const HumanoidPoseParams& params);
+HumanoidPose StatePose(std::string_view state, float time, const HumanoidPoseParams& params);
 
 // The full pose: layer 0 with its blend, then each upper layer over the chest, neck, head and
 // arms by its weight.

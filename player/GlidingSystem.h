@@ -69,6 +69,7 @@ class IK : public Component {
     void Start() override;
     void Update() override;
     void OnSolveIK(int layer) override;
+    bool SolvesIK() const override { return true; }
 
   private:
     Ref<Animator> animator;

@@ -104,7 +104,22 @@ void ThirdPersonCharacter::Move(Vec3 move, bool crouch, bool jump, bool isSprint
     UpdateAnimator(move, isSprinting, updateRotation, isWalking);
 }
 
+bool ThirdPersonCharacter::StillOnSeenGround(const Vec3& at) const {
+    const Collider* ground = groundSeen_.get();
+    return ground && ground->isLive() && m_GroundCheckDistance == groundSeenReach_ &&
+           at == groundSeenFrom_ && ground->transform().version() == groundSeenVersion_;
+}
+
 void ThirdPersonCharacter::CheckGroundStatus() {
+    // A body standing still on fixed ground that has not moved either stands on it as before:
+    // no ray. Anything that shifts the body (a push, a fall, its own step) casts it again.
+    if (StillOnSeenGround(transform().position())) {
+        m_GroundNormal = groundSeenNormal_;
+        m_IsGrounded = true;
+        m_Animator->applyRootMotion = true;
+        return;
+    }
+    groundSeen_ = nullptr;
     RayHit hit;
     const Vec3 origin = transform().position() + math::kUp * 0.1f;
     // The checks look past the body's own capsule.
@@ -113,6 +128,13 @@ void ThirdPersonCharacter::CheckGroundStatus() {
         m_GroundNormal = hit.normal;
         m_IsGrounded = true;
         m_Animator->applyRootMotion = true;
+        if (hit.collider && !hit.rigidbody && !hit.collider->isTrigger) {
+            groundSeen_ = hit.collider;
+            groundSeenVersion_ = hit.collider->transform().version();
+            groundSeenFrom_ = transform().position();
+            groundSeenReach_ = m_GroundCheckDistance;
+            groundSeenNormal_ = hit.normal;
+        }
     } else if (StandsOnEdge()) {
         m_GroundNormal = math::kUp;
         m_IsGrounded = true;

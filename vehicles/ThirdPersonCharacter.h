@@ -91,6 +91,16 @@ class ThirdPersonCharacter : public Component {
     Ref<CapsuleCollider> m_Capsule;
     Ref<AudioSource> m_AudioSource;
     bool missingReported_ = false;
+    // What the ground ray last found under the body: fixed world ground (a collider with no
+    // body), seen from `groundSeenFrom_` with a ray `groundSeenReach_` long. A body still at
+    // exactly that spot, over the same unmoved ground, stands on it as before (the ray would
+    // find the same).
+    Ref<Collider> groundSeen_;
+    uint64_t groundSeenVersion_ = 0;
+    Vec3 groundSeenFrom_{0};
+    float groundSeenReach_ = 0;
+    Vec3 groundSeenNormal_{0};
+    bool StillOnSeenGround(const Vec3& at) const;
 };
 
 }  // namespace hc

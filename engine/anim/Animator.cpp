@@ -104,22 +104,31 @@ Transform* FindBelow(const Transform& t, std::string_view name) {
 }
 }  // namespace
 
-Transform* Animator::Bone(HumanBone bone) {
-    const int i = Index(bone);
-    if (i < 0 || i >= kHumanBoneCount) return nullptr;
+void Animator::ForgetMovedBones() {
     // A bone that was moved out from under this object no longer belongs to it; looked at again
     // only when some object of the world changed parents.
     if (const uint64_t now = world().reparentCount(); now != bonesCheckedAt_) {
         bonesCheckedAt_ = now;
         for (Ref<Transform>& b : bones_)
-            if (b && !b->IsChildOf(transform())) b.reset();
+            if (const Transform* t = b.get(); t && !t->IsChildOf(transform())) b.reset();
     }
-    Transform* t = bones_[static_cast<size_t>(i)].get();
+}
+
+Transform* Animator::KnownBone(int i) {
+    Ref<Transform>& ref = bones_[static_cast<size_t>(i)];
+    Transform* t = ref.get();
     if (!t) {
-        t = FindBelow(transform(), HumanBoneName(bone));
-        bones_[static_cast<size_t>(i)] = t;
+        t = FindBelow(transform(), HumanBoneName(static_cast<HumanBone>(i)));
+        ref = t;
     }
     return t;
+}
+
+Transform* Animator::Bone(HumanBone bone) {
+    const int i = Index(bone);
+    if (i < 0 || i >= kHumanBoneCount) return nullptr;
+    ForgetMovedBones();
+    return KnownBone(i);
 }
 
 // --- the animator step
@@ -206,19 +215,20 @@ void CollectLive(const SceneObject& g, std::vector<Ref<Component>>& out) {
 
 void Animator::ApplyRootMotion() {
     if (!applyRootMotion) return;
-    bool handled = false;
+    // The components that take the root motion, held weakly and taken out while their callbacks
+    // run: one of them may end this animator or its siblings.
+    std::vector<Ref<Component>> takers = std::move(live_);
+    takers.clear();
     for (const auto& c : sceneObject().components())
-        if (c->isLive() && c->HandlesRootMotion()) handled = true;
-    if (handled) {
-        // Taken out while the callbacks run: one of them may end this animator.
-        std::vector<Ref<Component>> live = std::move(live_);
-        CollectLive(sceneObject(), live);
+        if (c->HandlesRootMotion() && c->isLive()) takers.emplace_back(c.get());
+    if (!takers.empty()) {
         Ref<Animator> self(this);
-        for (const Ref<Component>& c : live)
+        for (const Ref<Component>& c : takers)
             if (Component* p = c.get(); p && p->isLive()) p->OnRootMotion();
-        if (self) live_ = std::move(live);
+        if (self) live_ = std::move(takers);
         return;
     }
+    live_ = std::move(takers);
     if (deltaPosition_ == Vec3{0} && deltaRotation_ == math::kIdentity) return;
     Transform& t = transform();
     t.SetPositionAndRotation(t.position() + deltaPosition_, deltaRotation_ * t.rotation());
@@ -227,16 +237,21 @@ void Animator::ApplyRootMotion() {
 void Animator::PoseBody() {
     const BodyPoser poser = CurrentBodyPoser();
     pose_ = poser ? poser(machine_) : HumanoidPose{};
-    Ref<Animator> self(this);
-    const int layers = machine_.layerCount();
-    std::vector<Ref<Component>> live = std::move(live_);
-    for (int layer = 0; layer < layers; ++layer) {
-        CollectLive(sceneObject(), live);
-        for (const Ref<Component>& c : live)
-            if (Component* p = c.get(); p && p->isLive()) p->OnSolveIK(layer);
-        if (!self || !isLive()) return;
+    bool solvers = false;
+    for (const auto& c : sceneObject().components())
+        if (c->SolvesIK() && c->isLive()) solvers = true;
+    if (solvers) {
+        Ref<Animator> self(this);
+        const int layers = machine_.layerCount();
+        std::vector<Ref<Component>> live = std::move(live_);
+        for (int layer = 0; layer < layers; ++layer) {
+            CollectLive(sceneObject(), live);
+            for (const Ref<Component>& c : live)
+                if (Component* p = c.get(); p && p->isLive()) p->OnSolveIK(layer);
+            if (!self || !isLive()) return;
+        }
+        live_ = std::move(live);
     }
-    live_ = std::move(live);
     if (lookAt_.weight > 0) {
         const Transform& root = transform();
         ApplyLookAt(pose_, ToRootSpace(root.position(), root.rotation(), lookAtPosition_), lookAt_);
@@ -244,9 +259,10 @@ void Animator::PoseBody() {
     }
     // Bones are written only where the model has them; hips keep their scale (the model's height).
     const auto& rest = StandardHumanSkeleton();
+    ForgetMovedBones();
     for (int i = 0; i < kHumanBoneCount; ++i) {
         const HumanBone bone = static_cast<HumanBone>(i);
-        Transform* t = Bone(bone);
+        Transform* t = KnownBone(i);
         if (!t) {
             if (bone == HumanBone::Hips) return;  // not a humanoid body
             continue;

@@ -131,6 +131,10 @@ class Animator : public Component {
     void DeliverEvents(const std::vector<FiredAnimationEvent>& fired);
     void ApplyRootMotion();
     void PoseBody();
+    // Drops cached bones no longer below this object (checked once per change of parents).
+    void ForgetMovedBones();
+    // Bone `i` from the cache, looked up below the object when not cached.
+    Transform* KnownBone(int i);
     void CheckParameter(bool ok, std::string_view name);
     // Logs "<problem> '<name>'" once per name for this animator.
     void WarnOnce(std::set<std::string, std::less<>>& seen, std::string_view name,

@@ -358,10 +358,14 @@ StatePlayback AnimatorStateMachine::GetCurrentStateInfo(int layer) const {
     return Info(layer, layers_[layer].current, layers_[layer].time);
 }
 
+const AnimatorState* AnimatorStateMachine::StateOf(int layer, int LayerRuntime::*which) const {
+    if (!controller_ || layer < 0 || layer >= layerCount()) return nullptr;
+    const int state = layers_[layer].*which;
+    return state < 0 ? nullptr : &controller_->layers[layer].states[state];
+}
+
 const AnimatorState* AnimatorStateMachine::CurrentStateOf(int layer) const {
-    if (!controller_ || layer < 0 || layer >= layerCount() || layers_[layer].current < 0)
-        return nullptr;
-    return &controller_->layers[layer].states[layers_[layer].current];
+    return StateOf(layer, &LayerRuntime::current);
 }
 
 float AnimatorStateMachine::CurrentProgress(int layer) const {
@@ -371,6 +375,14 @@ float AnimatorStateMachine::CurrentProgress(int layer) const {
 StatePlayback AnimatorStateMachine::GetNextStateInfo(int layer) const {
     if (layer < 0 || layer >= layerCount() || layers_[layer].next < 0) return {};
     return Info(layer, layers_[layer].next, layers_[layer].nextTime);
+}
+
+const AnimatorState* AnimatorStateMachine::NextStateOf(int layer) const {
+    return StateOf(layer, &LayerRuntime::next);
+}
+
+float AnimatorStateMachine::NextProgress(int layer) const {
+    return NextStateOf(layer) ? layers_[layer].nextTime : 0.0f;
 }
 
 bool AnimatorStateMachine::IsInTransition(int layer) const {

@@ -105,6 +105,9 @@ class AnimatorStateMachine {
     float CurrentProgress(int layer) const;
     // The destination of the running blend; invalid when not in transition.
     StatePlayback GetNextStateInfo(int layer) const;
+    // The same state and time without copying names (null and 0 when not in transition).
+    const AnimatorState* NextStateOf(int layer) const;
+    float NextProgress(int layer) const;
     bool IsInTransition(int layer) const;
     // Blend progress 0..1 of the running transition (0 when none).
     float GetTransitionProgress(int layer) const;
@@ -128,6 +131,8 @@ class AnimatorStateMachine {
         float progress = 0;
     };
 
+    // The state a layer's `which` (current or next) names; null when none.
+    const AnimatorState* StateOf(int layer, int LayerRuntime::*which) const;
     int ParamIndex(std::string_view name, AnimatorParameterType type) const;
     float StateSpeed(const AnimatorState& s) const;
     bool ConditionsHold(const AnimatorTransition& t) const;

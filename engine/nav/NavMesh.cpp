@@ -29,6 +29,11 @@ NavTriangulation NavMesh::Triangles() {
     return mesh ? mesh->Triangles() : NavTriangulation{};
 }
 
+bool NavMesh::Bounds(Vec3& lo, Vec3& hi) {
+    const NavMeshData* mesh = CurrentMesh();
+    return mesh && mesh->VertexBounds(lo, hi);
+}
+
 bool NavMesh::Available() {
     return CurrentMesh() != nullptr;
 }

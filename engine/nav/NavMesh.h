@@ -26,6 +26,8 @@ class NavMesh {
     static bool NearestPoint(const Vec3& point, float maxDistance, int areaMask, NavMeshHit& hit);
     // Every triangle of the current mesh; empty when there is none.
     static NavTriangulation Triangles();
+    // The box around every vertex of Triangles(); false when there is no mesh or no vertex.
+    static bool Bounds(Vec3& lo, Vec3& hi);
     // True when the current world has a mesh.
     static bool Available();
 };

@@ -234,6 +234,36 @@ std::optional<NavHit> NavMeshData::NearestPoint(const Vec3& point, float maxDist
     return hit;
 }
 
+bool NavMeshData::VertexBounds(Vec3& lo, Vec3& hi) const {
+    Bounds& b = bounds_;
+    if (!b.known || b.revision != revision_) {
+        // The same vertices as Triangles() gives, without building the triangles.
+        b = Bounds{true, false, revision_, Vec3{0}, Vec3{0}};
+        auto add = [&b](const float* p) {
+            const Vec3 v{p[0], p[1], p[2]};
+            b.lo = b.any ? glm::min(b.lo, v) : v;
+            b.hi = b.any ? glm::max(b.hi, v) : v;
+            b.any = true;
+        };
+        const dtNavMesh* mesh = mesh_;
+        for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+            const dtMeshTile* tile = mesh->getTile(i);
+            if (!tile || !tile->header) continue;
+            for (int v = 0; v < tile->header->vertCount; ++v) add(&tile->verts[v * 3]);
+            for (int p = 0; p < tile->header->polyCount; ++p) {
+                if (tile->polys[p].getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+                const dtPolyDetail& pd = tile->detailMeshes[p];
+                for (int v = 0; v < pd.vertCount; ++v)
+                    add(&tile->detailVerts[(pd.vertBase + v) * 3]);
+            }
+        }
+    }
+    if (!b.any) return false;
+    lo = b.lo;
+    hi = b.hi;
+    return true;
+}
+
 NavTriangulation NavMeshData::Triangles() const {
     NavTriangulation out;
     const dtNavMesh* mesh = mesh_;

@@ -91,6 +91,9 @@ class NavMeshData {
                                        std::uint32_t areaMask = nav::kAllAreas) const;
     // Every triangle of the mesh surface.
     NavTriangulation Triangles() const;
+    // The corners of the box around every vertex of Triangles(); false when there is none.
+    // Kept until tiles are replaced.
+    bool VertexBounds(Vec3& lo, Vec3& hi) const;
     // Shortest path between the mesh points nearest to start and end (searched within 2 m
     // sideways, 4 m up and down); empty corners when either is off the mesh.
     NavPath FindPath(const Vec3& start, const Vec3& end,
@@ -148,6 +151,12 @@ class NavMeshData {
     NavObstacleId nextObstacle_ = 1;
     std::uint64_t revision_ = 0;
     std::uint64_t key_ = 0;  // CacheKey of the input
+    struct Bounds {
+        bool known = false, any = false;
+        std::uint64_t revision = 0;
+        Vec3 lo{0}, hi{0};
+    };
+    mutable Bounds bounds_;
     double buildSeconds_ = 0;
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;

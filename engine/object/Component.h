@@ -62,6 +62,9 @@ class Component : public Object {
     // animator then leaves the transform alone and only calls OnRootMotion.
     virtual bool HandlesRootMotion() const { return false; }
     virtual void OnSolveIK(int /*layer*/) {}
+    // A component that overrides OnSolveIK returns true; an animator whose object has none
+    // skips the IK calls.
+    virtual bool SolvesIK() const { return false; }
     virtual void DrawOverlay() {}
 
     static void Reflect(TypeBuilder<Component>& b);

@@ -59,6 +59,7 @@ class AnimHooks : public Component {
         movedBy += Get<Animator>()->deltaPosition();
         log.push_back("Move");
     }
+    bool SolvesIK() const override { return true; }
     void OnSolveIK(int layer) override {
         auto* a = Get<Animator>();
         log.push_back("IK" + std::to_string(layer) + "@" +

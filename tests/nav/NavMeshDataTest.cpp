@@ -155,6 +155,33 @@ TEST_F(NavMeshQueries, RaycastStopsAtTheWallKerb) {
     EXPECT_FALSE(nav_->CastRay({-6, 0, -15}, {6, 0, -15}).has_value());
 }
 
+// The box around the mesh is the box around its triangulation, also once carving replaced tiles.
+TEST(NavMeshObstacles, BoundsFollowTheCarvedMesh) {
+    auto nav = BuildOrFail(WallScene());
+    auto triangleBounds = [&nav](Vec3& lo, Vec3& hi) {
+        const NavTriangulation t = nav->Triangles();
+        lo = hi = t.vertices.front();
+        for (const Vec3& v : t.vertices) {
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+    };
+    Vec3 lo, hi, tlo, thi;
+    ASSERT_TRUE(nav->VertexBounds(lo, hi));
+    triangleBounds(tlo, thi);
+    EXPECT_EQ(lo, tlo);
+    EXPECT_EQ(hi, thi);
+    // A strip along the whole west edge carved away moves the west side in.
+    ASSERT_GE(nav->AddObstacle(NavObstacleShape::Box({-18, 1, 0}, {5, 2, 44})), 0);
+    EXPECT_GT(nav->UpdateObstacles(), 0);
+    Vec3 carvedLo, carvedHi;
+    ASSERT_TRUE(nav->VertexBounds(carvedLo, carvedHi));
+    triangleBounds(tlo, thi);
+    EXPECT_GT(carvedLo.x, lo.x + 2);
+    EXPECT_EQ(carvedLo, tlo);
+    EXPECT_EQ(carvedHi, thi);
+}
+
 TEST(NavMeshObstacles, CarvedObstacleBlocksUntilRemoved) {
     auto nav = BuildOrFail(WallScene());
     const Vec3 a{-6, 0, -15}, b{6, 0, -15};

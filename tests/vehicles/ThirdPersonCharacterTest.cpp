@@ -491,6 +491,39 @@ TEST_F(CharacterTest, ABodyRestingOnALedgeStandsOnItAndCanWalkOn) {
     }
 }
 
+// A body standing still on fixed ground keeps standing on it without looking again each step;
+// whatever becomes of that ground (gone, switched off, lowered) it finds out and falls.
+TEST_F(CharacterTest, ABodyStandingStillNoticesItsGroundGoing) {
+    struct Case {
+        const char* name;
+        void (*change)(World&, SceneObject&);
+    };
+    const Case cases[] = {
+        {"removed", [](World& w, SceneObject& floor) { w.DestroyNow(&floor); }},
+        {"switched off", [](World&, SceneObject& floor) { floor.SetActive(false); }},
+        {"lowered",
+         [](World&, SceneObject& floor) {
+             floor.transform().SetPosition(floor.transform().position() - Vec3{0, 3, 0});
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SceneObject* floor = Box("Floor", {0, -0.5f, 0}, {4, 1, 4});
+        Box("Street", {0, -8.5f, 0}, {20, 1, 20});  // far below
+        SceneObject* body = nullptr;
+        Driven(body, {0, 0.02f, 0});
+        Frames(40);  // settled: standing at rest
+        auto* c = Character(body);
+        ASSERT_TRUE(c->m_IsGrounded);
+        const float stood = body->transform().position().y;
+        k.change(world, *floor);
+        Frames(3);
+        EXPECT_FALSE(c->m_IsGrounded);
+        EXPECT_LT(body->transform().position().y, stood - 0.05f);
+        Clear();
+    }
+}
+
 // The edge check is for what the body stands on, not for walls beside it: a body falling along
 // a wall stays airborne.
 TEST_F(CharacterTest, ABodyFallingAlongAWallIsAirborne) {
