@@ -207,12 +207,25 @@ std::vector<ColliderId> PhysicsWorld::AddTiledGround(const Vec3& center, float s
 // ---- Wheels ----
 
 WheelId PhysicsWorld::AddWheel(BodyId body, const WheelDesc& desc) {
-    if (!impl_->Body(body)) return kNoId;
-    impl_->wheels.push_back(std::make_unique<WheelModel>(body, desc));
-    return static_cast<WheelId>(impl_->wheels.size() - 1);
+    Impl& w = *impl_;
+    if (!w.Body(body)) return kNoId;
+    // Slots of removed wheels are taken again, so the list every step walks stays as long as
+    // the most wheels there ever were at once.
+    if (!w.freeWheels.empty()) {
+        const WheelId id = w.freeWheels.back();
+        w.freeWheels.pop_back();
+        w.wheels[id] = std::make_unique<WheelModel>(body, desc);
+        if (id < w.wheelGround.size()) w.wheelGround[id] = 0;
+        return id;
+    }
+    w.wheels.push_back(std::make_unique<WheelModel>(body, desc));
+    return static_cast<WheelId>(w.wheels.size() - 1);
 }
 void PhysicsWorld::RemoveWheel(WheelId id) {
-    if (id < impl_->wheels.size()) impl_->wheels[id].reset();
+    Impl& w = *impl_;
+    if (id == kNoId || id >= w.wheels.size() || !w.wheels[id]) return;
+    w.wheels[id].reset();
+    w.freeWheels.push_back(id);
 }
 WheelModel* PhysicsWorld::Wheel(WheelId id) {
     return id < impl_->wheels.size() ? impl_->wheels[id].get() : nullptr;
