@@ -1,6 +1,7 @@
 // PhysicsWorld: colliders, ground tiles, wheels and joints.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsWorldImpl.h"
@@ -210,8 +211,10 @@ WheelId PhysicsWorld::AddWheel(BodyId body, const WheelDesc& desc) {
     Impl& w = *impl_;
     if (!w.Body(body)) return kNoId;
     // Slots of removed wheels are taken again, so the list every step walks stays as long as
-    // the most wheels there ever were at once.
+    // the most wheels there ever were at once. The lowest first: a car's wheels then come in the
+    // order they were added, as in fresh slots, and push their body in the same order.
     if (!w.freeWheels.empty()) {
+        std::pop_heap(w.freeWheels.begin(), w.freeWheels.end(), std::greater<>());
         const WheelId id = w.freeWheels.back();
         w.freeWheels.pop_back();
         w.wheels[id] = std::make_unique<WheelModel>(body, desc);
@@ -226,6 +229,7 @@ void PhysicsWorld::RemoveWheel(WheelId id) {
     if (id == kNoId || id >= w.wheels.size() || !w.wheels[id]) return;
     w.wheels[id].reset();
     w.freeWheels.push_back(id);
+    std::push_heap(w.freeWheels.begin(), w.freeWheels.end(), std::greater<>());
 }
 WheelModel* PhysicsWorld::Wheel(WheelId id) {
     return id < impl_->wheels.size() ? impl_->wheels[id].get() : nullptr;

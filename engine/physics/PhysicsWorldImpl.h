@@ -115,7 +115,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::vector<std::unique_ptr<ColliderRec>> colliders;
     std::vector<std::unique_ptr<WheelModel>> wheels;
-    std::vector<WheelId> freeWheels;  // empty slots of `wheels`, taken again first
+    std::vector<WheelId> freeWheels;  // empty slots of `wheels` (a heap, lowest on top)
     // Per wheel: the revision of the collider it stood on after its last full update.
     std::vector<uint32_t> wheelGround;
     std::vector<std::unique_ptr<JointRec>> joints;

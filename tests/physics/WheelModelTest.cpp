@@ -233,15 +233,16 @@ TEST_F(CarTest, AirborneWheelsReportNoGround) {
 }
 
 TEST_F(CarTest, WheelsOfCarsThatCameAndWentLeaveTheirSlotsToTheNextOnes) {
-    // Street traffic comes and goes: the wheel list stays as long as the most wheels at once.
+    // Street traffic comes and goes: the wheel list stays as long as the most wheels at once,
+    // and a car's wheels keep the order they were added in (they push their body in that order).
     auto spawn = [&] {
         const BodyId other = world_.CreateBody(BodyAt({10, 1.2f, 0}, kMass));
         std::vector<WheelId> ids;
         for (int i = 0; i < 4; ++i) ids.push_back(world_.AddWheel(other, WheelDesc{}));
-        std::sort(ids.begin(), ids.end());
         return std::make_pair(other, ids);
     };
     const auto [first, slots] = spawn();
+    ASSERT_TRUE(std::is_sorted(slots.begin(), slots.end()));
     for (WheelId id : slots) world_.RemoveWheel(id);
     world_.RemoveWheel(slots[0]);  // twice: the slot must not be handed out twice
     world_.DestroyBody(first);
