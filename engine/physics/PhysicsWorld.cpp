@@ -489,7 +489,7 @@ void PhysicsWorld::Step(float dt) {
     for (auto& wh : w.wheels)
         if (wh && wh->enabled) ++wheelCount[wh->Body()];
     w.wheelGround.resize(w.wheels.size(), 0);
-    for (size_t i = 1; i < w.wheels.size(); ++i) {
+    for (const WheelId i : w.wheelOrder) {
         WheelModel* wh = w.wheels[i].get();
         if (!wh || !wh->enabled || w.WheelAtRest(*wh, i)) continue;
         // Driven, or the ground changed: the body takes part again.

@@ -219,15 +219,19 @@ WheelId PhysicsWorld::AddWheel(BodyId body, const WheelDesc& desc) {
         w.freeWheels.pop_back();
         w.wheels[id] = std::make_unique<WheelModel>(body, desc);
         if (id < w.wheelGround.size()) w.wheelGround[id] = 0;
+        w.wheelOrder.push_back(id);
         return id;
     }
     w.wheels.push_back(std::make_unique<WheelModel>(body, desc));
-    return static_cast<WheelId>(w.wheels.size() - 1);
+    const auto id = static_cast<WheelId>(w.wheels.size() - 1);
+    w.wheelOrder.push_back(id);
+    return id;
 }
 void PhysicsWorld::RemoveWheel(WheelId id) {
     Impl& w = *impl_;
     if (id == kNoId || id >= w.wheels.size() || !w.wheels[id]) return;
     w.wheels[id].reset();
+    std::erase(w.wheelOrder, id);
     w.freeWheels.push_back(id);
     std::push_heap(w.freeWheels.begin(), w.freeWheels.end(), std::greater<>());
 }
