@@ -254,9 +254,106 @@ void VehicleControl::Lights(float) {
         if (Light* light = l.get()) MoveLight(*light, reversing ? 8.0f : 0.0f, 0.5f);
 }
 
+namespace {
+
+// Where `x = next(x)` stops changing (in floats it always does for the easings here); false when
+// it does not within `limit` steps.
+template <class Next>
+bool FixedPoint(float& x, Next next, int limit = 10000) {
+    for (int i = 0; i < limit; ++i) {
+        const float n = next(x);
+        if (n == x) return true;
+        x = n;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool VehicleControl::Parked(const RigidBody& body) const {
+    // Everything here is read by the parked step as it is and never written by it, so while it
+    // holds the step has nothing to react to.
+    return static_cast<VehicleStatus>(Status()) == VehicleStatus::EmptyOff && slip2 == 0 &&
+           accel == 0 && !brake && !shift && !(carSetting.automaticGear && currentGear >= 2) &&
+           lastSpeed == 0 && body.IsSleeping() && body.velocity() == Vec3(0) &&
+           body.centerOfMass() == carSetting.shiftCentre;
+}
+
+bool VehicleControl::Settle(float delta) {
+    // The step that just ran saw the car parked and standing (speed 0): from here on every step
+    // repeats the same easings toward fixed goals. Each eased value is taken to where it stops
+    // changing, exactly as the steps would leave it, and written back only if all of them get
+    // there.
+    for (const WheelComponent& w : wheels) {
+        const PhysicsWheel* col = w.collider.get();
+        if (!col || !w.wheel || col->rpm() != 0 || !col->isGrounded()) return false;
+    }
+    float settledSlip = slip, settledWanted = wantedRPM, settledMotor = motorRPM;
+    const float thrust = 0.1f * 5500 * accel;
+    bool ok = FixedPoint(settledSlip, [](float v) { return math::Lerp(v, 0.01f, 0.02f); });
+    ok = ok && FixedPoint(settledWanted, [&](float v) { return thrust + 0.9f * v; });
+    ok = ok && FixedPoint(settledMotor, [](float v) { return 0.95f * v + 0.05f * 0.0f; });
+    ParticleSystem* flames[] = {carParticles.shiftParticle1.get(),
+                                carParticles.shiftParticle2.get()};
+    float rates[2] = {0, 0};
+    for (int k = 0; k < 2; ++k)
+        if (flames[k]) {
+            rates[k] = flames[k]->rateOverTime;
+            ok = ok && FixedPoint(rates[k], [&](float v) { return math::Lerp(v, 0, 10 * delta); });
+        }
+    std::vector<float> turns(wheels.size());
+    std::vector<AudioSource*> skids(wheels.size(), nullptr);
+    std::vector<float> volumes(wheels.size(), 0);
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        const WheelComponent& w = wheels[i];
+        const float goal = w.collider->steerAngle;
+        turns[i] = w.rotation2;
+        ok = ok && FixedPoint(turns[i], [&](float v) { return math::Lerp(v, goal, 0.1f); });
+        // The skid sound fades out on a surface of the table, where the step drives the effect.
+        WheelGroundHit hit;
+        w.collider->GetGroundHit(hit);
+        if (!FindSurface(carSetting.hitGround, hit.collider) || !Particle[i]) continue;
+        skids[i] = skid_[i].Of(Particle[i].get()).audio();
+        if (!skids[i]) continue;
+        volumes[i] = skids[i]->volume;
+        ok = ok && FixedPoint(volumes[i], [&](float v) { return math::Lerp(v, 0, 10 * delta); });
+    }
+    if (!ok) return false;
+
+    slip = settledSlip;
+    wantedRPM = settledWanted;
+    motorRPM = settledMotor;
+    // The boost charge fills up and the nitro fades out and stops.
+    powerShift = 100;
+    shifmotor = true;
+    curTorque = carSetting.carPower;
+    if (AudioSource* nitro = carSounds.nitro.get()) {
+        nitro->volume = 0;
+        if (nitro->isPlaying()) nitro->Stop();
+    }
+    for (int k = 0; k < 2; ++k)
+        if (flames[k]) flames[k]->SetRate(rates[k]);
+    const float loose = std::max(slip + slip2, 0.01f);
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        WheelComponent& w = wheels[i];
+        PhysicsWheel* col = w.collider.get();
+        col->forwardFriction.stiffness = carSetting.stiffness / loose;
+        col->sidewaysFriction.stiffness = carSetting.stiffness / loose;
+        w.rotation2 = turns[i];
+        w.wheel->SetLocalRotation(math::Euler(w.rotation, w.rotation2, 0));
+        if (skids[i]) skids[i]->volume = volumes[i];
+    }
+    return true;
+}
+
 void VehicleControl::PhysicsStep() {
     RigidBody* body = myRigidbody.get();
     if (!ready_ || !body) return;
+    // A parked car left alone costs next to nothing: once settled its steps are skipped until it
+    // wakes, someone gets in or something hits it.
+    const bool parked = Parked(*body);
+    if (!parked) resting_ = settleFailed_ = false;
+    if (resting_) return;
     const float delta = Time::frameTime();
     const CarSetting& s = carSetting;
     MeasureSpeed(&slip);
@@ -369,6 +466,10 @@ void VehicleControl::PhysicsStep() {
             col->steerAngle = SpeedSteerAngle(steer, w.maxSteer, speed, s.maxSteerAngle);
     }
     EngineSound(s.idleRPM, s.shiftUpRPM);
+    if (parked && !settleFailed_) {
+        resting_ = Settle(delta);
+        settleFailed_ = !resting_;  // tried again once the car has been off its rest
+    }
 }
 
 void VehicleControl::OnContactBegin(const Contact& c) {

@@ -131,7 +131,15 @@ class VehicleControl : public WheeledVehicle {
     void Lights(float delta);
     void SkidEffect(size_t index, WheelComponent& w, const WheelGroundHit& hit, bool braked,
                     float delta);
+    // A parked car (nobody has sat in it) asleep with nothing pushing it: its step would only
+    // ease its state toward where that state comes to rest.
+    bool Parked(const RigidBody& body) const;
+    // Puts that state where the steps would leave it for good, after one full parked step; false
+    // (nothing changed) when it would not come to rest, a wheel still turning or not on the ground.
+    bool Settle(float delta);
     bool ready_ = false;                 // four wheels were built
+    bool resting_ = false;               // settled while parked: the steps are skipped
+    bool settleFailed_ = false;          // this parked spell would not settle
     std::vector<SkidEffectParts> skid_;  // the parts of Particle, by wheel
 };
 

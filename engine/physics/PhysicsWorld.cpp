@@ -515,12 +515,18 @@ void PhysicsWorld::Step(float dt) {
     for (auto& wh : w.wheels)
         if (wh && wh->enabled) ++wheelCount[wh->Body()];
     w.wheelGround.resize(w.wheels.size(), 0);
-    for (size_t i = 1; i < w.wheels.size(); ++i) {
+    BodyId posed = kNoId;  // a body's wheels come one after another: its pose is taken once
+    Pose pose;
+    for (const WheelId i : w.wheelOrder) {
         WheelModel* wh = w.wheels[i].get();
         if (!wh || !wh->enabled || w.WheelAtRest(*wh, i)) continue;
         // Driven, or the ground changed: the body takes part again.
         if (IsSleeping(wh->Body())) WakeUp(wh->Body());
-        wh->Update(*this, dt, wheelCount[wh->Body()]);
+        if (wh->Body() != posed) {
+            posed = wh->Body();
+            pose = GetPose(posed);
+        }
+        wh->Update(*this, pose, dt, wheelCount[wh->Body()]);
         w.NoteWheelGround(*wh, i);
     }
 

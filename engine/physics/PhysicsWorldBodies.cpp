@@ -43,7 +43,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
         if (w.joints[j] && (w.joints[j]->a == id || w.joints[j]->b == id))
             RemoveJoint(static_cast<JointId>(j));
     for (size_t i = 1; i < w.wheels.size(); ++i)
-        if (w.wheels[i] && w.wheels[i]->Body() == id) w.wheels[i].reset();
+        if (w.wheels[i] && w.wheels[i]->Body() == id) RemoveWheel(static_cast<WheelId>(i));
     w.DetachBody(*b);
     for (ColliderId c : b->colliders) {
         w.ExitPairsOf(c);

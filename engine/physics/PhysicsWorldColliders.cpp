@@ -1,6 +1,7 @@
 // PhysicsWorld: colliders, ground tiles, wheels and joints.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PhysicsWorldImpl.h"
@@ -248,12 +249,32 @@ std::vector<ColliderId> PhysicsWorld::AddTiledGround(const Vec3& center, float s
 // ---- Wheels ----
 
 WheelId PhysicsWorld::AddWheel(BodyId body, const WheelDesc& desc) {
-    if (!impl_->Body(body)) return kNoId;
-    impl_->wheels.push_back(std::make_unique<WheelModel>(body, desc));
-    return static_cast<WheelId>(impl_->wheels.size() - 1);
+    Impl& w = *impl_;
+    if (!w.Body(body)) return kNoId;
+    // Slots of removed wheels are taken again, so the list every step walks stays as long as
+    // the most wheels there ever were at once. The lowest first: a car's wheels then come in the
+    // order they were added, as in fresh slots, and push their body in the same order.
+    if (!w.freeWheels.empty()) {
+        std::pop_heap(w.freeWheels.begin(), w.freeWheels.end(), std::greater<>());
+        const WheelId id = w.freeWheels.back();
+        w.freeWheels.pop_back();
+        w.wheels[id] = std::make_unique<WheelModel>(body, desc);
+        if (id < w.wheelGround.size()) w.wheelGround[id] = 0;
+        w.wheelOrder.push_back(id);
+        return id;
+    }
+    w.wheels.push_back(std::make_unique<WheelModel>(body, desc));
+    const auto id = static_cast<WheelId>(w.wheels.size() - 1);
+    w.wheelOrder.push_back(id);
+    return id;
 }
 void PhysicsWorld::RemoveWheel(WheelId id) {
-    if (id < impl_->wheels.size()) impl_->wheels[id].reset();
+    Impl& w = *impl_;
+    if (id == kNoId || id >= w.wheels.size() || !w.wheels[id]) return;
+    w.wheels[id].reset();
+    std::erase(w.wheelOrder, id);
+    w.freeWheels.push_back(id);
+    std::push_heap(w.freeWheels.begin(), w.freeWheels.end(), std::greater<>());
 }
 WheelModel* PhysicsWorld::Wheel(WheelId id) {
     return id < impl_->wheels.size() ? impl_->wheels[id].get() : nullptr;

@@ -121,6 +121,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::vector<std::unique_ptr<ColliderRec>> colliders;
     std::vector<std::unique_ptr<WheelModel>> wheels;
+    std::vector<WheelId> freeWheels;  // empty slots of `wheels` (a heap, lowest on top)
+    // The live wheels in the order they were added, the order they are stepped in: what two
+    // wheels push into the same body adds up the same whichever slots they took.
+    std::vector<WheelId> wheelOrder;
     // Per wheel: the revision of the collider it stood on after its last full update.
     std::vector<uint32_t> wheelGround;
     std::vector<std::unique_ptr<JointRec>> joints;

@@ -38,8 +38,8 @@ void WheelModel::GetWorldPose(Vec3& position, Quat& rotation) const {
                glm::angleAxis(spinAngle_, math::kRight);
 }
 
-void WheelModel::Update(PhysicsWorld& world, float dt, int wheelsOnBody) {
-    bodyPose_ = world.GetPose(body_);
+void WheelModel::Update(PhysicsWorld& world, const Pose& bodyPose, float dt, int wheelsOnBody) {
+    bodyPose_ = bodyPose;
     const float r = std::max(desc_.radius, 1e-3f);
     const float travel = std::max(desc_.suspensionDistance, 0.0f);
     const float inertia = std::max(0.5f * desc_.mass * r * r, 1e-3f);

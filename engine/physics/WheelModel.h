@@ -73,8 +73,9 @@ class WheelModel {
     // Current suspension extension from the mount point (0 compressed .. suspensionDistance).
     float Extension() const { return extension_; }
 
-    // One fixed step: ray, suspension and tyre forces on the body. Called by the world.
-    void Update(PhysicsWorld& world, float dt, int wheelsOnBody);
+    // One fixed step: ray, suspension and tyre forces on the body, which stands at `bodyPose`
+    // (the world looks it up once for all the body's wheels). Called by the world.
+    void Update(PhysicsWorld& world, const Pose& bodyPose, float dt, int wheelsOnBody);
     // Neither driven nor rolling (below 1 cm/s at the rim): on a sleeping body such a wheel finds
     // what it found before.
     bool Idle() const { return motorTorque == 0.0f && std::fabs(omega_ * desc_.radius) < 0.01f; }

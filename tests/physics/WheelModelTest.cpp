@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "tests/physics/PhysicsTestUtil.h"
@@ -229,6 +230,40 @@ TEST_F(CarTest, AirborneWheelsReportNoGround) {
     EXPECT_GT(wheels_[2]->Rpm(), 0.0f);  // spins freely under torque
     world_.DestroyBody(car_);            // wheels go with it
     world_.Step(kDt);
+}
+
+TEST_F(CarTest, WheelsOfCarsThatCameAndWentLeaveTheirSlotsToTheNextOnes) {
+    // Street traffic comes and goes: the wheel list stays as long as the most wheels at once,
+    // and a car's wheels keep the order they were added in (they push their body in that order).
+    auto spawn = [&] {
+        const BodyId other = world_.CreateBody(BodyAt({10, 1.2f, 0}, kMass));
+        std::vector<WheelId> ids;
+        for (int i = 0; i < 4; ++i) ids.push_back(world_.AddWheel(other, WheelDesc{}));
+        return std::make_pair(other, ids);
+    };
+    const auto [first, slots] = spawn();
+    ASSERT_TRUE(std::is_sorted(slots.begin(), slots.end()));
+    for (WheelId id : slots) world_.RemoveWheel(id);
+    world_.RemoveWheel(slots[0]);  // twice: the slot must not be handed out twice
+    world_.DestroyBody(first);
+    world_.Step(kDt);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const auto [body, ids] = spawn();
+        EXPECT_EQ(ids, slots);
+        for (WheelId id : ids) {
+            ASSERT_NE(world_.Wheel(id), nullptr);
+            EXPECT_EQ(world_.Wheel(id)->Body(), body);
+            EXPECT_FALSE(world_.Wheel(id)->IsGrounded());
+        }
+        world_.DestroyBody(body);  // its wheels go with it and free their slots
+        EXPECT_EQ(world_.Wheel(ids[0]), nullptr);
+        world_.Step(kDt);
+    }
+    // The car that stayed still drives on its own wheels.
+    Drive(0, 0, 0, 100);
+    Drive(400, 0, 0, 50);
+    EXPECT_GT(ForwardSpeed(), 0.5f);
 }
 
 }  // namespace

@@ -141,6 +141,84 @@ TEST_F(DrivingWorld, ParkedCarsIgnoreTheControlsAndCarsWithMissingWheelsWarn) {
     EXPECT_TRUE(broken->wheels.size() == 3);
 }
 
+// Everything a parked car's step eases or sets by itself (not what follows the body's pose), to
+// compare two runs exactly.
+std::vector<float> StepState(const VehicleControl& car) {
+    std::vector<float> v = {car.slip,     car.slip2,      car.wantedRPM,
+                            car.motorRPM, car.powerShift, car.curTorque,
+                            car.speed,    car.lastSpeed,  static_cast<float>(car.currentGear)};
+    for (const WheelComponent& w : car.wheels) {
+        const PhysicsWheel& c = *w.collider;
+        v.insert(v.end(), {c.forwardFriction.stiffness, c.sidewaysFriction.stiffness,
+                           c.sidewaysFriction.extremumValue, c.sidewaysFriction.extremumSlip,
+                           c.brakeTorque, c.motorTorque, c.steerAngle, w.rotation2});
+    }
+    return v;
+}
+
+TEST_F(DrivingWorld, AParkedCarLeftAloneRestsInTheStateItsStepsSettleToUntilSomethingComes) {
+    // A parked car dropped in place with its tyres loosened by a crash, the engine still turning
+    // and the boost spent: easing all that back takes many seconds of steps. Run one step a frame
+    // for 50 s, once as it is and once with a touch too small to loosen anything on every step,
+    // which keeps the car from resting: both end in exactly the same state.
+    enum class Wake { Push, HeroGetsIn, Bump };
+    auto parked = [&](bool mayRest) {
+        Clear();
+        Ground(3);
+        VehicleControl* car = Car(VehicleStatus::EmptyOff);
+        Frames(5);
+        car->slip = 2;
+        car->motorRPM = 1500;
+        car->powerShift = 40;
+        for (int i = 0; i < 2500; ++i) {
+            if (!mayRest) car->slip2 = 1e-6f;
+            world.Frame(world.time().stepTime);
+        }
+        EXPECT_TRUE(car->myRigidbody->IsSleeping());
+        return car;
+    };
+    const std::vector<float> settled = StepState(*parked(false));
+    for (Wake wake : {Wake::Push, Wake::HeroGetsIn, Wake::Bump}) {
+        SCOPED_TRACE(static_cast<int>(wake));
+        VehicleControl* car = parked(true);
+        EXPECT_EQ(StepState(*car), settled);
+        EXPECT_NEAR(car->slip, 0.01f, 1e-6f);
+        // Resting, the steps leave the car alone.
+        car->wheels[0].collider->brakeTorque = 0;
+        Frames(2);
+        EXPECT_EQ(car->wheels[0].collider->brakeTorque, 0);
+        car->wheels[0].collider->brakeTorque = 1000;
+
+        switch (wake) {
+            case Wake::Push:
+                car->myRigidbody->SetVelocity({0, 0, 3});
+                Frames(1);
+                EXPECT_GT(car->speed, 1);
+                break;
+            case Wake::HeroGetsIn:
+                car->Get<AIVehicle>()->vehicleStatus = VehicleStatus::Player;
+                input().SetAxis("Vertical", 1);
+                Frames(40);
+                EXPECT_GT(car->speed, 10);
+                input().SetAxis("Vertical", 0);
+                break;
+            case Wake::Bump: {
+                // The hero drives another car into it: its tyres loosen and its step takes over
+                // again.
+                Car(VehicleStatus::Player, {0, 0.5f, -9});
+                input().SetAxis("Vertical", 1);
+                int frames = 0;
+                for (; car->slip2 == 0 && frames < 100; ++frames) Frames(1);
+                input().SetAxis("Vertical", 0);
+                EXPECT_GT(car->slip2, 0);
+                Frames(1);
+                EXPECT_GT(car->speed, 0.1f);
+                break;
+            }
+        }
+    }
+}
+
 TEST_F(DrivingWorld, TheRotorBelowFlyingSpeedHandsTheBodyBackToGravity) {
     Ground(3);
     SceneObject* h = world.CreateObject("Heli");
