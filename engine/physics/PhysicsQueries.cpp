@@ -14,12 +14,8 @@ namespace {
 
 // Longest ray we hand to Bullet; "infinite" queries are clamped to this.
 constexpr float kMaxQueryDistance = 20000.0f;
-// Rays shorter than this (m) use the precise GJK cast.
+// Rays shorter than this (m) that go to Bullet (meshes) use its precise GJK cast.
 constexpr float kShortRay = 0.5f;
-// Rays from this length (m) on take the exact shape tests. Shorter ones (wheels, ground checks)
-// keep Bullet's casts: those answer a tenth of a millimetre short now and then, and the cars'
-// driving is tuned on exactly those answers.
-constexpr float kExactRay = 1.0f;
 
 struct QueryFilter {
     QueryFilter(const PhysicsWorld::Impl& w, uint32_t layerMask, bool hitTriggers,
@@ -302,16 +298,13 @@ struct RayVisitor {
     void Visit(btBroadphaseProxy* proxy) {
         if (!filter.Object(proxy)) return;
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        const bool simple =
-            length >= kExactRay &&
-            EachSimplePart(
-                filter, o,
-                [&](const btCollisionShape& s, const ColliderRec& c, const btTransform& t) {
-                    const LocalSegment seg(t, from, delta);
-                    ShapeEntry e;
-                    if (RayIntoShape(s, seg.from, seg.delta, limit, e) == ShapeTest::Hit)
-                        Offer(c, e.fraction, t.getBasis() * e.normal);
-                });
+        const bool simple = EachSimplePart(
+            filter, o, [&](const btCollisionShape& s, const ColliderRec& c, const btTransform& t) {
+                const LocalSegment seg(t, from, delta);
+                ShapeEntry e;
+                if (RayIntoShape(s, seg.from, seg.delta, limit, e) == ShapeTest::Hit)
+                    Offer(c, e.fraction, t.getBasis() * e.normal);
+            });
         if (!simple) AskBullet(o);
     }
 
