@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <set>
 
+#include <xmmintrin.h>
+
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -14,12 +16,8 @@ namespace {
 
 // Longest ray we hand to Bullet; "infinite" queries are clamped to this.
 constexpr float kMaxQueryDistance = 20000.0f;
-// Rays shorter than this (m) use the precise GJK cast.
+// Rays shorter than this (m) that go to Bullet (meshes) use its precise GJK cast.
 constexpr float kShortRay = 0.5f;
-// Rays from this length (m) on take the exact shape tests. Shorter ones (wheels, ground checks)
-// keep Bullet's casts: those answer a tenth of a millimetre short now and then, and the cars'
-// driving is tuned on exactly those answers.
-constexpr float kExactRay = 1.0f;
 
 struct QueryFilter {
     QueryFilter(const PhysicsWorld::Impl& w, uint32_t layerMask, bool hitTriggers,
@@ -200,69 +198,116 @@ constexpr btScalar kBoxSlack = 1e-3f;
 
 // Walks the broadphase trees along a segment (grown by `grow` on every side for sweeps), nearer
 // boxes first, and hands each leaf's proxy to the visitor. The visitor's `limit` (the fraction
-// past which nothing counts) shrinks as it finds hits and prunes the rest of the walk.
+// past which nothing counts) shrinks as it finds hits and prunes the rest of the walk. Both trees
+// (moving and resting proxies) are walked as one: their roots are the first two boxes.
 class SegmentWalk {
   public:
     SegmentWalk(const btVector3& from, const btVector3& delta, btScalar grow) {
         const btScalar g = grow + kBoxSlack;
+        alignas(16) float inv[4] = {0, 0, 0, 0}, lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0};
         for (int i = 0; i < 3; ++i) {
             // A huge factor instead of an infinite one for a segment parallel to a slab: no
             // 0 * inf, and a start outside the slab still lands far beyond any limit.
-            inv_[i] = delta[i] != 0 ? 1 / delta[i] : btScalar(1e30);
-            back_[i] = inv_[i] < 0;
-            // The near face is met first: lo - g going up the axis, hi + g going down.
-            nearFrom_[i] = from[i] + (back_[i] ? -g : g);
-            farFrom_[i] = from[i] + (back_[i] ? g : -g);
+            inv[i] = delta[i] != 0 ? 1 / delta[i] : btScalar(1e30);
+            // A box's faces, grown by g, are met at (lo - g - from) * inv and (hi + g - from) *
+            // inv along the segment: the nearer of the two is the entry on that axis.
+            lo[i] = from[i] + g;
+            hi[i] = from[i] - g;
         }
+        inv_ = _mm_load_ps(inv);
+        loFrom_ = _mm_load_ps(lo);
+        hiFrom_ = _mm_load_ps(hi);
     }
 
     template <class Visitor>
     void Run(const btDbvtBroadphase& broadphase, Visitor& v) const {
-        for (const btDbvt& tree : broadphase.m_sets) {
-            btScalar t;
-            if (tree.m_root && Enter(tree.m_root->volume, v.limit, t)) Walk(tree.m_root, v);
+        const btDbvtNode* a = broadphase.m_sets[0].m_root;
+        const btDbvtNode* b = broadphase.m_sets[1].m_root;
+        btScalar ta = 0, tb = 0;
+        const bool inA = a && Enter(a->volume, v.limit, ta);
+        const bool inB = b && Enter(b->volume, v.limit, tb);
+        if (inA && inB) {
+            if (tb < ta) {
+                std::swap(a, b);
+                std::swap(ta, tb);
+            }
+            Walk(a, b, tb, v);
+        } else if (inA || inB) {
+            Walk(inA ? a : b, nullptr, 0, v);
         }
     }
 
   private:
-    // Fraction at which the segment enters the box, if it does before `limit`.
+    // Fraction at which the segment enters the box, if it does before `limit`: all three axes'
+    // slabs at once. The fourth float of a box corner is unused: it is shuffled out of the way
+    // before the axes are combined.
     bool Enter(const btDbvtVolume& box, btScalar limit, btScalar& t) const {
-        const btVector3& lo = box.Mins();
-        const btVector3& hi = box.Maxs();
-        btScalar t0 = 0, t1 = limit;
-        for (int i = 0; i < 3; ++i) {
-            const btScalar nearFace = back_[i] ? hi[i] : lo[i];
-            const btScalar farFace = back_[i] ? lo[i] : hi[i];
-            t0 = std::max(t0, (nearFace - nearFrom_[i]) * inv_[i]);
-            t1 = std::min(t1, (farFace - farFrom_[i]) * inv_[i]);
-        }
-        t = t0;
-        return t0 <= t1;
+        const __m128 a = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(box.Mins().m_floats), loFrom_), inv_);
+        const __m128 b = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(box.Maxs().m_floats), hiFrom_), inv_);
+        // Lanes (start, x, y, z) for the entry and (limit, x, y, z) for the exit.
+        __m128 t0 = _mm_min_ps(a, b), t1 = _mm_max_ps(a, b);
+        t0 = _mm_move_ss(_mm_shuffle_ps(t0, t0, _MM_SHUFFLE(2, 1, 0, 3)), _mm_setzero_ps());
+        t1 = _mm_move_ss(_mm_shuffle_ps(t1, t1, _MM_SHUFFLE(2, 1, 0, 3)), _mm_set_ss(limit));
+        t0 = _mm_max_ps(t0, _mm_shuffle_ps(t0, t0, _MM_SHUFFLE(1, 0, 3, 2)));
+        t0 = _mm_max_ps(t0, _mm_shuffle_ps(t0, t0, _MM_SHUFFLE(2, 3, 0, 1)));
+        t1 = _mm_min_ps(t1, _mm_shuffle_ps(t1, t1, _MM_SHUFFLE(1, 0, 3, 2)));
+        t1 = _mm_min_ps(t1, _mm_shuffle_ps(t1, t1, _MM_SHUFFLE(2, 3, 0, 1)));
+        t = _mm_cvtss_f32(t0);
+        return _mm_comile_ss(t0, t1);
     }
 
+    // Walks `node` (entered already), then `other` (entered at `otherT`) if there is one and it
+    // still comes before the limit. Farther boxes wait on a stack, nearest on top.
     template <class Visitor>
-    void Walk(const btDbvtNode* node, Visitor& v) const {
-        if (node->isleaf()) {
-            v.Visit(static_cast<btBroadphaseProxy*>(node->data));
-            return;
+    void Walk(const btDbvtNode* node, const btDbvtNode* other, btScalar otherT, Visitor& v) const {
+        constexpr int kDepth = 64;
+        const btDbvtNode* later[kDepth];
+        btScalar laterT[kDepth];
+        int n = 0;
+        if (other) {
+            later[0] = other;
+            laterT[0] = otherT;
+            n = 1;
         }
-        if (v.limit <= 0) return;
-        btScalar t0, t1;
-        const bool in0 = Enter(node->childs[0]->volume, v.limit, t0);
-        const bool in1 = Enter(node->childs[1]->volume, v.limit, t1);
-        if (in0 && in1) {
-            const int first = t1 < t0 ? 1 : 0;
-            Walk(node->childs[first], v);
-            if ((first ? t0 : t1) <= v.limit) Walk(node->childs[1 - first], v);
-        } else if (in0) {
-            Walk(node->childs[0], v);
-        } else if (in1) {
-            Walk(node->childs[1], v);
+        for (;;) {
+            if (node->isleaf()) {
+                v.Visit(static_cast<btBroadphaseProxy*>(node->data));
+            } else if (v.limit > 0) {
+                const btDbvtNode* c0 = node->childs[0];
+                const btDbvtNode* c1 = node->childs[1];
+                btScalar t0, t1;
+                const bool in0 = Enter(c0->volume, v.limit, t0);
+                const bool in1 = Enter(c1->volume, v.limit, t1);
+                if (in0 && in1) {
+                    if (t1 < t0) {
+                        std::swap(c0, c1);
+                        std::swap(t0, t1);
+                    }
+                    if (n < kDepth) {
+                        later[n] = c1;
+                        laterT[n] = t1;
+                        ++n;
+                    } else {
+                        Walk(c1, nullptr, 0, v);  // a very deep tree: rare
+                    }
+                    node = c0;
+                    continue;
+                }
+                if (in0 || in1) {
+                    node = in0 ? c0 : c1;
+                    continue;
+                }
+            }
+            // Next the nearest box left that still comes before the limit.
+            do {
+                if (n == 0) return;
+                --n;
+            } while (laterT[n] > v.limit);
+            node = later[n];
         }
     }
 
-    btVector3 inv_, nearFrom_, farFrom_;
-    bool back_[3];
+    __m128 inv_, loFrom_, hiFrom_;
 };
 
 // Segment in a shape's frame.
@@ -302,16 +347,13 @@ struct RayVisitor {
     void Visit(btBroadphaseProxy* proxy) {
         if (!filter.Object(proxy)) return;
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        const bool simple =
-            length >= kExactRay &&
-            EachSimplePart(
-                filter, o,
-                [&](const btCollisionShape& s, const ColliderRec& c, const btTransform& t) {
-                    const LocalSegment seg(t, from, delta);
-                    ShapeEntry e;
-                    if (RayIntoShape(s, seg.from, seg.delta, limit, e) == ShapeTest::Hit)
-                        Offer(c, e.fraction, t.getBasis() * e.normal);
-                });
+        const bool simple = EachSimplePart(
+            filter, o, [&](const btCollisionShape& s, const ColliderRec& c, const btTransform& t) {
+                const LocalSegment seg(t, from, delta);
+                ShapeEntry e;
+                if (RayIntoShape(s, seg.from, seg.delta, limit, e) == ShapeTest::Hit)
+                    Offer(c, e.fraction, t.getBasis() * e.normal);
+            });
         if (!simple) AskBullet(o);
     }
 

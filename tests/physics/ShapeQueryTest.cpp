@@ -75,7 +75,10 @@ class MirroredTown : public ::testing::Test {
         };
         AddStatic(Box({0, -0.5f, 0}, {1000, 1, 1000}));
         ground_ = ids_.back();
-        for (int i = 0; i < 60; ++i) AddStatic(part({in(-30, 30), in(0, 12), in(-30, 30)}));
+        for (int i = 0; i < 60; ++i) {
+            AddStatic(part({in(-30, 30), in(0, 12), in(-30, 30)}));
+            partCenters_.push_back(Hc(objects_.back()->getWorldTransform().getOrigin()));
+        }
         for (int i = 0; i < 15; ++i) {
             BodyDesc bd = BodyAt({in(-30, 30), in(1, 12), in(-30, 30)});
             bd.pose.rotation = turn();
@@ -145,6 +148,7 @@ class MirroredTown : public ::testing::Test {
     std::vector<std::unique_ptr<btCollisionObject>> objects_;
     std::map<const btCollisionObject*, std::vector<ColliderId>> childrenOf_;
     std::vector<ColliderId> ids_;
+    std::vector<Vec3> partCenters_;
     ColliderId ground_ = kNoId;
 };
 
@@ -161,28 +165,43 @@ struct NearestRay : btCollisionWorld::ClosestRayResultCallback {
 struct RayCase {
     const char* name;
     float minLength, maxLength;
-    bool exact;  // false: the world hands rays this short to Bullet's own casts, which jump by
-                 // centimetres on the kilometre box when the ray moves by a rounding step
+    float maxHeight;          // starts between 1 cm and this above the kilometre box
+    float lowestY, highestY;  // the direction's y before normalising (x and z within ±1)
+    int minGroundHits;
+    bool besideParts;  // starts within 3 m of a random still part's centre instead, facing it
 };
 
 TEST_F(MirroredTown, RaysAgreeWithBulletsGenericTest) {
-    const RayCase cases[] = {
-        {"short", 0.05f, 0.99f, false}, {"medium", 1, 10, true}, {"long", 10, 120, true}};
+    // Wheel and ground-check rays are short and start just above the ground: exactly where
+    // Bullet's casts lose the kilometre box.
+    const RayCase cases[] = {{"wheel and ground checks", 0.02f, 0.9f, 0.3f, -3, -1, 1000, false},
+                             {"short, beside the parts", 0.02f, 0.99f, 0, -1, 1, 0, true},
+                             {"short", 0.05f, 0.99f, 14, -1, 0.6f, 0, false},
+                             {"medium", 1, 10, 14, -1, 0.6f, 0, false},
+                             {"long", 10, 120, 14, -1, 0.6f, 0, false}};
     for (const RayCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::mt19937 rng(11);
         std::uniform_real_distribution<float> u(0.0f, 1.0f);
         auto in = [&](float a, float b) { return a + (b - a) * u(rng); };
-        int compared = 0, hits = 0, bulletOff = 0, groundOff = 0;
+        int compared = 0, hits = 0, bulletOff = 0, groundOff = 0, groundHits = 0;
         for (int i = 0; i < 3000; ++i) {
-            const Vec3 from(in(-35, 35), in(0.01f, 14), in(-35, 35));
+            Vec3 from(in(-35, 35), in(0.01f, c.maxHeight), in(-35, 35));
+            Vec3 dir = glm::normalize(Vec3(in(-1, 1), in(c.lowestY, c.highestY), in(-1, 1)));
+            if (c.besideParts) {
+                // Near a part and roughly toward its centre, so that most rays meet its surface.
+                const Vec3 centre =
+                    partCenters_[static_cast<size_t>(in(0, 0.999f) * partCenters_.size())];
+                from = centre + Vec3(in(-3, 3), in(-3, 3), in(-3, 3));
+                from.y = std::max(from.y, 0.01f);  // above the kilometre box
+                dir = glm::normalize(centre - from + dir);
+            }
             if (InsideAnything(from)) continue;
-            const Vec3 dir = glm::normalize(Vec3(in(-1, 1), in(-1, 0.6f), in(-1, 1)));
             const float length = in(c.minLength, c.maxLength);
             const Vec3 to = from + dir * length;
-            // Bullet's cast as the world used it: GJK for short rays, sub-simplex for others.
+            // Bullet's own casts: its finer GJK one for short rays, sub-simplex for others.
             NearestRay ref(Bt(from), Bt(to));
-            if (length < 0.5f) ref.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+            if (length < 1) ref.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
             mirror_.rayTest(Bt(from), Bt(to), ref);
             PhysicsHit hit;
             const bool got = world_.CastRay(from, dir, length, &hit);
@@ -195,9 +214,10 @@ TEST_F(MirroredTown, RaysAgreeWithBulletsGenericTest) {
                 EXPECT_NEAR(glm::length(hit.normal), 1.0f, 1e-3f);
                 EXPECT_LT(glm::length(from + dir * hit.distance - hit.point), tol);
                 // The kilometre box is hit exactly on its top face.
-                if (c.exact && hit.collider == ground_) {
-                    EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
-                    EXPECT_NEAR(hit.distance, -from.y / dir.y, tol);
+                if (hit.collider == ground_) {
+                    EXPECT_NEAR(hit.point.y, 0.0f, 1e-5f);
+                    EXPECT_NEAR(hit.distance, -from.y / dir.y, 1e-5f * std::max(1.0f, length));
+                    ++groundHits;
                 }
             }
             const ColliderId theirs = ref.hasHit() ? IdOf(ref.m_collisionObject, ref.child) : 0;
@@ -207,10 +227,8 @@ TEST_F(MirroredTown, RaysAgreeWithBulletsGenericTest) {
             const bool differ =
                 got != ref.hasHit() || (got && std::fabs(hit.distance - theirDistance) > tol);
             if (differ && ((got && hit.collider == ground_) || theirs == ground_)) {
-                if (c.exact) {
-                    ASSERT_TRUE(got);
-                    EXPECT_EQ(hit.collider, ground_);
-                }
+                ASSERT_TRUE(got);
+                EXPECT_EQ(hit.collider, ground_);
                 ++groundOff;
                 continue;
             }
@@ -226,10 +244,11 @@ TEST_F(MirroredTown, RaysAgreeWithBulletsGenericTest) {
         EXPECT_GT(compared, 2500);
         EXPECT_GT(hits, 20);
         EXPECT_LT(bulletOff, compared / 100);
+        EXPECT_GE(groundHits, c.minGroundHits);
         std::printf(
-            "%s rays: %d compared, %d hits, %d off the kilometre box in Bullet, %d "
+            "%s rays: %d compared, %d hits (%d on the kilometre box), %d off it in Bullet, %d "
             "elsewhere\n",
-            c.name, compared, hits, groundOff, bulletOff);
+            c.name, compared, hits, groundHits, groundOff, bulletOff);
     }
 }
 
