@@ -20,17 +20,52 @@ void Collider::OnSwitchOff() {
     PhysicsSystem::Of(world()).RemoveCollider(*this);
 }
 
-bool Collider::FieldsChanged() {
-    Vec4 p = ShapeParams();
-    int layer = sceneObject().layer;
-    if (p == lastParams_ && center == lastCenter_ && isTrigger == lastTrigger_ &&
-        layer == lastLayer_)
-        return false;
-    lastParams_ = p;
-    lastCenter_ = center;
-    lastTrigger_ = isTrigger;
-    lastLayer_ = layer;
-    return true;
+void Collider::NoteFieldsChanged() {
+    if (fieldsChanged_ || id_ == kNoId) return;  // noted already, or taken whole when added
+    fieldsChanged_ = true;
+    PhysicsSystem::Of(world()).NoteFieldsChanged(*this);
+}
+
+void Collider::SetTrigger(bool on) {
+    if (on == isTrigger_) return;
+    isTrigger_ = on;
+    NoteFieldsChanged();
+}
+
+void Collider::SetCenter(const Vec3& local) {
+    if (local == center_) return;
+    center_ = local;
+    NoteFieldsChanged();
+}
+
+void BoxCollider::SetSize(const Vec3& s) {
+    if (s == size_) return;
+    size_ = s;
+    NoteFieldsChanged();
+}
+
+void SphereCollider::SetRadius(float r) {
+    if (r == radius_) return;
+    radius_ = r;
+    NoteFieldsChanged();
+}
+
+void CapsuleCollider::SetRadius(float r) {
+    if (r == radius_) return;
+    radius_ = r;
+    NoteFieldsChanged();
+}
+
+void CapsuleCollider::SetHeight(float h) {
+    if (h == height_) return;
+    height_ = h;
+    NoteFieldsChanged();
+}
+
+void CapsuleCollider::SetDirection(CapsuleAxis a) {
+    if (a == direction_) return;
+    direction_ = a;
+    NoteFieldsChanged();
 }
 
 // Bounds of a local box (centre, half extents) under a transform.
@@ -46,43 +81,45 @@ static AABB TransformedBox(const Transform& t, const Vec3& center, const Vec3& h
 }
 
 AABB BoxCollider::bounds() const {
-    return TransformedBox(transform(), center, size * 0.5f);
+    return TransformedBox(transform(), center(), size_ * 0.5f);
 }
 
 AABB SphereCollider::bounds() const {
     Vec3 s = glm::abs(transform().worldScale());
-    float r = radius * std::max({s.x, s.y, s.z});
-    Vec3 c = transform().LocalToWorldPoint(center);
+    float r = radius_ * std::max({s.x, s.y, s.z});
+    Vec3 c = transform().LocalToWorldPoint(center());
     return {c - Vec3(r), c + Vec3(r)};
 }
 
 AABB CapsuleCollider::bounds() const {
-    Vec3 half{radius};
-    half[static_cast<int>(direction)] = std::max(radius, height * 0.5f);
-    return TransformedBox(transform(), center, half);
+    Vec3 half{radius_};
+    half[static_cast<int>(direction_)] = std::max(radius_, height_ * 0.5f);
+    return TransformedBox(transform(), center(), half);
 }
 
 AABB MeshCollider::bounds() const {
-    return TransformedBox(transform(), center, Vec3{0.5f});
+    return TransformedBox(transform(), center(), Vec3{0.5f});
 }
 
 void Collider::Reflect(TypeBuilder<Collider>& b) {
-    b.Base<Component>().Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
+    b.Base<Component>()
+        .Property("isTrigger", &Collider::isTrigger, &Collider::SetTrigger)
+        .Property("center", &Collider::center, &Collider::SetCenter);
 }
 
 void BoxCollider::Reflect(TypeBuilder<BoxCollider>& b) {
-    b.Base<Collider>().Field("size", &BoxCollider::size);
+    b.Base<Collider>().Property("size", &BoxCollider::size, &BoxCollider::SetSize);
 }
 
 void SphereCollider::Reflect(TypeBuilder<SphereCollider>& b) {
-    b.Base<Collider>().Field("radius", &SphereCollider::radius);
+    b.Base<Collider>().Property("radius", &SphereCollider::radius, &SphereCollider::SetRadius);
 }
 
 void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& b) {
     b.Base<Collider>()
-        .Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height)
-        .Field("direction", &CapsuleCollider::direction);
+        .Property("radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius)
+        .Property("height", &CapsuleCollider::height, &CapsuleCollider::SetHeight)
+        .Property("direction", &CapsuleCollider::direction, &CapsuleCollider::SetDirection);
 }
 
 void MeshCollider::Reflect(TypeBuilder<MeshCollider>& b) {
