@@ -27,45 +27,25 @@ void Collider::NoteFieldsChanged() {
 }
 
 void Collider::SetTrigger(bool on) {
-    if (on == isTrigger_) return;
-    isTrigger_ = on;
-    NoteFieldsChanged();
+    Change(isTrigger_, on);
 }
-
 void Collider::SetCenter(const Vec3& local) {
-    if (local == center_) return;
-    center_ = local;
-    NoteFieldsChanged();
+    Change(center_, local);
 }
-
 void BoxCollider::SetSize(const Vec3& s) {
-    if (s == size_) return;
-    size_ = s;
-    NoteFieldsChanged();
+    Change(size_, s);
 }
-
 void SphereCollider::SetRadius(float r) {
-    if (r == radius_) return;
-    radius_ = r;
-    NoteFieldsChanged();
+    Change(radius_, r);
 }
-
 void CapsuleCollider::SetRadius(float r) {
-    if (r == radius_) return;
-    radius_ = r;
-    NoteFieldsChanged();
+    Change(radius_, r);
 }
-
 void CapsuleCollider::SetHeight(float h) {
-    if (h == height_) return;
-    height_ = h;
-    NoteFieldsChanged();
+    Change(height_, h);
 }
-
 void CapsuleCollider::SetDirection(CapsuleAxis a) {
-    if (a == direction_) return;
-    direction_ = a;
-    NoteFieldsChanged();
+    Change(direction_, a);
 }
 
 // Bounds of a local box (centre, half extents) under a transform.

@@ -60,6 +60,12 @@ class Collider : public Component {
     // Called by every setter that changed a shaping field: the physics system looks again at
     // this collider (and only at the changed ones) at its next step.
     void NoteFieldsChanged();
+    template <class T>
+    void Change(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        NoteFieldsChanged();
+    }
 
   private:
     friend class PhysicsSystem;
