@@ -46,8 +46,6 @@ class Collider : public Component {
     RigidBody* attachedRigidbody() const;
     // World-space bounds of the shape, metres.
     virtual AABB bounds() const = 0;
-    // Id in the physics world; kNoId while the component is not live.
-    ColliderId colliderId() const { return id_; }
 
     // Switched on: the shape joins the physics world (on its body, if any); off: it leaves, and
     // the objects it touched get their End callbacks. Field changes (through the setters, and

@@ -41,6 +41,8 @@ ColliderDesc PhysicsSystem::DescOf(const Collider& c, const RigidBody* body) con
     ColliderDesc d;
     const Transform& t = c.transform();
     Vec3 s = glm::abs(t.worldScale());
+    Vec3 worldCenter = t.LocalToWorldPoint(c.center());
+    Quat worldRot = t.rotation();
     // Read by type rather than by casts: this runs for every moved collider each step.
     const TypeInfo* type = c.type();
     auto is = [type](const TypeInfo* t) { return type && type->IsA(*t); };
@@ -71,28 +73,14 @@ ColliderDesc PhysicsSystem::DescOf(const Collider& c, const RigidBody* body) con
     d.layer = c.sceneObject().layer;
     d.user = PackUser(c);
     if (body) {
-        // Below its body the pose is put together from the local poses on the way up: the same
-        // numbers every time while those stay, where going through the world would come out
-        // different in the last bits after every move of the body (and rebuild its shape).
-        const Transform& bt = body->transform();
-        Vec3 p = c.center();
-        Quat r = math::kIdentity;
-        const Transform* x = &t;
-        for (; x && x != &bt; x = x->parent()) {
-            p = x->localRotation() * (x->localScale() * p) + x->localPosition();
-            r = x->localRotation() * r;
-        }
-        if (x) {
-            d.center = bt.worldScale() * p;
-            d.rotation = r;
-        } else {
-            Quat inv = glm::inverse(bt.rotation());
-            d.center = inv * (t.LocalToWorldPoint(c.center()) - bt.position());
-            d.rotation = inv * t.rotation();
-        }
+        Vec3 bp = body->transform().position();
+        Quat br = body->transform().rotation();
+        Quat inv = glm::inverse(br);
+        d.center = inv * (worldCenter - bp);
+        d.rotation = inv * worldRot;
     } else {
-        d.center = t.LocalToWorldPoint(c.center());
-        d.rotation = t.rotation();
+        d.center = worldCenter;
+        d.rotation = worldRot;
     }
     return d;
 }

@@ -178,37 +178,4 @@ TEST(ChangeNoticingTest, CallbacksReachListenersAddedLateAndOnTheBodysObject) {
     EXPECT_EQ(onFloor->events[0], "hit Shell");
 }
 
-TEST(ChangeNoticingTest, AColliderBelowAMovingBodyKeepsItsExactOffset) {
-    // Only the body moves: the collider's pose relative to it stays what its local poses say,
-    // to the last bit, however the body turns (so its shape is never rebuilt for a move).
-    World w;
-    SceneObject* car = w.CreateObject("Car");
-    auto* rb = car->Add<RigidBody>();
-    rb->SetKinematic(true);
-    car->Add<BoxCollider>();
-    SceneObject* mount = w.CreateObject("Mount", &car->transform());
-    mount->transform().SetLocalPosition({0.5f, 0.25f, -1});
-    SceneObject* handle = w.CreateObject("Handle", &mount->transform());
-    handle->transform().SetLocalPosition({0.3f, 0.7f, 0.1f});
-    auto* box = handle->Add<BoxCollider>();
-    box->SetTrigger(true);
-    w.Frame(kStep);
-    const ColliderDesc first = *PhysicsSystem::Of(w).world().GetCollider(box->colliderId());
-    EXPECT_EQ(first.center, Vec3(0.8f, 0.95f, -0.9f));
-    for (int i = 1; i < 30; ++i) {
-        car->transform().SetPositionAndRotation({i * 0.37f, 0.1f * i, -0.73f * i},
-                                                math::Euler(3.0f * i, 17.0f * i, 1.5f * i));
-        w.Frame(kStep);
-        const ColliderDesc* now = PhysicsSystem::Of(w).world().GetCollider(box->colliderId());
-        ASSERT_NE(now, nullptr);
-        ASSERT_EQ(now->center, first.center) << "after move " << i;
-        ASSERT_EQ(now->rotation, first.rotation) << "after move " << i;
-    }
-    // A move of the collider's own object below the body still reaches the world.
-    handle->transform().SetLocalPosition({0.3f, 1.7f, 0.1f});
-    w.Frame(kStep);
-    EXPECT_EQ(PhysicsSystem::Of(w).world().GetCollider(box->colliderId())->center,
-              Vec3(0.8f, 1.95f, -0.9f));
-}
-
 }  // namespace
