@@ -21,9 +21,23 @@ void Collider::OnSwitchOff() {
 }
 
 void Collider::NoteFieldsChanged() {
-    if (fieldsChanged_ || id_ == kNoId) return;  // noted already, or taken whole when added
-    fieldsChanged_ = true;
+    // Noted already, or looked at when it joins the physics world.
+    if (noted_ || id_ == kNoId) return;
+    noted_ = true;
     PhysicsSystem::Of(world()).NoteFieldsChanged(*this);
+}
+
+bool Collider::FieldsChanged() {
+    Vec4 p = ShapeParams();
+    int layer = sceneObject().layer;
+    if (p == lastParams_ && center_ == lastCenter_ && isTrigger_ == lastTrigger_ &&
+        layer == lastLayer_)
+        return false;
+    lastParams_ = p;
+    lastCenter_ = center_;
+    lastTrigger_ = isTrigger_;
+    lastLayer_ = layer;
+    return true;
 }
 
 void Collider::SetTrigger(bool on) {

@@ -65,19 +65,27 @@ class Collider : public Component {
         NoteFieldsChanged();
     }
 
+    // Size numbers of the shape, compared with the ones last looked at.
+    virtual Vec4 ShapeParams() const = 0;
+
   private:
     friend class PhysicsSystem;
-    // True when a field that shapes the collider changed since the last call.
-    bool FieldsChanged() { return std::exchange(fieldsChanged_, false); }
+    // True when a field that shapes the collider differs from when it was last asked (always
+    // the first time); asked of the noted colliders only.
+    bool FieldsChanged();
     bool isTrigger_ = false;
     Vec3 center_{0};
     ColliderId id_ = kNoId;
     BodyId body_ = kNoId;
-    bool listed_ = false;         // in the physics system's list
-    bool fieldsChanged_ = false;  // and in its list of changed colliders while set
-    uint64_t listOrder_ = 0;      // when it joined that list (syncs go in list order)
+    bool listed_ = false;     // in the physics system's list
+    bool noted_ = false;      // and in its list of colliders to look at again
+    uint64_t listOrder_ = 0;  // when it joined that list (syncs go in list order)
     ColliderDesc desc_;
     uint64_t version_ = 0;
+    Vec4 lastParams_{-1};
+    Vec3 lastCenter_{0};
+    bool lastTrigger_ = false;
+    int lastLayer_ = -1;
 };
 
 class BoxCollider : public Collider {
@@ -88,6 +96,9 @@ class BoxCollider : public Collider {
     void SetSize(const Vec3& s);
     static void Reflect(TypeBuilder<BoxCollider>& b);
     AABB bounds() const override;
+
+  protected:
+    Vec4 ShapeParams() const override { return {size_, 0}; }
 
   private:
     Vec3 size_{1};
@@ -101,6 +112,9 @@ class SphereCollider : public Collider {
     void SetRadius(float r);
     static void Reflect(TypeBuilder<SphereCollider>& b);
     AABB bounds() const override;
+
+  protected:
+    Vec4 ShapeParams() const override { return {radius_, 0, 0, 0}; }
 
   private:
     float radius_ = 0.5f;
@@ -122,6 +136,11 @@ class CapsuleCollider : public Collider {
     static void Reflect(TypeBuilder<CapsuleCollider>& b);
     AABB bounds() const override;
 
+  protected:
+    Vec4 ShapeParams() const override {
+        return {radius_, height_, static_cast<float>(direction_), 0};
+    }
+
   private:
     float radius_ = 0.5f;
     float height_ = 2;
@@ -139,6 +158,9 @@ class MeshCollider : public Collider {
     bool convex = false;
     static void Reflect(TypeBuilder<MeshCollider>& b);
     AABB bounds() const override;
+
+  protected:
+    Vec4 ShapeParams() const override { return {convex ? 1.0f : 0.0f, 0, 0, 0}; }
 };
 
 }  // namespace hc

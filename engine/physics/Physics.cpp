@@ -99,7 +99,6 @@ void PhysicsSystem::AddCollider(Collider& c) {
     c.id_ = phys_->AddCollider(body, d);
     c.body_ = body;
     c.desc_ = d;
-    c.fieldsChanged_ = false;  // the fields were just taken whole
     c.version_ = c.transform().version();
     c.transform().WatchMoves();
     if (c.id_ == kNoId) {
@@ -113,6 +112,9 @@ void PhysicsSystem::AddCollider(Collider& c) {
         colliders_.push_back(Ref<Collider>(&c));
     }
     NotePart(c.sceneObject(), &c, true);
+    // Looked at in the next sync like a changed one: its fields may differ from when it was
+    // last looked at (always so the first time).
+    c.NoteFieldsChanged();
 }
 
 void PhysicsSystem::NotePart(const SceneObject& o, Component* part, bool add) {
@@ -339,8 +341,12 @@ void PhysicsSystem::Sync(World& w) {
     DropRemovedColliders();
     std::vector<Collider*>& changed = changedColliders_;
     changed.clear();
-    for (const Ref<Collider>& r : fieldsNoted_)
-        if (Collider* c = r.get(); c && c->FieldsChanged() && c->id_ != kNoId) changed.push_back(c);
+    for (const Ref<Collider>& r : fieldsNoted_) {
+        Collider* c = r.get();
+        if (!c) continue;
+        c->noted_ = false;
+        if (c->id_ != kNoId && c->FieldsChanged()) changed.push_back(c);
+    }
     fieldsNoted_.clear();
     Apply(bodies, colliders, changed);
     for (auto& r : wheels_)
