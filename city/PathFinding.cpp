@@ -58,7 +58,7 @@ Transform* PathFinding::FindNode(const Transform& from) {
         for (const RayHit& hit : hits) {
             if (!hit.collider || hit.collider->transform().IsChildOf(from)) continue;
             if (hit.collider->sceneObject().layer == nodeLayerIndex) return &c->transform();
-            if (!hit.collider->isTrigger) break;
+            if (!hit.collider->isTrigger()) break;
         }
     }
     return nullptr;

@@ -35,7 +35,7 @@ void SetRagdollPhysics(SceneObject& person, const Transform* bones, bool active)
 void StartRagdoll(SceneObject& person, const Transform* bones,
                   const std::vector<std::shared_ptr<const AudioClip>>& deathSounds) {
     if (auto* body = person.Get<RigidBody>()) body->SetKinematic(true);
-    if (auto* own = person.Get<Collider>()) own->isTrigger = true;
+    if (auto* own = person.Get<Collider>()) own->SetTrigger(true);
     if (auto* anim = person.Get<Animator>()) anim->SetEnabled(false);
     if (auto* walker = person.Get<ThirdPersonCharacter>()) walker->SetEnabled(false);
     SetRagdollPhysics(person, bones, true);

@@ -150,8 +150,8 @@ void CityGenerator::BuildGround(Transform& root) {
     water->SetTag("Water");
     water->layer = LayerOf(w, "Water");
     auto* trigger = water->Add<BoxCollider>();
-    trigger->isTrigger = true;
-    trigger->size = {wr.width(), 3, wr.depth()};
+    trigger->SetTrigger(true);
+    trigger->SetSize({wr.width(), 3, wr.depth()});
     auto* surface = Make(w, water->transform(), "Surface", {0, 1.2f, 0},
                          {wr.width(), 0.1f, wr.depth()}, "cube", kWater);
     surface->Get<MeshRenderer>()->castShadows = false;
@@ -324,8 +324,8 @@ void CityGenerator::BuildRoadGraph(Transform& root) {
                  j.position + Vec3{0, CityLayout::kNodeHeight, 0});
         g->layer = nodeLayer;
         auto* sphere = g->Add<SphereCollider>();
-        sphere->isTrigger = true;
-        sphere->radius = 1;
+        sphere->SetTrigger(true);
+        sphere->SetRadius(1);
         junctionObjects.push_back(g);
     }
     // Lane nodes: exit "1" leaves its junction along nextNode links, exit "2" along previousNode.
@@ -341,8 +341,8 @@ void CityGenerator::BuildRoadGraph(Transform& root) {
             SceneObject* g = Make(w, pathObj->transform(), name, s.nodes[i]);
             g->layer = nodeLayer;
             auto* sphere = g->Add<SphereCollider>();
-            sphere->isTrigger = true;
-            sphere->radius = 0.5f;
+            sphere->SetTrigger(true);
+            sphere->SetRadius(0.5f);
             nodes.push_back(&g->transform());
         }
         for (size_t i = 0; i < nodes.size(); ++i) {

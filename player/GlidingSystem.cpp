@@ -66,7 +66,7 @@ void GlidingSystem::OnSwitchOff() {
 
 void GlidingSystem::Apply(Animator* anim) {
     if (CapsuleCollider* cap = capCollider.get())
-        cap->direction = isGliding ? CapsuleAxis::Z : CapsuleAxis::Y;
+        cap->SetDirection(isGliding ? CapsuleAxis::Z : CapsuleAxis::Y);
     if (ThirdPersonCharacter* c = thirdPersonCharacter.get())
         c->m_GravityMultiplier = isGliding ? 1.0f : 2.0f;
     if (anim) anim->SetBool(anim_param::kIsGliding, isGliding);

@@ -121,7 +121,7 @@ void GrappleSystem::PhysicsStep() {
         // Kinematic before the move, so the body follows the transform from this very step.
         if (RigidBody* body = rb.get()) body->SetKinematic(true);
         MoveTowards(GetGrapplePoint(), grappleMoveSpeed);
-        if (CapsuleCollider* cap = capCollider.get()) cap->direction = CapsuleAxis::Z;
+        if (CapsuleCollider* cap = capCollider.get()) cap->SetDirection(CapsuleAxis::Z);
         if (PlayerCamera* pc = playerCamScript.get()) pc->targetOffset = grappleCameraOffset;
         if (ThirdPersonUserControl* tpc = thirdPersonControls.get()) tpc->SetEnabled(false);
     } else if (wasGrappling) {
@@ -161,7 +161,7 @@ void GrappleSystem::CancleGrapple() {
     }
     Transform& t = transform();
     t.SetEuler({originalRotation.x, t.euler().y, originalRotation.z});
-    if (CapsuleCollider* cap = capCollider.get()) cap->direction = CapsuleAxis::Y;
+    if (CapsuleCollider* cap = capCollider.get()) cap->SetDirection(CapsuleAxis::Y);
     wasGrappling = false;
 }
 

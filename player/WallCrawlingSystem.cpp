@@ -65,7 +65,7 @@ void WallCrawlingSystem::Start() {
     // The glider is found by its registered name, so the crawler does not depend on its code.
     if (const TypeInfo* glider = TypeRegistry::Get().Find("GlidingSystem"))
         gliding = dynamic_cast<Component*>(sceneObject().Get(*glider));
-    if (const CapsuleCollider* cap = capCollider.get()) colliderOriginalOffset = cap->center;
+    if (const CapsuleCollider* cap = capCollider.get()) colliderOriginalOffset = cap->center();
     if (Camera* cam = Camera::Main()) playerCam = cam->Get<PlayerCamera>();
     if (const PlayerCamera* pc = playerCam.get()) originalCamOffset = pc->targetOffset;
 }
@@ -167,7 +167,7 @@ void WallCrawlingSystem::CrawlStep() {
         anim->SetFloat("Forward", amount);
         anim->SetBool("OnGround", true);
     }
-    if (CapsuleCollider* cap = capCollider.get()) cap->center = Vec3{0};
+    if (CapsuleCollider* cap = capCollider.get()) cap->SetCenter(Vec3{0});
     if (PlayerCamera* pc = playerCam.get()) pc->targetOffset = crawlingCamOffset;
 }
 
@@ -187,7 +187,7 @@ void WallCrawlingSystem::WindUp(Exit exit) {
     SetBodyControl(true);
     Transform& t = transform();
     t.SetEuler({0, t.euler().y, 0});
-    if (CapsuleCollider* cap = capCollider.get()) cap->center = colliderOriginalOffset;
+    if (CapsuleCollider* cap = capCollider.get()) cap->SetCenter(colliderOriginalOffset);
     if (PlayerCamera* pc = playerCam.get()) {
         pc->targetOffset = originalCamOffset;
         if (camYawBeforeCrawl) pc->x = *camYawBeforeCrawl;

@@ -54,8 +54,8 @@ void ThirdPersonCharacter::Start() {
     m_Capsule = Get<CapsuleCollider>();
     m_AudioSource = Get<AudioSource>();
     if (CapsuleCollider* c = m_Capsule.get()) {
-        m_CapsuleHeight = c->height;
-        m_CapsuleCenter = c->center;
+        m_CapsuleHeight = c->height();
+        m_CapsuleCenter = c->center();
     }
     m_StepCycle = 0;
     m_NextStep = 0;
@@ -152,9 +152,9 @@ bool ThirdPersonCharacter::StandsOnEdge() const {
     // a sphere a little narrower than the capsule's bottom, from as high and as deep as the ray,
     // and count only what it meets below its centre (a wall beside it is not ground).
     const CapsuleCollider& capsule = *m_Capsule;
-    const float r = capsule.radius * 0.95f;
+    const float r = capsule.radius() * 0.95f;
     if (!(r > 0)) return false;
-    const float bottom = capsule.center.y - capsule.height * k_Half + capsule.radius;
+    const float bottom = capsule.center().y - capsule.height() * k_Half + capsule.radius();
     const Vec3 origin = transform().position() + math::kUp * (bottom + 0.1f);
     // The sweep starts inside the body's own capsule, which sweeps therefore skip.
     RayHit hit;
@@ -191,7 +191,7 @@ void ThirdPersonCharacter::HandleAirborneMovement() {
 }
 
 bool ThirdPersonCharacter::HeadroomBlocked() const {
-    const float r = m_Capsule->radius * k_Half;
+    const float r = m_Capsule->radius() * k_Half;
     const Vec3 origin = m_Rigidbody->position() + math::kUp * r;
     RayHit hit;
     return Physics::CastSphere(origin, r, math::kUp, hit, m_CapsuleHeight - r,
@@ -202,20 +202,20 @@ bool ThirdPersonCharacter::ScaleCapsuleForCrouching(bool crouch) {
     CapsuleCollider& capsule = *m_Capsule;
     if (m_IsGrounded && crouch) {
         if (m_Crouching) return false;
-        capsule.height = capsule.height / 2;
-        capsule.center = capsule.center * 0.5f;
+        capsule.SetHeight(capsule.height() / 2);
+        capsule.SetCenter(capsule.center() * 0.5f);
         m_Crouching = true;
         return false;
     }
     // Standing at full height with no need to look, there is nothing to grow back into.
     const bool standing =
-        !m_Crouching && capsule.height == m_CapsuleHeight && capsule.center == m_CapsuleCenter;
+        !m_Crouching && capsule.height() == m_CapsuleHeight && capsule.center() == m_CapsuleCenter;
     if (!(standing && !lookUpWhileStanding) && HeadroomBlocked()) {
         m_Crouching = true;
         return false;
     }
-    capsule.height = m_CapsuleHeight;
-    capsule.center = m_CapsuleCenter;
+    capsule.SetHeight(m_CapsuleHeight);
+    capsule.SetCenter(m_CapsuleCenter);
     m_Crouching = false;
     return true;
 }

@@ -71,19 +71,19 @@ double RunComponents(const CityScene& city, QueryTally& tally) {
             SceneObject* g = world.CreateObject("Ground");
             g->layer = kGroundLayer;
             g->transform().SetPosition({x, -0.5f, z});
-            g->Add<BoxCollider>()->size = {tile, 1, tile};
+            g->Add<BoxCollider>()->SetSize({tile, 1, tile});
         }
     for (const Building& b : city.buildings) {
         SceneObject* g = world.CreateObject("Building");
         g->layer = kBuildingLayer;
         g->transform().SetPosition(b.center);
-        g->Add<BoxCollider>()->size = b.size;
+        g->Add<BoxCollider>()->SetSize(b.size);
     }
     for (const Mover& m : city.cars) {
         SceneObject* g = world.CreateObject("Car");
         g->layer = kCarLayer;
         g->transform().SetPositionAndRotation(m.At(0), YawRot(m.Yaw()));
-        g->Add<BoxCollider>()->size = kCarSize;
+        g->Add<BoxCollider>()->SetSize(kCarSize);
         g->Add<RigidBody>()->SetKinematic(true);
         auto* car = static_cast<BenchCar*>(g->Add(std::make_unique<BenchCar>(), nullptr));
         car->mover = m;
@@ -94,8 +94,8 @@ double RunComponents(const CityScene& city, QueryTally& tally) {
             g->layer = kPedLayer;
             g->transform().SetPosition(m.At(0));
             auto* cap = g->Add<CapsuleCollider>();
-            cap->radius = kPedRadius;
-            cap->height = kPedHeight;
+            cap->SetRadius(kPedRadius);
+            cap->SetHeight(kPedHeight);
             g->Add<RigidBody>()->SetKinematic(true);
             auto* w = static_cast<BenchWalker*>(g->Add(std::make_unique<BenchWalker>(), nullptr));
             w->mover = m;

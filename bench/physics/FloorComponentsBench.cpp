@@ -201,7 +201,7 @@ SceneObject* Body(World& world, const char* name, int layer, const Vec3& at) {
 }
 
 void AddBox(SceneObject& o, const Vec3& size) {
-    o.Add<BoxCollider>()->size = size;
+    o.Add<BoxCollider>()->SetSize(size);
 }
 
 template <class T>
@@ -216,8 +216,8 @@ T* AddMover(SceneObject& o, Tally& tally) {
 
 void AddCapsule(SceneObject& o) {
     auto* cap = o.Add<CapsuleCollider>();
-    cap->radius = static_cast<float>(kCapRadius);
-    cap->height = static_cast<float>(kCapHeight);
+    cap->SetRadius(static_cast<float>(kCapRadius));
+    cap->SetHeight(static_cast<float>(kCapHeight));
 }
 
 double Now() {

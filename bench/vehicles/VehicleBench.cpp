@@ -31,7 +31,7 @@ void Ground(World& w, int tiles) {
             SceneObject* g = w.CreateObject("Ground");
             g->transform().SetPosition(
                 {-tiles * 40.0f + 40 + 80.0f * i, -0.5f, -tiles * 40.0f + 40 + 80.0f * j});
-            g->Add<BoxCollider>()->size = {80, 1, 80};
+            g->Add<BoxCollider>()->SetSize({80, 1, 80});
         }
 }
 
@@ -66,8 +66,8 @@ double Cars(int count, int frames) {
             {-200.0f + 40.0f * (i % 10), 0.5f, -200.0f + 40.0f * (i / 10)});
         car->Add<RigidBody>()->SetMass(1000);
         auto* box = car->Add<BoxCollider>();
-        box->size = {1.8f, 0.8f, 4};
-        box->center = {0, 0.5f, 0};
+        box->SetSize({1.8f, 0.8f, 4});
+        box->SetCenter({0, 0.5f, 0});
         auto* ai = car->Add<AIVehicle>();
         ai->vehicleStatus = VehicleStatus::AI;
         auto* vc = car->Add<VehicleControl>();
@@ -97,8 +97,8 @@ double Bikes(int count, int frames) {
         bike->transform().SetPosition({-100.0f + 40.0f * (i % 5), 0.4f, -100.0f + 40.0f * (i / 5)});
         bike->Add<RigidBody>()->SetMass(250);
         auto* box = bike->Add<BoxCollider>();
-        box->size = {0.5f, 0.8f, 2};
-        box->center = {0, 0.6f, 0};
+        box->SetSize({0.5f, 0.8f, 2});
+        box->SetCenter({0, 0.6f, 0});
         auto* ai = bike->Add<AIVehicle>();
         ai->vehicleStatus = VehicleStatus::AI;
         auto* bc = bike->Add<BikeControl>();

@@ -126,13 +126,13 @@ NavMeshBuildSettings NavMeshBuilder::Settings() const {
 void NavMeshBuilder::AddCollider(NavGeometry& g, const Collider& c) const {
     const Transform& t = c.transform();
     if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-        AddBoxCollider(g, t, box->center, box->size);
+        AddBoxCollider(g, t, box->center(), box->size());
     } else if (auto* mc = dynamic_cast<const MeshCollider*>(&c)) {
         std::string mesh = mc->mesh;
         if (mesh.empty())
             if (auto* r = c.Get<MeshRenderer>()) mesh = r->mesh;
         if (mesh == "cube")
-            AddBoxCollider(g, t, mc->center, Vec3{1});
+            AddBoxCollider(g, t, mc->center(), Vec3{1});
         else if (mesh == "plane")
             AddPlane(g, t.localToWorld());
     }
@@ -154,14 +154,15 @@ NavGeometry NavMeshBuilder::CollectGeometry() const {
         if (!walkable && !blockingLayers.Contains(go.layer)) return true;
         for (const auto& comp : go.components()) {
             auto* col = dynamic_cast<const Collider*>(comp.get());
-            if (!col || !col->enabled() || col->isTrigger || col->attachedRigidbody()) continue;
+            if (!col || !col->enabled() || col->isTrigger() || col->attachedRigidbody()) continue;
             if (walkable) {
                 AddCollider(g, *col);
             } else if (auto* box = dynamic_cast<const BoxCollider*>(col)) {
                 const Transform& t = box->transform();
                 if (glm::dot(t.up(), math::kUp) >= kUprightCos)
-                    g.AddBox(t.LocalToWorldPoint(box->center), box->size * glm::abs(t.worldScale()),
-                             nav::kNotWalkable, math::Yaw(t.forward()), true);
+                    g.AddBox(t.LocalToWorldPoint(box->center()),
+                             box->size() * glm::abs(t.worldScale()), nav::kNotWalkable,
+                             math::Yaw(t.forward()), true);
             }
         }
         return true;

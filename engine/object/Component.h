@@ -102,13 +102,17 @@ class Component : public Object {
 
 // The per-frame hooks a component type overrides. The frame calls a hook only on the live
 // components whose type overrides it, so a component with no per-frame work costs nothing per
-// frame.
+// frame. The trigger and contact callbacks (any of the three of each) are told apart the same
+// way, so that the touches of resting bodies cost nothing where nobody listens.
 enum FrameHook : uint8_t {
     kHookPhysicsStep = 1,
     kHookUpdate = 2,
     kHookAfterUpdate = 4,
     kHookDrawOverlay = 8,
     kAllFrameHooks = 15,
+    kHookTriggers = 16,
+    kHookContacts = 32,
+    kAllHooks = 63,
 };
 
 template <class T>
@@ -119,6 +123,16 @@ constexpr uint8_t FrameHooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::Update), Plain>) m |= kHookUpdate;
     if constexpr (!std::is_same_v<decltype(&T::AfterUpdate), Plain>) m |= kHookAfterUpdate;
     if constexpr (!std::is_same_v<decltype(&T::DrawOverlay), Plain>) m |= kHookDrawOverlay;
+    using OnTrigger = void (Component::*)(Collider&);
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerBegin), OnTrigger> ||
+                  !std::is_same_v<decltype(&T::OnTriggerInside), OnTrigger> ||
+                  !std::is_same_v<decltype(&T::OnTriggerEnd), OnTrigger>)
+        m |= kHookTriggers;
+    using OnContact = void (Component::*)(const Contact&);
+    if constexpr (!std::is_same_v<decltype(&T::OnContactBegin), OnContact> ||
+                  !std::is_same_v<decltype(&T::OnContactStay), OnContact> ||
+                  !std::is_same_v<decltype(&T::OnContactEnd), OnContact>)
+        m |= kHookContacts;
     return m;
 }
 

@@ -4,11 +4,6 @@
 
 namespace hc {
 
-ObjectTable& ObjectTable::Get() {
-    static ObjectTable table;
-    return table;
-}
-
 ObjectHandle ObjectTable::Add(Object* obj) {
     uint32_t slot;
     if (!free_.empty()) {

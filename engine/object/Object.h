@@ -22,7 +22,11 @@ struct ObjectHandle {
 // handles read empty forever, across worlds too.
 class ObjectTable {
   public:
-    static ObjectTable& Get();
+    // Inline: every Ref read comes here.
+    static ObjectTable& Get() {
+        static ObjectTable table;
+        return table;
+    }
     ObjectHandle Add(Object* obj);
     void Remove(ObjectHandle h);
     Object* Resolve(ObjectHandle h) const {

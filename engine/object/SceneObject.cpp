@@ -77,11 +77,17 @@ Component* SceneObject::Add(const TypeInfo& type) {
     return Add(type.create(), &type);
 }
 
+void ObjectLayer::Changed() {
+    // Only objects that carry physics parts (or have them below) watch their transforms.
+    if (owner_->transform().movesWatched()) owner_->world().NoteRelayered(*owner_);
+}
+
 Component* SceneObject::Add(std::unique_ptr<Component> c, const TypeInfo* type) {
     Component* raw = c.get();
     HC_ASSERT(raw && !raw->sceneObject_, "a component is added to exactly one object");
     raw->sceneObject_ = this;
     raw->type_ = type;
+    componentHooks_ |= type ? type->frameHooks : static_cast<uint8_t>(kAllHooks);
     components_.push_back(std::move(c));
     world_->NoteAdded(*raw);
     if (scene_ && !scene_->dormant) world_->RefreshComponent(*raw);

@@ -14,6 +14,29 @@ class Scene;
 class World;
 struct TypeInfo;
 
+// An object's layer (0..31, default 0). Reads and assigns as an int; a change is noted in the
+// world, so that the physics world hears of it without looking at every object each step.
+class ObjectLayer {
+  public:
+    operator int() const { return value_; }
+    ObjectLayer& operator=(int v) {
+        if (v != value_) {
+            value_ = v;
+            Changed();
+        }
+        return *this;
+    }
+    ObjectLayer& operator=(const ObjectLayer& o) { return *this = o.value_; }
+
+  private:
+    friend class SceneObject;
+    explicit ObjectLayer(SceneObject& owner) : owner_(&owner) {}
+    ObjectLayer(const ObjectLayer&) = delete;
+    void Changed();
+    SceneObject* owner_;
+    int value_ = 0;
+};
+
 class SceneObject final : public Object {
     HC_TYPE(SceneObject)
   public:
@@ -32,7 +55,7 @@ class SceneObject final : public Object {
     const std::string& tag() const { return tag_; }
     void SetTag(std::string t);
     bool HasTag(std::string_view t) const { return tag_ == t; }
-    int layer = 0;
+    ObjectLayer layer{*this};
 
     Transform& transform() const { return *transform_; }
     World& world() const { return *world_; }
@@ -98,6 +121,9 @@ class SceneObject final : public Object {
     }
     Component* Get(const TypeInfo& type) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // FrameHook bits of every component this object has had: a caller that wants one hook
+    // passes over an object without it at once (a removed component may leave its bits).
+    uint8_t componentHooks() const { return componentHooks_; }
 
     // "/Root/Child/Leaf" from the scene root.
     std::string path() const;
@@ -126,6 +152,7 @@ class SceneObject final : public Object {
     bool switchedOn_ = true;
     bool activeInScene_ = false;
     size_t worldIndex_ = 0;  // slot in the world's object list
+    uint8_t componentHooks_ = 0;
 };
 
 template <class Fn>

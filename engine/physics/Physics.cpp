@@ -41,7 +41,7 @@ ColliderDesc PhysicsSystem::DescOf(const Collider& c, const RigidBody* body) con
     ColliderDesc d;
     const Transform& t = c.transform();
     Vec3 s = glm::abs(t.worldScale());
-    Vec3 worldCenter = t.LocalToWorldPoint(c.center);
+    Vec3 worldCenter = t.LocalToWorldPoint(c.center());
     Quat worldRot = t.rotation();
     // Read by type rather than by casts: this runs for every moved collider each step.
     const TypeInfo* type = c.type();
@@ -49,27 +49,27 @@ ColliderDesc PhysicsSystem::DescOf(const Collider& c, const RigidBody* body) con
     if (is(SceneObject::TypeOf<BoxCollider>())) {
         auto* b = static_cast<const BoxCollider*>(&c);
         d.shape = ColliderShape::Box;
-        d.size = b->size * s;
+        d.size = b->size() * s;
     } else if (is(SceneObject::TypeOf<SphereCollider>())) {
         auto* sp = static_cast<const SphereCollider*>(&c);
         d.shape = ColliderShape::Sphere;
-        d.radius = sp->radius * std::max({s.x, s.y, s.z});
+        d.radius = sp->radius() * std::max({s.x, s.y, s.z});
     } else if (is(SceneObject::TypeOf<CapsuleCollider>())) {
         auto* cap = static_cast<const CapsuleCollider*>(&c);
         d.shape = ColliderShape::Capsule;
-        int axis = static_cast<int>(cap->direction);
+        int axis = static_cast<int>(cap->direction());
         float across = 0;
         for (int i = 0; i < 3; ++i)
             if (i != axis) across = std::max(across, s[i]);
-        d.radius = cap->radius * across;
-        d.height = std::max(cap->height * s[axis], 2 * d.radius);
+        d.radius = cap->radius() * across;
+        d.height = std::max(cap->height() * s[axis], 2 * d.radius);
         d.direction = static_cast<CapsuleDirection>(axis);
     } else {
         // Mesh colliders stand for the unit shape of the object's renderer: a box of its scale.
         d.shape = ColliderShape::Box;
         d.size = s;
     }
-    d.isTrigger = c.isTrigger;
+    d.isTrigger = c.isTrigger();
     d.layer = c.sceneObject().layer;
     d.user = PackUser(c);
     if (body) {
@@ -112,6 +112,9 @@ void PhysicsSystem::AddCollider(Collider& c) {
         colliders_.push_back(Ref<Collider>(&c));
     }
     NotePart(c.sceneObject(), &c, true);
+    // Looked at in the next sync like a changed one: its fields may differ from when it was
+    // last looked at (always so the first time).
+    c.NoteFieldsChanged();
 }
 
 void PhysicsSystem::NotePart(const SceneObject& o, Component* part, bool add) {
@@ -231,8 +234,8 @@ void PhysicsSystem::SyncCollider(Collider& col, bool fieldsChanged) {
     if (c->id_ == kNoId) return;
     uint64_t v = c->transform().version();
     bool moved = v != c->version_;
-    // Only the fields can change an unmoved collider; they are cheap to compare (and the
-    // comparison is spent once made, so a caller that made it passes the answer on).
+    // Only the fields can change an unmoved collider (the setters note it; the note is spent
+    // once read, so a caller that read it passes the answer on).
     bool changed = fieldsChanged || c->FieldsChanged();
     if (!moved && !changed) return;
     c->version_ = v;
@@ -305,13 +308,32 @@ void PhysicsSystem::Apply(std::vector<RigidBody*>& bodies, std::vector<Collider*
     }
 }
 
+void PhysicsSystem::NoteFieldsChanged(Collider& c) {
+    fieldsNoted_.emplace_back(&c);
+}
+
+void PhysicsSystem::NoteRelayered(World& w) {
+    // A collider's layer is its object's: the objects whose layer changed note their colliders.
+    for (ObjectHandle h : w.TakeRelayered()) {
+        auto* g = static_cast<SceneObject*>(ObjectTable::Get().Resolve(h));
+        if (!g) continue;
+        auto it = parts_.find(g);
+        if (it == parts_.end()) continue;
+        const TypeInfo* bodyType = SceneObject::TypeOf<RigidBody>();
+        for (const Ref<Component>& r : it->second)
+            if (Component* c = r.get(); c && c->type() != bodyType)
+                static_cast<Collider*>(c)->NoteFieldsChanged();
+    }
+}
+
 void PhysicsSystem::Sync(World& w) {
-    // Moves come from the queue of moved transforms; only the fields, which game code sets
-    // directly, are compared on every collider.
+    // Moves come from the queue of moved transforms, field changes from the colliders' own
+    // notes: an object that did not change costs nothing here.
     std::vector<RigidBody*>& bodies = movedBodies_;
     std::vector<Collider*>& colliders = movedColliders_;
     bodies.clear();
     colliders.clear();
+    NoteRelayered(w);
     CollectMoved(w, bodies, colliders);
     for (const Ref<RigidBody>& r : carriedBodies_)
         if (RigidBody* rb = r.get()) bodies.push_back(rb);
@@ -319,8 +341,13 @@ void PhysicsSystem::Sync(World& w) {
     DropRemovedColliders();
     std::vector<Collider*>& changed = changedColliders_;
     changed.clear();
-    for (auto& r : colliders_)
-        if (Collider* c = r.get(); c && c->id_ != kNoId && c->FieldsChanged()) changed.push_back(c);
+    for (const Ref<Collider>& r : fieldsNoted_) {
+        Collider* c = r.get();
+        if (!c) continue;
+        c->noted_ = false;
+        if (c->id_ != kNoId && c->FieldsChanged()) changed.push_back(c);
+    }
+    fieldsNoted_.clear();
     Apply(bodies, colliders, changed);
     for (auto& r : wheels_)
         if (PhysicsWheel* w = r.get(); w && w->wheel_ != kNoId) w->PushInputs(*phys_);
@@ -332,6 +359,7 @@ void PhysicsSystem::SyncMoved(World& w) {
     std::vector<Collider*>& colliders = movedColliders_;
     bodies.clear();
     colliders.clear();
+    NoteRelayered(w);
     CollectMoved(w, bodies, colliders);
     if (bodies.empty() && colliders.empty()) return;
     DropRemovedColliders();
@@ -372,14 +400,18 @@ void PhysicsSystem::FixedStep(World& w, float dt) {
     stepEvents_ = std::move(events);
 }
 
-// Behaviours told about a contact of `c`: those of its object and of its body's object.
-static void Receivers(Collider& c, RigidBody* rb, std::vector<Ref<Component>>& out) {
+// Behaviours told about a contact of `c`: those of its object and of its body's object that
+// listen for the event's kind (`hook`); the others would only run an empty callback.
+static void Receivers(Collider& c, RigidBody* rb, uint8_t hook, std::vector<Ref<Component>>& out) {
     out.clear();
+    auto add = [&](SceneObject& g) {
+        if (!(g.componentHooks() & hook) || !g.activeInScene()) return;
+        for (auto& comp : g.components())
+            if (!comp->type() || (comp->type()->frameHooks & hook)) out.emplace_back(comp.get());
+    };
     SceneObject& g = c.sceneObject();
-    if (g.activeInScene())
-        for (auto& comp : g.components()) out.emplace_back(comp.get());
-    if (rb && &rb->sceneObject() != &g && rb->sceneObject().activeInScene())
-        for (auto& comp : rb->sceneObject().components()) out.emplace_back(comp.get());
+    add(g);
+    if (rb && &rb->sceneObject() != &g) add(rb->sceneObject());
 }
 
 // The live body a collider of an event moves with, found through the event's body id rather
@@ -395,27 +427,29 @@ RigidBody* PhysicsSystem::EventBody(Collider& c, BodyId body) const {
 }
 
 void PhysicsSystem::Deliver(World&, const ContactEvent& e) {
+    const bool collision = e.type == ContactEventType::CollisionEnter ||
+                           e.type == ContactEventType::CollisionStay ||
+                           e.type == ContactEventType::CollisionExit;
+    const uint8_t hook = collision ? kHookContacts : kHookTriggers;
     Collider* a = FromUser(e.userA);
     Collider* b = FromUser(e.userB);
     if (!a || !b) return;  // one side is gone: nothing to name as "the other"
     Ref<Collider> ra(a), rbRef(b);
     std::vector<Ref<Component>> refs = std::move(receivers_);
     Contact col = std::move(contact_);
-    auto tell = [&](Collider& self, RigidBody* selfBody, Collider& other, RigidBody* otherBody,
-                    bool sideA) {
-        Receivers(self, selfBody, refs);
+    auto tell = [&](Collider& self, BodyId selfId, Collider& other, BodyId otherId, bool sideA) {
+        Receivers(self, EventBody(self, selfId), hook, refs);
+        // Most touches (bodies resting on the ground) have nobody listening on a side.
+        if (refs.empty()) return;
         col.collider = nullptr;
         col.rigidbody = nullptr;
         col.transform = nullptr;
         col.sceneObject = nullptr;
         col.relativeVelocity = Vec3(0.0f);
         col.contacts.clear();
-        bool collision = e.type == ContactEventType::CollisionEnter ||
-                         e.type == ContactEventType::CollisionStay ||
-                         e.type == ContactEventType::CollisionExit;
         if (collision) {
             col.collider = &other;
-            col.rigidbody = otherBody;
+            col.rigidbody = EventBody(other, otherId);
             col.transform = col.rigidbody ? &col.rigidbody->transform() : &other.transform();
             col.sceneObject = &other.sceneObject();
             col.relativeVelocity = sideA ? e.relativeVelocity : -e.relativeVelocity;
@@ -448,8 +482,8 @@ void PhysicsSystem::Deliver(World&, const ContactEvent& e) {
     };
     // The bodies are looked up again for the second side: the first side's callbacks may have
     // switched one off.
-    tell(*a, EventBody(*a, e.bodyA), *b, EventBody(*b, e.bodyB), true);
-    if (ra && rbRef) tell(*b, EventBody(*b, e.bodyB), *a, EventBody(*a, e.bodyA), false);
+    tell(*a, e.bodyA, *b, e.bodyB, true);
+    if (ra && rbRef) tell(*b, e.bodyB, *a, e.bodyA, false);
     refs.clear();
     receivers_ = std::move(refs);
     contact_ = std::move(col);

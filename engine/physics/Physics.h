@@ -65,6 +65,8 @@ class PhysicsSystem : public WorldSystem {
     // is found where it is now. Kinematic bodies get their new pose as the target they sweep to
     // in the next step; changed collider fields alone wait for the next step's full sync.
     void SyncMoved(World& w);
+    // A collider whose fields changed (Collider::NoteFieldsChanged): looked at in the next sync.
+    void NoteFieldsChanged(Collider& c);
 
     static PhysicsSystem& Of(World& w) { return w.GetOrAddSystem<PhysicsSystem>(); }
     bool queriesHitTriggers = true;
@@ -91,6 +93,8 @@ class PhysicsSystem : public WorldSystem {
     void NotePart(const SceneObject& o, Component* part, bool add);
     std::vector<Ref<RigidBody>> carriedBodies_;  // moved by the step's write-back of another
     void DropRemovedColliders();
+    void NoteRelayered(World& w);
+    std::vector<Ref<Collider>> fieldsNoted_;  // colliders whose fields changed since the sync
     bool collidersStale_ = false;
     std::unique_ptr<PhysicsWorld> phys_;
     std::vector<Ref<Collider>> colliders_;

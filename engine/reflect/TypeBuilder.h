@@ -50,8 +50,8 @@ struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
     bool isComponent = false;
-    // Per-frame hooks the type overrides (FrameHook bits); every hook for non-component types.
-    uint8_t frameHooks = kAllFrameHooks;
+    // Hooks the type overrides (FrameHook bits); every hook for non-component types.
+    uint8_t frameHooks = kAllHooks;
     std::function<std::unique_ptr<Component>()> create;  // null for abstract or record types
     // Pointer to this type's part of a component (for calling fields and methods of this type).
     std::function<void*(Component*)> fromComponent;

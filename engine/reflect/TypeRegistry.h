@@ -117,7 +117,7 @@ class TypeRegistry {
     struct Bare {
         std::string name;
         bool isComponent = false;
-        uint8_t frameHooks = kAllFrameHooks;
+        uint8_t frameHooks = kAllHooks;
         void* (*fromComponent)(Component*) = nullptr;
         std::unique_ptr<Component> (*create)() = nullptr;
     };

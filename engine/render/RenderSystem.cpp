@@ -492,7 +492,7 @@ void RenderSystem::Draw(World& w, float blend) {
             AABB b = col->bounds();
             renderer_.SubmitWireBox(
                 b.center(), b.size(), math::kIdentity,
-                col->isTrigger ? Color{0.2f, 1, 0.3f, 1} : Color{1, 0.6f, 0.1f, 1});
+                col->isTrigger() ? Color{0.2f, 1, 0.3f, 1} : Color{1, 0.6f, 0.1f, 1});
         }
     if (debugView)
         for (auto& h : debugHooks_) h(renderer_);

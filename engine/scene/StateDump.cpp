@@ -34,7 +34,7 @@ static void DumpObject(const SceneObject& g, World& w, json& out) {
     o["switchedOn"] = g.switchedOn();
     o["tag"] = g.tag();
     std::string layer = w.layers().LayerName(g.layer);
-    o["layer"] = layer.empty() ? json(g.layer) : json(layer);
+    o["layer"] = layer.empty() ? json(static_cast<int>(g.layer)) : json(layer);
     o["position"] = Vec(g.transform().position());
     o["rotation"] = Vec(g.transform().euler());
     json comps = json::array();

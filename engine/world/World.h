@@ -198,6 +198,10 @@ class World {
     // their queued flags stay set until the taker clears them.
     void NoteMoved(Transform& t) { moved_.push_back(t.handle()); }
     std::vector<ObjectHandle> TakeMoved() { return std::exchange(moved_, {}); }
+    // Objects with watched transforms whose layer changed since the list was last taken (a
+    // collider's layer is its object's).
+    void NoteRelayered(SceneObject& g) { relayered_.push_back(g.handle()); }
+    std::vector<ObjectHandle> TakeRelayered() { return std::exchange(relayered_, {}); }
     // Counts changes of parent anywhere in the world, so caches of "is below" answers know when
     // to look again.
     uint64_t reparentCount() const { return reparentCount_; }
@@ -262,6 +266,7 @@ class World {
     // Built for a tag the first time it is looked for, then kept up to date.
     mutable std::unordered_map<std::string, TaggedList, TagHash, std::equal_to<>> tagged_;
     std::vector<ObjectHandle> moved_;
+    std::vector<ObjectHandle> relayered_;
     uint64_t reparentCount_ = 1;
     uint64_t nextLiveOrder_ = 1;
     uint64_t nextAddOrder_ = 1;

@@ -20,7 +20,7 @@ class RagdollTest : public ::testing::Test {
         RegisterGameComponents();
         SceneObject* ground = world.CreateObject("Ground");
         ground->transform().SetPosition({0, -0.5f, 0});
-        ground->Add<BoxCollider>()->size = {40, 1, 40};
+        ground->Add<BoxCollider>()->SetSize({40, 1, 40});
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world.Frame(0.05f);

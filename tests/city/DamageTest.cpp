@@ -118,7 +118,7 @@ TEST_F(DamageTest, DieMakesTheBodyARagdoll) {
     EXPECT_TRUE(ragdoll->released());
     EXPECT_FALSE(person->Get<Animator>()->enabled());
     EXPECT_TRUE(person->Get<RigidBody>()->isKinematic());
-    EXPECT_TRUE(person->Get<CapsuleCollider>()->isTrigger);
+    EXPECT_TRUE(person->Get<CapsuleCollider>()->isTrigger());
     Frames(40);
     Transform* head = person->Get<Animator>()->Bone(HumanBone::Head);
     ASSERT_NE(head, nullptr);
@@ -137,7 +137,7 @@ TEST_F(DamageTest, AFastVehicleKillsAPersonItRunsInto) {
         car->Get<RigidBody>()->SetVelocity({0, 0, speed});
         Frames(10);
         EXPECT_EQ(person->GetCurrentHealth() <= 0, speed > 10);
-        EXPECT_EQ(person->Get<CapsuleCollider>()->isTrigger, speed > 10);
+        EXPECT_EQ(person->Get<CapsuleCollider>()->isTrigger(), speed > 10);
         world.DestroyNow(&person->sceneObject());
         world.DestroyNow(car);
     }

@@ -73,7 +73,7 @@ TEST_F(PathFindingTest, SearchRadiusDoublesUntilANodeIsInsideAndSkipsNodesBehind
     EXPECT_EQ(t->sceneObject().name, "Walled");
     SceneObject* wall = world.CreateObject("Wall");
     wall->transform().SetPosition({1, 1, 1003});
-    wall->Add<BoxCollider>()->size = {6, 4, 0.5f};
+    wall->Add<BoxCollider>()->SetSize({6, 4, 0.5f});
     Frames(1);
     t = finder->FindNode(hero->transform());
     ASSERT_NE(t, nullptr);
@@ -85,14 +85,14 @@ TEST_F(PathFindingTest, SearchRadiusDoublesUntilANodeIsInsideAndSkipsNodesBehind
 TEST_F(PathFindingTest, TheHerosOwnBodyDoesNotHideANodeBehindHim) {
     auto capsule = [](SceneObject* o) {
         auto* c = o->Add<CapsuleCollider>();
-        c->radius = 0.4f;
-        c->height = 1.8f;
-        c->center = {0, 0.9f, 0};
+        c->SetRadius(0.4f);
+        c->SetHeight(1.8f);
+        c->SetCenter({0, 0.9f, 0});
     };
     capsule(hero);
     SceneObject* arm = world.CreateObject("Arm", &hero->transform());
     arm->transform().SetLocalPosition({0, 1.2f, 0});
-    arm->Add<BoxCollider>()->size = {0.2f, 0.2f, 0.6f};
+    arm->Add<BoxCollider>()->SetSize({0.2f, 0.2f, 0.6f});
     Lane("Behind", {-3, 0.5f, 0});
     Frames(1);
     Transform* t = finder->FindNode(hero->transform());

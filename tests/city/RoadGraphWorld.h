@@ -31,8 +31,8 @@ class RoadGraphWorld : public CityWorldTest {
         g->layer = nodeLayer;
         g->transform().SetPosition(at);
         auto* s = g->Add<SphereCollider>();
-        s->isTrigger = true;
-        s->radius = 0.5f;
+        s->SetTrigger(true);
+        s->SetRadius(0.5f);
         return g;
     }
     Node* Lane(const std::string& name, const Vec3& at) { return Point(name, at)->Add<Node>(); }

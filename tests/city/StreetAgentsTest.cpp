@@ -121,7 +121,7 @@ class StreetAgentsTest : public CombatWorld {
         floor->SetActive(false);
         floor->layer = kGround;
         floor->transform().SetPosition({0, -0.5f, 0});
-        floor->Add<BoxCollider>()->size = {30, 1, 30};
+        floor->Add<BoxCollider>()->SetSize({30, 1, 30});
         auto* builder = floor->Add<NavMeshBuilder>();
         builder->useCache = false;
         builder->agentRadius = 0.3f;
@@ -395,7 +395,7 @@ TEST_F(StreetAgentsTest, APedestrianDiesOnceAsARagdollHoweverItIsKilled) {
         EXPECT_EQ(p->Get<AICharacterControl>() == nullptr, c.dies);
         EXPECT_EQ(p->FindInChildren<NavMeshAgent>(true) == nullptr, c.dies);
         EXPECT_EQ(p->Get<ThirdPersonCharacter>()->enabled(), !c.dies);
-        EXPECT_EQ(p->Get<CapsuleCollider>()->isTrigger, c.dies);
+        EXPECT_EQ(p->Get<CapsuleCollider>()->isTrigger(), c.dies);
         world.DestroyNow(p);
         world.DestroyNow(car);
     }

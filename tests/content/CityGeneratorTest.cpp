@@ -236,7 +236,7 @@ TEST_F(CityGeneratorTest, BuildingsStandInsideLotsAndNeverOnStreets) {
         EXPECT_EQ(b.object->layer, impact);
         auto* box = b.object->Get<BoxCollider>();
         ASSERT_NE(box, nullptr);
-        EXPECT_FALSE(box->isTrigger);
+        EXPECT_FALSE(box->isTrigger());
         AABB bb = box->bounds();
         EXPECT_NEAR(bb.size().y, b.plan.size.y, 1e-3f);
         EXPECT_GE(b.plan.size.y, gen->minBuildingHeight);
@@ -357,7 +357,7 @@ TEST_F(CityEdges, NothingGetsOverTheTopOfTheBarrier) {
         for (const auto& [from, out] : sides) {
             SceneObject* ball = world.CreateObject(std::string("Ball ") + c.what);
             ball->transform().SetPosition(from + Vec3(0, c.height, 0));
-            ball->Add<SphereCollider>()->radius = 0.3f;
+            ball->Add<SphereCollider>()->SetRadius(0.3f);
             auto* body = ball->Add<RigidBody>();
             body->SetUseGravity(false);
             body->SetVelocity(out * 25.0f);  // a sprint is a quarter of this
@@ -432,7 +432,7 @@ TEST(CityWater, LiesAlongTheChosenEdgeAsAWaterTrigger) {
         EXPECT_EQ(water->layer, w.layers().LayerByName("Water"));
         auto* box = water->Get<BoxCollider>();
         ASSERT_NE(box, nullptr);
-        EXPECT_TRUE(box->isTrigger);
+        EXPECT_TRUE(box->isTrigger());
         AABB wb = box->bounds();
         const GroundRect& g = gen->layout().ground;
         // Beyond the ground on that side, touching it, along its whole length, below the road.

@@ -290,9 +290,9 @@ TEST_F(HumanoidTemplates, EachTemplateLoadsAndInstantiatesAWorkingBody) {
         ASSERT_TRUE(a->controller());
         EXPECT_EQ(a->controller()->name, "Humanoid");
         EXPECT_TRUE(a->applyRootMotion);
-        EXPECT_FLOAT_EQ(capsule->radius, 0.3f);
-        EXPECT_FLOAT_EQ(capsule->height, 1.8f);
-        EXPECT_EQ(capsule->center, Vec3(0, 0.9f, 0));
+        EXPECT_FLOAT_EQ(capsule->radius(), 0.3f);
+        EXPECT_FLOAT_EQ(capsule->height(), 1.8f);
+        EXPECT_EQ(capsule->center(), Vec3(0, 0.9f, 0));
         a->SetFloat("Forward", 1);
         Frames(3);
         EXPECT_TRUE(a->CurrentState(0).IsName("Grounded"));

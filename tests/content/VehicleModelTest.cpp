@@ -59,7 +59,7 @@ TEST_F(VehicleModelTest, TemplatesLoadWithTheirNamedPartsAndDoorTrigger) {
         EXPECT_EQ(model->kind, c.kind);
         auto* body = v->Get<BoxCollider>();
         ASSERT_NE(body, nullptr);
-        EXPECT_FALSE(body->isTrigger);
+        EXPECT_FALSE(body->isTrigger());
         for (const char* part : c.parts) {
             EXPECT_EQ(CountNamed(*v, part), 1) << part;
             EXPECT_EQ(model->Part(part), &FindDeep(*v, part)->transform()) << part;
@@ -71,13 +71,14 @@ TEST_F(VehicleModelTest, TemplatesLoadWithTheirNamedPartsAndDoorTrigger) {
         EXPECT_EQ(handle->sceneObject().tag(), "HandleTrigger");
         auto* trigger = handle->sceneObject().Get<BoxCollider>();
         ASSERT_NE(trigger, nullptr);
-        EXPECT_TRUE(trigger->isTrigger);
+        EXPECT_TRUE(trigger->isTrigger());
         Vec3 local = v->transform().WorldToLocalPoint(handle->position());
         EXPECT_LT(local.x, -0.5f);
         Vec3 facing = v->transform().WorldToLocalDir(handle->forward());
         EXPECT_GT(facing.x, 0.9f);
         // Outside the body collider, so standing in it does not mean standing in the car.
-        EXPECT_LT(local.x + trigger->size.x * 0.5f, body->center.x - body->size.x * 0.5f + 0.5f);
+        EXPECT_LT(local.x + trigger->size().x * 0.5f,
+                  body->center().x - body->size().x * 0.5f + 0.5f);
         EXPECT_NE(v->transform().Find("SitPoint"), nullptr);
     }
 }

@@ -17,7 +17,7 @@ class ObjectiveTest : public GameTest {
     }
     void NewObjective() {
         objective = Make("Objective");
-        objective->Add<BoxCollider>()->isTrigger = true;
+        objective->Add<BoxCollider>()->SetTrigger(true);
         manager = objective->Add<ObjectiveManager>();
         rec->notes.clear();
     }

@@ -26,7 +26,7 @@ namespace hc::navtest {
 class FloorMaker : public Component {
     HC_TYPE(FloorMaker)
   public:
-    void OnCreate() override { sceneObject().Add<BoxCollider>()->size = Vec3{40, 1, 40}; }
+    void OnCreate() override { sceneObject().Add<BoxCollider>()->SetSize(Vec3{40, 1, 40}); }
 };
 }  // namespace hc::navtest
 

@@ -40,8 +40,8 @@ class PhysicsComponentTest : public ::testing::Test {
         SceneObject* g = world.CreateObject(name);
         g->transform().SetPosition(pos);
         auto* b = g->Add<BoxCollider>();
-        b->size = size;
-        b->isTrigger = trigger;
+        b->SetSize(size);
+        b->SetTrigger(trigger);
         return g;
     }
 };
@@ -131,11 +131,11 @@ TEST_F(PhysicsComponentTest, QueriesFilterByLayerAndTriggers) {
 TEST_F(PhysicsComponentTest, FieldChangesBetweenStepsReachTheWorld) {
     SceneObject* g = world.CreateObject("Pole");
     auto* cap = g->Add<CapsuleCollider>();
-    cap->radius = 0.25f;
-    cap->height = 4;
+    cap->SetRadius(0.25f);
+    cap->SetHeight(4);
     Steps(1);
     EXPECT_TRUE(Physics::CastRay({0, 1.5f, -5}, {0, 0, 1}, 10));
-    cap->direction = CapsuleAxis::Z;  // now lies along z, no longer reaches 1.5 m up
+    cap->SetDirection(CapsuleAxis::Z);  // now lies along z, no longer reaches 1.5 m up
     Steps(1);
     EXPECT_FALSE(Physics::CastRay({0, 1.5f, -5}, {0, 0, 1}, 10));
     // A static collider moved by its transform is found where it went.
@@ -199,7 +199,7 @@ TEST_F(PhysicsComponentTest, QueriesSeeObjectsMovedSinceTheLastStep) {
         World w;
         SceneObject* holder = w.CreateObject("Holder");
         SceneObject* box = w.CreateObject("Box", &holder->transform());
-        box->Add<BoxCollider>()->size = Vec3(1);
+        box->Add<BoxCollider>()->SetSize(Vec3(1));
         if (c.body) box->Add<RigidBody>()->SetUseGravity(false);
         w.Frame(0.05f);
         ASSERT_TRUE(Physics::CastRay({0, 0, -5}, {0, 0, 1}, 10));
@@ -250,9 +250,9 @@ TEST_F(PhysicsComponentTest, RayStartingInsideAColliderIgnoresIt) {
         SCOPED_TRACE(c.shape);
         World w;
         SceneObject* self = w.CreateObject("Self");
-        if (std::string(c.shape) == "box") self->Add<BoxCollider>()->size = {2, 2, 4};
-        if (std::string(c.shape) == "sphere") self->Add<SphereCollider>()->radius = 1.5f;
-        if (std::string(c.shape) == "capsule") self->Add<CapsuleCollider>()->height = 3;
+        if (std::string(c.shape) == "box") self->Add<BoxCollider>()->SetSize({2, 2, 4});
+        if (std::string(c.shape) == "sphere") self->Add<SphereCollider>()->SetRadius(1.5f);
+        if (std::string(c.shape) == "capsule") self->Add<CapsuleCollider>()->SetHeight(3);
         self->Add<RigidBody>()->SetKinematic(true);
         SceneObject* ahead = w.CreateObject("Ahead");
         ahead->transform().SetPosition({0, 0, 8});
@@ -269,7 +269,7 @@ TEST_F(PhysicsComponentTest, QueriesLeaveOutTheCastersBodyWhenAsked) {
     SceneObject* car = Box("Car", {0, 0, 0}, {2, 1.5f, 4});
     SceneObject* bumper = world.CreateObject("Bumper", &car->transform());
     bumper->transform().SetLocalPosition({0, 0, -2.25f});
-    bumper->Add<BoxCollider>()->size = {2, 0.5f, 0.5f};
+    bumper->Add<BoxCollider>()->SetSize({2, 0.5f, 0.5f});
     auto* rb = car->Add<RigidBody>();
     rb->SetKinematic(true);
     Box("Behind", {0, 0, -6}, {4, 4, 1});

@@ -152,7 +152,7 @@ TEST_F(HealthTest, StoryZonesSwitchTheChain) {
         for (size_t i = 0; i < std::size(names); ++i) *fields[i] = story[names[i]];
         Frames(2);
         SceneObject* zone = Box("Zone", {x, 1, 0}, {3, 3, 3});
-        zone->Get<BoxCollider>()->isTrigger = true;
+        zone->Get<BoxCollider>()->SetTrigger(true);
         zone->SetTag(c.tag);
         Frames(3);
         for (const char* n : c.on) EXPECT_TRUE(story[n]->switchedOn()) << n;
@@ -180,7 +180,7 @@ class GlideTest : public CombatWorld {
         }
     }
     float Multiplier() { return hero->Get<ThirdPersonCharacter>()->m_GravityMultiplier; }
-    CapsuleAxis Axis() { return hero->Get<CapsuleCollider>()->direction; }
+    CapsuleAxis Axis() { return hero->Get<CapsuleCollider>()->direction(); }
 };
 
 TEST_F(GlideTest, AirborneWithTheStickTheHeroGlidesUntilNearTheGround) {
@@ -436,7 +436,7 @@ TEST_F(LaserTest, ABeamOnACarsChildColliderPushesStopsAndDamagesTheCar) {
     SceneObject* door = world.CreateObject("Door", &car->transform());
     door->layer = kVehicle;
     door->transform().SetLocalPosition({0, 1.2f, -2.3f});  // in front of the body's own box
-    door->Add<BoxCollider>()->size = {1.8f, 2.2f, 0.2f};
+    door->Add<BoxCollider>()->SetSize({1.8f, 2.2f, 0.2f});
     const DrivingParts d = AddDrivingParts(car->sceneObject());
     Frames(1);
     Fire(10);

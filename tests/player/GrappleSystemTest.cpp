@@ -18,7 +18,7 @@ class GrappleTest : public HeroWorld {
         EXPECT_FALSE(grapple->isGrappling);
         EXPECT_FALSE(FieldOf(*grapple, "wasGrappling").get<bool>());
         EXPECT_FALSE(rb->isKinematic());
-        EXPECT_EQ(capsule->direction, CapsuleAxis::Y);
+        EXPECT_EQ(capsule->direction(), CapsuleAxis::Y);
         EXPECT_TRUE(userControl->enabled());
         EXPECT_EQ(playerCam->targetOffset, kCamOffset);
         EXPECT_NEAR(hero->transform().euler().x, 0, 1e-3f);
@@ -46,7 +46,7 @@ TEST_F(GrappleTest, FlightHoldsTheHeroOnTheLineWithEverythingSwitchedForIt) {
     EXPECT_NEAR(steps, std::round(steps), 1e-3f);
     EXPECT_GE(steps, 2);
     EXPECT_TRUE(rb->isKinematic());
-    EXPECT_EQ(capsule->direction, CapsuleAxis::Z);
+    EXPECT_EQ(capsule->direction(), CapsuleAxis::Z);
     EXPECT_FALSE(userControl->enabled());
     EXPECT_EQ(playerCam->targetOffset, kGrappleCamOffset);
     EXPECT_FALSE(anim->GetBool("OnGround"));
@@ -160,7 +160,7 @@ TEST_F(GrappleTest, OnlyAnArrivalAtAnImpactWallStartsACrawl) {
         Frames(1);
         EXPECT_FALSE(grapple->isGrappling);
         EXPECT_FALSE(FieldOf(*grapple, "wasGrappling").get<bool>());
-        EXPECT_EQ(capsule->direction, CapsuleAxis::Y);
+        EXPECT_EQ(capsule->direction(), CapsuleAxis::Y);
         EXPECT_EQ(Crawling(), c.crawls);
         if (!c.crawls) ExpectWoundUp();
         if (c.crawls) {
@@ -199,7 +199,7 @@ TEST_F(GrappleTest, CancleGrappleWindsUpAndKeepsOnlyTheHeading) {
     EXPECT_NEAR(math::AngleDiff(after.z, 0), 0, 1e-3f);
     EXPECT_NEAR(math::AngleDiff(after.y, angles.y), 0, 1e-3f);
     EXPECT_FALSE(rb->isKinematic());
-    EXPECT_EQ(capsule->direction, CapsuleAxis::Y);
+    EXPECT_EQ(capsule->direction(), CapsuleAxis::Y);
     EXPECT_TRUE(userControl->enabled());
     EXPECT_EQ(playerCam->targetOffset, kCamOffset);
     EXPECT_FALSE(FieldOf(*grapple, "wasGrappling").get<bool>());

@@ -36,7 +36,7 @@ class WallCrawlTest : public HeroWorld {
         EXPECT_FALSE(rb->isKinematic());
         EXPECT_TRUE(userControl->enabled());
         EXPECT_TRUE(character->enabled());
-        EXPECT_EQ(capsule->center, (Vec3{0, 0.9f, 0}));
+        EXPECT_EQ(capsule->center(), (Vec3{0, 0.9f, 0}));
         EXPECT_EQ(playerCam->targetOffset, kCamOffset);
         const Vec3 e = hero->transform().euler();
         EXPECT_NEAR(math::AngleDiff(0, e.x), 0, 1e-3f);
@@ -85,7 +85,7 @@ TEST_F(WallCrawlTest, StickInputStartsACrawlOnlyOnTheGroundInFrontOfAWall) {
             EXPECT_FALSE(userControl->enabled());
             EXPECT_FALSE(character->enabled());
             EXPECT_EQ(playerCam->targetOffset, kCrawlCamOffset);
-            EXPECT_EQ(capsule->center, Vec3{0});
+            EXPECT_EQ(capsule->center(), Vec3{0});
             EXPECT_TRUE(anim->GetBool("OnGround"));
             EXPECT_NEAR(HeroPos().z, before.z + 0.7f * (kFaceZ - 0.3f - before.z), 1e-3f);
             EXPECT_NEAR(HeroPos().y, before.y + 0.7f, 1e-3f);

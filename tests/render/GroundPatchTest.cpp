@@ -19,10 +19,10 @@ TEST(GroundPatchTest, ThePatchFindsTheGroundBelowInViewAndSkipsTheObjectsOwnBody
     drawn.AddEye();  // at z -6, looking along +z
     SceneObject* floor = world.CreateObject("Floor");
     floor->transform().SetPosition({0, -0.5f, 0});
-    floor->Add<BoxCollider>()->size = {30, 1, 30};
+    floor->Add<BoxCollider>()->SetSize({30, 1, 30});
     SceneObject* step = world.CreateObject("Step");
     step->transform().SetPosition({2, 0.4f, 4});
-    step->Add<BoxCollider>()->size = {1, 0.8f, 1};
+    step->Add<BoxCollider>()->SetSize({1, 0.8f, 1});
 
     const struct {
         const char* what;
@@ -43,8 +43,8 @@ TEST(GroundPatchTest, ThePatchFindsTheGroundBelowInViewAndSkipsTheObjectsOwnBody
         g->transform().SetPosition(c.at);
         if (c.ownBody) {
             auto* body = g->Add<BoxCollider>();
-            body->size = {0.6f, 1.8f, 0.6f};
-            body->center = {0, 0.9f, 0};
+            body->SetSize({0.6f, 1.8f, 0.6f});
+            body->SetCenter({0, 0.9f, 0});
         }
         patches.push_back(g->Add<BlobShadow>());
     }

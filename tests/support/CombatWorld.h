@@ -50,9 +50,9 @@ class CombatWorld : public StreetWorld {
         p->transform().SetPosition(pos);
         p->transform().SetEuler({0, yaw, 0});
         auto* cap = p->Add<CapsuleCollider>();
-        cap->radius = 0.3f;
-        cap->height = 1.8f;
-        cap->center = {0, 0.9f, 0};
+        cap->SetRadius(0.3f);
+        cap->SetHeight(1.8f);
+        cap->SetCenter({0, 0.9f, 0});
         auto* body = p->Add<RigidBody>();
         body->SetMass(70);
         body->SetConstraints(kFreezeRotation);
@@ -79,8 +79,8 @@ class CombatWorld : public StreetWorld {
         car->SetTag("Vehicle");
         car->transform().SetPosition(pos);
         auto* box = car->Add<BoxCollider>();
-        box->size = {1.8f, 1.3f, 4.2f};
-        box->center = {0, 0.85f, 0};
+        box->SetSize({1.8f, 1.3f, 4.2f});
+        box->SetCenter({0, 0.85f, 0});
         car->Add<RigidBody>()->SetMass(1200);
         SceneObject* fire = world.CreateObject("Fire", &car->transform());
         fire->Add<ParticleSystem>()->kind = ParticleKind::Fire;

@@ -66,7 +66,7 @@ class StreetWorld : public ::testing::Test {
         SceneObject* g = world.CreateObject(name);
         g->layer = layer;
         g->transform().SetPosition(center);
-        g->Add<BoxCollider>()->size = size;
+        g->Add<BoxCollider>()->SetSize(size);
         if (mass > 0) g->Add<RigidBody>()->SetMass(mass);
         return g;
     }
@@ -82,9 +82,9 @@ class StreetWorld : public ::testing::Test {
         body->SetMass(70);
         body->SetConstraints(kFreezeRotation);
         auto* cap = hero->Add<CapsuleCollider>();
-        cap->radius = 0.3f;
-        cap->height = 1.8f;
-        cap->center = {0, 0.9f, 0};
+        cap->SetRadius(0.3f);
+        cap->SetHeight(1.8f);
+        cap->SetCenter({0, 0.9f, 0});
         auto* anim = hero->Add<Animator>();
         std::string err;
         auto controller = AssetCache<AnimatorController>::Get("anim/humanoid.json", err);

@@ -91,7 +91,7 @@ class CharacterWorld : public ::testing::Test {
         SceneObject* g = world.CreateObject(name);
         g->layer = layer;
         g->transform().SetPosition(center);
-        g->Add<BoxCollider>()->size = size;
+        g->Add<BoxCollider>()->SetSize(size);
         return g;
     }
     // Flat ground with its top at y = 0, in 20 m tiles (short rays miss huge boxes).
@@ -119,9 +119,9 @@ class CharacterWorld : public ::testing::Test {
         g->transform().SetPosition(pos);
         g->Add<RigidBody>()->SetMass(70);
         auto* capsule = g->Add<CapsuleCollider>();
-        capsule->radius = 0.3f;
-        capsule->height = 1.8f;
-        capsule->center = {0, 0.9f, 0};
+        capsule->SetRadius(0.3f);
+        capsule->SetHeight(1.8f);
+        capsule->SetCenter({0, 0.9f, 0});
         auto* anim = g->Add<Animator>();
         anim->SetController(Humanoid());
         anim->applyRootMotion = true;

@@ -58,8 +58,8 @@ class DrivingWorld : public CharacterWorld {
         auto* body = car->Add<RigidBody>();
         body->SetMass(1000);
         auto* box = car->Add<BoxCollider>();
-        box->size = {1.8f, 0.8f, 4};
-        box->center = {0, 0.5f, 0};
+        box->SetSize({1.8f, 0.8f, 4});
+        box->SetCenter({0, 0.5f, 0});
         car->Add<AIVehicle>()->vehicleStatus = status;
         auto* vc = car->Add<VehicleControl>();
         const Vec3 at[] = {
@@ -226,7 +226,7 @@ TEST_F(DrivingWorld, TheRotorBelowFlyingSpeedHandsTheBodyBackToGravity) {
     h->transform().SetPosition({0, 10, 0});
     auto* body = h->Add<RigidBody>();
     body->SetMass(1000);
-    h->Add<BoxCollider>()->size = {2, 2, 4};
+    h->Add<BoxCollider>()->SetSize({2, 2, 4});
     h->Add<AudioSource>()->playOnAwake = false;
     auto* rotor = h->Add<Rotator>();
     h->Add<HeliAudioManager>();

@@ -200,8 +200,8 @@ TEST_F(CharacterTest, CrouchAndCeilings) {
             input().SetKey("c", true);
             Frames(3);
             EXPECT_TRUE(c->m_Crouching);
-            EXPECT_FLOAT_EQ(c->capsule()->height, 0.9f);
-            EXPECT_FLOAT_EQ(c->capsule()->center.y, 0.45f);
+            EXPECT_FLOAT_EQ(c->capsule()->height(), 0.9f);
+            EXPECT_FLOAT_EQ(c->capsule()->center().y, 0.45f);
         }
         body->transform().SetPosition({0, 0, 5});
         Frames(2);
@@ -209,13 +209,13 @@ TEST_F(CharacterTest, CrouchAndCeilings) {
         Frames(5);
         EXPECT_EQ(c->m_Crouching, k.wantCrouching);
         EXPECT_EQ(Anim(body)->GetBool("Crouch"), k.wantCrouching);
-        EXPECT_FLOAT_EQ(c->capsule()->height, k.wantHeight);
+        EXPECT_FLOAT_EQ(c->capsule()->height(), k.wantHeight);
         // Back in the open the body always stands up again.
         body->transform().SetPosition({0, 0, -5});
         Frames(3);
         EXPECT_FALSE(c->m_Crouching);
-        EXPECT_FLOAT_EQ(c->capsule()->height, 1.8f);
-        EXPECT_FLOAT_EQ(c->capsule()->center.y, 0.9f);
+        EXPECT_FLOAT_EQ(c->capsule()->height(), 1.8f);
+        EXPECT_FLOAT_EQ(c->capsule()->center().y, 0.9f);
         Clear();
     }
 }

@@ -83,7 +83,7 @@ class TrafficWorld : public CharacterWorld {
                 SceneObject* g = world.CreateObject(n, &p->transform());
                 g->layer = Layer("Node");
                 g->transform().SetPosition({0, 0.5f, z0 + 10.0f * static_cast<float>(i)});
-                g->Add<SphereCollider>()->isTrigger = true;
+                g->Add<SphereCollider>()->SetTrigger(true);
                 auto* node = g->Add<Node>();
                 node->widthDistance = 4;
                 node->parentPath = name;
@@ -350,10 +350,10 @@ class SpawnWorld : public TrafficWorld {
         g->transform().SetPosition(at);
         if (size > 0) {
             auto* box = g->Add<BoxCollider>();
-            box->size = Vec3{size};
-            box->isTrigger = true;
+            box->SetSize(Vec3{size});
+            box->SetTrigger(true);
         } else {
-            g->Add<SphereCollider>()->isTrigger = true;
+            g->Add<SphereCollider>()->SetTrigger(true);
         }
         auto* n = g->Add<Node>();
         SceneObject* ahead = world.CreateObject("Ahead");
@@ -856,7 +856,7 @@ TEST_F(TrafficWorld, AStreetCarInTheWaterDoesNotRestartTheScene) {
     Strip(-20, 40);
     SceneObject* water = Box("Water", {0, -1.5f, 60}, {40, 3, 40});
     water->SetTag("Water");
-    water->Get<BoxCollider>()->isTrigger = true;
+    water->Get<BoxCollider>()->SetTrigger(true);
     SceneObject* far = world.CreateObject("Beyond");
     far->transform().SetPosition({4, 0.5f, 200});
     SceneObject* tpl = Template("templates/traffic_car.json");

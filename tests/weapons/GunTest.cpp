@@ -31,7 +31,7 @@ class GunTest : public CombatWorld {
         auto* body = bullet->Add<RigidBody>();
         body->SetMass(0.05f);
         body->SetUseGravity(false);
-        bullet->Add<SphereCollider>()->radius = 0.04f;
+        bullet->Add<SphereCollider>()->SetRadius(0.04f);
         bullet->Add<Bullet>();
         gun = slot->Add<Gun>();
         gun->fireButton = "Fire3";
@@ -266,7 +266,7 @@ class RocketTest : public CombatWorld {
         auto* body = r->Add<RigidBody>();
         body->SetUseGravity(false);
         body->SetMass(2);
-        r->Add<SphereCollider>()->radius = 0.1f;
+        r->Add<SphereCollider>()->SetRadius(0.1f);
         auto* w = r->Add<WarheadRPG>();
         w->damage = 100;
         w->explosionRadius = 5;
@@ -333,7 +333,7 @@ TEST_F(BadWeaponDataTest, NegativeDamageWarnsAndHealsNobody) {
     muzzle->transform().SetPosition({0, 1, 0});
     SceneObject* shot = Template("Shot");
     shot->Add<RigidBody>()->SetUseGravity(false);
-    shot->Add<SphereCollider>()->radius = 0.05f;
+    shot->Add<SphereCollider>()->SetRadius(0.05f);
     shot->Add<Bullet>();
     auto* gun = range->Add<Gun>();
     gun->autoFire = true;

@@ -182,8 +182,8 @@ class EquippingTest : public WeaponManagerTest {
         p->layer = kPickup;
         p->transform().SetPosition(at);
         auto* s = p->Add<SphereCollider>();
-        s->isTrigger = true;
-        s->radius = 0.3f;
+        s->SetTrigger(true);
+        s->SetRadius(0.3f);
         auto* id = p->Add<IdentifiableGun>();
         id->weaponName = weapon;
         id->totalBullets = reserve;
