@@ -128,7 +128,7 @@ void ThirdPersonCharacter::CheckGroundStatus() {
         m_GroundNormal = hit.normal;
         m_IsGrounded = true;
         m_Animator->applyRootMotion = true;
-        if (hit.collider && !hit.rigidbody && !hit.collider->isTrigger) {
+        if (hit.collider && !hit.rigidbody && !hit.collider->isTrigger()) {
             groundSeen_ = hit.collider;
             groundSeenVersion_ = hit.collider->transform().version();
             groundSeenFrom_ = transform().position();
