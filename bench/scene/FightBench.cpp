@@ -17,6 +17,7 @@
 #include "city/VehicleHealthManager.h"
 #include "engine/anim/RagdollController.h"
 #include "engine/log/Log.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/DataDir.h"
@@ -64,20 +65,33 @@ int main(int argc, char** argv) {
     SceneObject* car = world.Find("/WreckCar2");
     if (!person || !bullet || !rocket || !car) return 1;
 
-    // The street south of the start: people in two rows, cars parked along both kerbs.
+    // The stretch of street between the second and third junction south of the start, where
+    // nothing is parked: people in four rows, cars parked along both kerbs. Nothing of the fight
+    // may start inside something already standing there (a person in a parked car falls off it,
+    // a car on top of another never comes to rest).
+    const Vec3 street{0, 0, -87};
+    const auto place = [&](const Vec3& at) {
+        if (Physics::AnyInSphere(at + Vec3{0, 1.0f, 0}, 0.9f, LayerMask::Everything(),
+                                 TriggerHits::Ignore))
+            std::fprintf(stderr, "something stands where the fight puts an object (%.1f %.1f)\n",
+                         at.x, at.z);
+        return at;
+    };
     std::vector<NPCHealthManager*> people;
     std::vector<Ref<RagdollController>> ragdolls;
     for (int i = 0; i < (has('r') ? 20 : 0); ++i) {
         SceneObject* p = world.Spawn(
-            *person, {-5.0f + (i % 5) * 2.5f, 0.05f, -42.0f - (i / 5) * 2.5f}, math::kIdentity);
+            *person, place(street + Vec3{-5.0f + (i % 5) * 2.5f, 0.05f, -2.0f - (i / 5) * 2.5f}),
+            math::kIdentity);
         p->SetActive(true);
         people.push_back(p->Get<NPCHealthManager>());
         ragdolls.emplace_back(p->Get<RagdollController>());
     }
     std::vector<VehicleHealthManager*> cars;
     for (int i = 0; i < (has('c') ? 10 : 0); ++i) {
-        SceneObject* c =
-            world.Spawn(*car, {i % 2 ? 5.6f : -5.6f, 0, -50.0f - (i / 2) * 6.0f}, math::kIdentity);
+        SceneObject* c = world.Spawn(
+            *car, place(street + Vec3{i % 2 ? 5.6f : -5.6f, 0, -13.0f - (i / 2) * 6.0f}),
+            math::kIdentity);
         c->SetActive(true);
         cars.push_back(c->Get<VehicleHealthManager>());
     }
@@ -91,15 +105,15 @@ int main(int argc, char** argv) {
     int restFrame = -1;  // first frame on which every ragdoll lies still
     for (int i = 0; i < frames; ++i) {
         if (has('x') && i % 10 == 0 && i < 50) {
-            SceneObject* r =
-                world.Spawn(*rocket, {-3.0f + i * 0.15f, 1.0f, -60.0f}, math::kIdentity);
+            SceneObject* r = world.Spawn(*rocket, street + Vec3{-3.0f + i * 0.15f, 1.0f, -20.0f},
+                                         math::kIdentity);
             r->SetActive(true);
             world.Destroy(r);  // goes off where it is
         }
         for (int k = 0; k < (has('b') ? 2 : 0); ++k) {
             const float angle = float(shots++) * 0.7f;
             const Vec3 dir{std::sin(angle), 0, std::cos(angle)};
-            SceneObject* b = world.Spawn(*bullet, Vec3{0, 1.3f, -40} + dir, math::kIdentity);
+            SceneObject* b = world.Spawn(*bullet, street + Vec3{0, 1.3f, 0} + dir, math::kIdentity);
             b->SetActive(true);
             if (auto* body = b->Get<RigidBody>()) body->SetVelocity(dir * 60.0f);
             world.Destroy(b, 2);
