@@ -13,25 +13,25 @@ using namespace hc;
 
 namespace {
 
-class Empty : public Component {
+class BenchEmpty : public Component {
     HC_TYPE(BenchEmpty)
   public:
     void Update() override {}
 };
 
-class Part : public Component {
+class BenchPart : public Component {
     HC_TYPE(BenchPart)
   public:
     float speed = 1;
     int count = 3;
     std::string label = "part";
     Ref<SceneObject> target;
-    static void Reflect(TypeBuilder<Part>& b) {
+    static void Reflect(TypeBuilder<BenchPart>& b) {
         b.Base<Component>()
-            .Field("speed", &Part::speed)
-            .Field("count", &Part::count)
-            .Field("label", &Part::label)
-            .Field("target", &Part::target);
+            .Field("speed", &BenchPart::speed)
+            .Field("count", &BenchPart::count)
+            .Field("label", &BenchPart::label)
+            .Field("target", &BenchPart::target);
     }
 };
 
@@ -45,7 +45,7 @@ int main() {
     Log::SetConsoleLevel(LogLevel::Warning);
     {
         World world;
-        for (int i = 0; i < 10000; ++i) world.CreateObject("O")->Add<Empty>();
+        for (int i = 0; i < 10000; ++i) world.CreateObject("O")->Add<BenchEmpty>();
         world.Frame(0.05f);  // runs Start
         const int frames = 200;
         auto t0 = std::chrono::steady_clock::now();
@@ -61,11 +61,11 @@ int main() {
         for (int i = 1; i < 20; ++i) {
             SceneObject* g = world.CreateObject("Child" + std::to_string(i),
                                                 &(i % 4 == 0 ? tpl : prev)->transform());
-            auto* p = g->Add<Part>();
+            auto* p = g->Add<BenchPart>();
             p->target = prev;
             prev = g;
         }
-        tpl->Add<Part>()->target = prev;
+        tpl->Add<BenchPart>()->target = prev;
         auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < 1000; ++i) world.Spawn(*tpl, Vec3{float(i), 0, 0}, math::kIdentity);
         auto t1 = std::chrono::steady_clock::now();

@@ -45,18 +45,19 @@ TypeInfo* TypeRegistry::AddType(std::type_index type, Bare bare) {
     if (bare.create) raw->create = bare.create;
     // Known before its Reflect runs, so a type may name itself in its own fields.
     byType_[type] = raw;
-    byName_[raw->name] = std::move(info);
+    byName_[raw->name] = raw;
+    owned_.push_back(std::move(info));
     return raw;
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
     auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second.get();
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 std::vector<const TypeInfo*> TypeRegistry::All() const {
     std::vector<const TypeInfo*> out;
-    for (auto& [n, t] : byName_) out.push_back(t.get());
+    for (auto& [n, t] : byName_) out.push_back(t);
     return out;
 }
 

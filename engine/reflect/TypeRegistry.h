@@ -125,14 +125,17 @@ class TypeRegistry {
     TypeInfo* AddBare();
     TypeInfo* AddType(std::type_index type, Bare bare);
 
-    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
+    // Every type ever registered stays alive: two types may share a name (test types in
+    // unnamed namespaces of two files), and the first one's info is still pointed at.
+    std::vector<std::unique_ptr<TypeInfo>> owned_;
+    std::map<std::string, TypeInfo*, std::less<>> byName_;
     std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
 
 template <class T>
 TypeInfo* TypeRegistry::AddBare() {
     Bare bare;
-    if constexpr (requires { T::kTypeName; })
+    if constexpr (NamedItself<T>)
         bare.name = std::string(T::kTypeName);
     else
         bare.name = typeid(T).name();
