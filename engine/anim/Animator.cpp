@@ -1,5 +1,6 @@
 #include "engine/anim/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/AnimatorSystem.h"
@@ -237,10 +238,9 @@ void Animator::ApplyRootMotion() {
 void Animator::PoseBody() {
     const BodyPoser poser = CurrentBodyPoser();
     pose_ = poser ? poser(machine_) : HumanoidPose{};
-    bool solvers = false;
-    for (const auto& c : sceneObject().components())
-        if (c->SolvesIK() && c->isLive()) solvers = true;
-    if (solvers) {
+    const auto& parts = sceneObject().components();
+    if (std::any_of(parts.begin(), parts.end(),
+                    [](const auto& c) { return c->SolvesIK() && c->isLive(); })) {
         Ref<Animator> self(this);
         const int layers = machine_.layerCount();
         std::vector<Ref<Component>> live = std::move(live_);

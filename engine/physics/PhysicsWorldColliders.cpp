@@ -137,6 +137,19 @@ void PhysicsWorld::SetCapsuleDirection(ColliderId id, CapsuleDirection dir) {
     if (c->desc.shape == ColliderShape::Capsule) ApplyColliderChange(*impl_, *c, true);
 }
 
+// The shape and its pose from `from`; the rest of the description (trigger, layer, surface)
+// stays.
+static void TakeShape(ColliderDesc& d, const ColliderDesc& from) {
+    d.shape = from.shape;
+    d.center = from.center;
+    d.rotation = glm::normalize(from.rotation);
+    d.size = from.size;
+    d.radius = from.radius;
+    d.height = from.height;
+    d.direction = from.direction;
+    d.mesh = from.mesh;
+}
+
 // A trigger or mesh riding on a body has an object of its own: a new pose or size of it is put
 // on that object, and the body with its other colliders stays as it is.
 static bool MoveFollower(PhysicsWorld::Impl& w, ColliderRec& c, const ColliderDesc& desc) {
@@ -148,14 +161,7 @@ static bool MoveFollower(PhysicsWorld::Impl& w, ColliderRec& c, const ColliderDe
     const bool sameShape = desc.shape == c.desc.shape && desc.size == c.desc.size &&
                            desc.radius == c.desc.radius && desc.height == c.desc.height &&
                            desc.direction == c.desc.direction && desc.mesh == c.desc.mesh;
-    c.desc.shape = desc.shape;
-    c.desc.center = desc.center;
-    c.desc.rotation = glm::normalize(desc.rotation);
-    c.desc.size = desc.size;
-    c.desc.radius = desc.radius;
-    c.desc.height = desc.height;
-    c.desc.direction = desc.direction;
-    c.desc.mesh = desc.mesh;
+    TakeShape(c.desc, desc);
     ++c.revision;
     auto* rb = static_cast<btRigidBody*>(c.object.get());
     std::unique_ptr<btCollisionShape> oldShape;
@@ -182,14 +188,7 @@ void PhysicsWorld::SetColliderShape(ColliderId id, const ColliderDesc& desc) {
     if (!c) return;
     if (!ValidShape(desc)) return;
     if (MoveFollower(*impl_, *c, desc)) return;
-    c->desc.shape = desc.shape;
-    c->desc.center = desc.center;
-    c->desc.rotation = glm::normalize(desc.rotation);
-    c->desc.size = desc.size;
-    c->desc.radius = desc.radius;
-    c->desc.height = desc.height;
-    c->desc.direction = desc.direction;
-    c->desc.mesh = desc.mesh;
+    TakeShape(c->desc, desc);
     if (!c->body && c->object)
         c->object->setWorldTransform(ToBt(Pose{c->desc.center, c->desc.rotation}));
     ApplyColliderChange(*impl_, *c, true);
