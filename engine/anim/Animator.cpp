@@ -29,6 +29,7 @@ void Animator::OnSwitchOn() {
 
 void Animator::SetController(const std::shared_ptr<const AnimatorController>& c) {
     machine_.SetController(c);
+    posed_ = false;
     deltaPosition_ = Vec3{0};
     deltaRotation_ = math::kIdentity;
     lastDelta_ = 0;
@@ -134,7 +135,7 @@ Transform* Animator::Bone(HumanBone bone) {
 
 // --- the animator step
 
-void Animator::Animate(float dt) {
+void Animator::Animate(float dt, bool pose) {
     // A paused world (time scale 0) freezes the machine whole: no transitions, events or IK.
     if (!machine_.hasController() || dt <= 0) {
         deltaPosition_ = Vec3{0};
@@ -153,6 +154,12 @@ void Animator::Animate(float dt) {
     if (!self || !isLive()) return;
     ApplyRootMotion();
     if (!self || !isLive() || !machine_.hasController()) return;
+    if (!pose && posed_ && lookAt_.weight <= 0) {
+        const auto& parts = sceneObject().components();
+        if (std::none_of(parts.begin(), parts.end(),
+                         [](const auto& c) { return c->SolvesIK() && c->isLive(); }))
+            return;
+    }
     PoseBody();
 }
 
@@ -236,6 +243,7 @@ void Animator::ApplyRootMotion() {
 }
 
 void Animator::PoseBody() {
+    posed_ = true;
     const BodyPoser poser = CurrentBodyPoser();
     pose_ = poser ? poser(machine_) : HumanoidPose{};
     const auto& parts = sceneObject().components();

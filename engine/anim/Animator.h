@@ -126,8 +126,10 @@ class Animator : public Component {
 
   private:
     friend class AnimatorSystem;
-    // One animator step of the frame; `dt` is the scaled frame time.
-    void Animate(float dt);
+    // One animator step of the frame; `dt` is the scaled frame time. `pose` false leaves the
+    // bones as they are (a body nobody sees), unless something solves IK or looks at a target
+    // on them, or they were never posed.
+    void Animate(float dt, bool pose = true);
     void DeliverEvents(const std::vector<FiredAnimationEvent>& fired);
     void ApplyRootMotion();
     void PoseBody();
@@ -157,6 +159,7 @@ class Animator : public Component {
     HumanoidPose pose_;
     std::vector<Ref<Transform>> bones_ = std::vector<Ref<Transform>>(kHumanBoneCount);
     uint64_t bonesCheckedAt_ = 0;  // the world's reparent count when bones_ was last checked
+    bool posed_ = false;           // the bones have taken a pose of the machine
     // Kept between frames so that the per-frame list of the object's live components (for the
     // root motion and IK calls) needs no allocation.
     std::vector<Ref<Component>> live_;

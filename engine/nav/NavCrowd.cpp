@@ -368,13 +368,44 @@ float NavCrowd::PathDistance(const Agent& a) const {
     return len;
 }
 
+bool NavCrowd::SetUnseen(NavAgentId id, bool unseen) {
+    Agent* a = Find(id);
+    if (!a) return false;
+    a->unseen = unseen;
+    return true;
+}
+
+bool NavCrowd::MayRest(NavAgentId id, const Agent& a) const {
+    // Every other Update, by turns (ids of either parity rest on alternate ones).
+    if (!a.unseen || a.obstacle || a.params.updatePosition || a.closing ||
+        ((static_cast<std::uint64_t>(id) + updates_) & 1) != 0)
+        return false;
+    const dtCrowdAgent* ag = crowd_->getAgent(a.index);
+    // Alone: no neighbour misses it in its avoidance, and it has none to dodge. A path still
+    // being planned is fetched from the queue in the Update that finds it.
+    return ag->state == DT_CROWDAGENT_STATE_WALKING && ag->nneis == 0 &&
+           (ag->targetState == DT_CROWDAGENT_TARGET_VALID ||
+            ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY);
+}
+
 void NavCrowd::Update(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
     mesh_.UpdateObstacles();
-    for (auto& [id, a] : agents_)
+    resting_.clear();
+    for (auto& [id, a] : agents_) {
         if (!a.params.updatePosition) a.held = V(crowd_->getAgent(a.index)->npos);
+        a.resting = MayRest(id, a);
+        if (a.resting) {
+            // An inactive slot is skipped by the whole Detour step; it is active again below.
+            crowd_->getEditableAgent(a.index)->active = false;
+            resting_.push_back(a.index);
+        }
+    }
+    ++updates_;
     crowd_->update(dt, nullptr);
-    for (auto& [id, a] : agents_) AfterStep(a, dt);
+    for (int index : resting_) crowd_->getEditableAgent(index)->active = true;
+    for (auto& [id, a] : agents_)
+        if (!a.resting) AfterStep(a, dt);
 }
 
 void NavCrowd::AfterStep(Agent& a, float dt) {
@@ -386,6 +417,7 @@ void NavCrowd::AfterStep(Agent& a, float dt) {
         dtVcopy(ag->npos, ag->corridor.getPos());
     }
     if (a.obstacle) return;
+    a.closing = false;
     if (a.hasDestination && !a.stopped) {
         if (!a.arrived && ag->targetState == DT_CROWDAGENT_TARGET_VALID) a.partial = ag->partial;
         // The end of a partial path moves as Detour replans toward the unreachable goal, so the
@@ -405,7 +437,10 @@ void NavCrowd::AfterStep(Agent& a, float dt) {
                 ag->ncorners == 0 || (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
             // Brake ahead so the agent comes to rest at the stopping distance, not past it.
             const float speed = a.params.speed, accel = std::max(a.params.acceleration, 0.01f);
-            if (bound <= stop + speed * speed / (2 * accel) + speed * dt) {
+            const float brakeWithin = stop + speed * speed / (2 * accel);
+            // An agent that may sit out an Update must not run past where it should brake.
+            a.closing = bound <= brakeWithin + 3 * speed * dt;
+            if (bound <= brakeWithin + speed * dt) {
                 const float remaining = endSeen ? bound : PathDistance(a);
                 if (remaining <= stop) {
                     a.arrived = true;

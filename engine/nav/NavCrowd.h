@@ -79,6 +79,11 @@ class NavCrowd {
     bool SetAgentPosition(NavAgentId id, const Vec3& position);
     // Sets the heading reported by Rotation (bodies turned by the caller).
     bool SetRotation(NavAgentId id, const Quat& rotation);
+    // Tells whether anyone can see the agent. An unseen agent whose body the caller moves
+    // (updatePosition off), alone on a path it has found and not yet closing on its end, is
+    // steered every other Update; in between it keeps the steering it has. False for an
+    // unknown id.
+    bool SetUnseen(NavAgentId id, bool unseen);
 
     // Adds an upright cylinder that agents steer around without carving the mesh (a moving
     // obstacle, e.g. a character's body); -1 when the crowd is full. RemoveAgent removes it.
@@ -128,6 +133,9 @@ class NavCrowd {
         bool partial = false;   // the last known path stops short of the destination
         Vec3 reached{0, 0, 0};  // where the path ended when the agent arrived
         bool obstacle = false;  // stands in for a moving obstacle, never steers
+        bool unseen = false;    // nobody can see it (SetUnseen)
+        bool closing = false;   // near enough to its end to brake or arrive
+        bool resting = false;   // sits out the current Update
         float yaw = 0;
         Vec3 held{0, 0, 0};  // position kept for agents the caller moves
         // The last full measure of the path, kept so that later measures can stop at the first
@@ -163,6 +171,8 @@ class NavCrowd {
     // A length the path to the destination is surely longer than (0 when none is known).
     float ShortestPossiblePath(const Agent& a) const;
     void AfterStep(Agent& a, float dt);
+    // Whether the agent may sit out this Update (see SetUnseen).
+    bool MayRest(NavAgentId id, const Agent& a) const;
 
     NavMeshData& mesh_;
     NavCrowdSettings settings_;
@@ -172,6 +182,8 @@ class NavCrowd {
     std::unordered_map<NavAgentId, Agent> agents_;
     NavAgentId nextId_ = 1;
     std::uint64_t meshRevision_ = 0;
+    std::uint64_t updates_ = 0;
+    std::vector<int> resting_;  // Detour slots sitting out the current Update
 };
 
 }  // namespace hc

@@ -200,7 +200,7 @@ bool NavMeshAgent::isOnNavMesh() const {
     return c && c->IsOnMesh(id_);
 }
 
-void NavMeshAgent::BeforeStep(NavSystem&) {
+void NavMeshAgent::BeforeStep(NavSystem& system) {
     NavCrowd* c = Crowd();
     if (!c) return;
     const NavAgentParams p = Params();
@@ -225,6 +225,7 @@ void NavMeshAgent::BeforeStep(NavSystem&) {
         c->SetAgentPosition(id_, body);
     }
     if (!updateRotation) c->SetRotation(id_, transform().rotation());
+    c->SetUnseen(id_, !system.viewer().MaySee(body));
 }
 
 void NavMeshAgent::AfterStep(NavSystem&) {

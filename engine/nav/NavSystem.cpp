@@ -45,8 +45,9 @@ void NavSystem::Remove(NavMeshObstacle* obstacle) {
                   [obstacle](const Ref<NavMeshObstacle>& r) { return !r || r.get() == obstacle; });
 }
 
-void NavSystem::Animate(World&, float dt) {
+void NavSystem::Animate(World& world, float dt) {
     if (!crowd_) return;
+    viewer_ = Viewer::Of(world);
     // Copies: a write-back can run user code that enables or disables others.
     const auto obstacles = obstacles_;
     const auto agents = agents_;

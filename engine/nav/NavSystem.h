@@ -9,6 +9,7 @@
 
 #include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMeshData.h"
+#include "engine/world/Viewer.h"
 #include "engine/world/World.h"
 
 namespace hc {
@@ -44,6 +45,8 @@ class NavSystem : public WorldSystem {
 
     // The current world's system, or null when it has none (no navigation used yet).
     static NavSystem* Current();
+    // Where the world is looked at from in the current step (agents nobody sees steer less often).
+    const Viewer& viewer() const { return viewer_; }
 
   private:
     std::unique_ptr<NavMeshData> mesh_;
@@ -52,6 +55,7 @@ class NavSystem : public WorldSystem {
     std::uint64_t generation_ = 1;
     std::vector<Ref<NavMeshAgent>> agents_;
     std::vector<Ref<NavMeshObstacle>> obstacles_;
+    Viewer viewer_;
 };
 
 }  // namespace hc

@@ -2,6 +2,7 @@
 
 #include "AnimWorld.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/world/Viewer.h"
 
 using namespace hc;
 using namespace hc::test;
@@ -257,6 +258,82 @@ TEST_F(AnimatorBones, GetBoneTransformFindsTheNamedChildAndReadsEmptyOnceItIsGon
     // Moved out from under the animator: no longer its bone.
     newHead->transform().SetParent(nullptr);
     EXPECT_EQ(a->Bone(HumanBone::Head), nullptr);
+}
+
+using AnimatorUnseenBodies = AnimWorld;
+
+TEST(ViewerTest, SeesAheadWithinItsConeAndAllAroundUpClose) {
+    Viewer v;
+    v.present = true;
+    v.position = Vec3{0, 2, 0};
+    v.forward = Vec3{0, 0, 1};
+    struct Case {
+        const char* what;
+        Vec3 at;
+        bool seen;
+    } cases[] = {
+        {"far ahead", {0, 0, 200}, true},
+        {"far ahead to one side, inside the cone", {60, 0, 100}, true},
+        {"far ahead to one side, just outside the cone", {100, 0, 50}, false},
+        {"far abeam", {100, 0, 0}, false},
+        {"far behind", {0, 0, -60}, false},
+        {"close behind", {0, 0, -8}, true},
+        {"close abeam", {-7, 0, -5}, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(v.MaySee(c.at), c.seen) << c.what;
+    Viewer none;
+    EXPECT_TRUE(none.MaySee(Vec3{0, 0, -500}));
+}
+
+// Frames (of `frames`) in which the bones took the pose the machine is in.
+int FreshPoses(World& world, Animator* a, int frames) {
+    int fresh = 0;
+    for (int i = 0; i < frames; ++i) {
+        world.Frame(0.05f);
+        const HumanoidPose now = CurrentBodyPoser()(a->machine());
+        bool same = true;
+        for (HumanBone b : {HumanBone::LeftUpperLeg, HumanBone::RightLowerLeg, HumanBone::Spine})
+            same = same && math::Angle(a->Bone(b)->localRotation(), now[b]) < 1e-3f;
+        fresh += same ? 1 : 0;
+    }
+    return fresh;
+}
+
+TEST_F(AnimatorUnseenBodies, ArePosedEveryFewFramesUntilTheCameraCanSeeThem) {
+    SceneObject* eye = world.CreateObject("Eye");
+    eye->SetTag("MainCamera");
+    struct Case {
+        const char* what;
+        Vec3 at;
+        bool solvesIK;
+        int fresh;  // of 8 frames
+    } cases[] = {
+        {"in view far off", {0, 0, 80}, false, 8},
+        {"close behind", {0, 0, -6}, false, 8},
+        {"far behind", {0, 0, -80}, false, 2},
+        {"far behind with an IK solver", {0, 0, -80}, true, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Animator* a = MakeHumanoid();
+        if (c.solvesIK) a->sceneObject().Add<AnimHooks>();
+        a->transform().SetPosition(c.at);
+        a->SetFloat("Forward", 1);  // walking: every frame has a pose of its own
+        FreshPoses(world, a, 1);    // its first frame poses it whatever it is
+        EXPECT_EQ(FreshPoses(world, a, 8), c.fresh);
+        world.DestroyNow(&a->sceneObject());
+    }
+    // Coming into view (the camera turns round) it is posed in that same frame.
+    Animator* a = MakeHumanoid();
+    a->transform().SetPosition(Vec3{0, 0, -80});
+    a->SetFloat("Forward", 1);
+    FreshPoses(world, a, 3);
+    eye->transform().SetRotation(math::Euler(0, 180, 0));
+    EXPECT_EQ(FreshPoses(world, a, 4), 4);
+    // Without a camera every body is posed every frame.
+    world.DestroyNow(eye);
+    a->transform().SetPosition(Vec3{0, 0, 500});
+    EXPECT_EQ(FreshPoses(world, a, 4), 4);
 }
 
 }  // namespace

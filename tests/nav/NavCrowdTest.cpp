@@ -377,3 +377,71 @@ TEST(NavCrowdPathLength, RemainingDistanceMatchesTheFullMeasureAllAlongAWindingW
         dtFreeNavMeshQuery(query);
     }
 }
+
+// Updates (of `updates`) in which the agent's velocity changed.
+int SteeredUpdates(NavCrowd& crowd, NavAgentId id, int updates) {
+    int steered = 0;
+    for (int i = 0; i < updates; ++i) {
+        const Vec3 before = crowd.Velocity(id);
+        crowd.Update(kDt);
+        steered += crowd.Velocity(id) != before ? 1 : 0;
+    }
+    return steered;
+}
+
+TEST_F(NavCrowdTest, AnUnseenLoneWalkerIsSteeredEveryOtherUpdate) {
+    struct Case {
+        const char* what;
+        bool unseen;
+        bool callerMoves;  // updatePosition off
+        bool companion;    // another agent walks beside it
+        int steered;       // of 6 updates while it speeds up
+    } cases[] = {
+        {"seen", false, true, false, 6},
+        {"unseen, alone", true, true, false, 3},
+        {"unseen, beside another", true, true, true, 6},
+        {"unseen, moved by the crowd", true, false, false, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        crowd_ = std::make_unique<NavCrowd>(*nav_);
+        NavAgentParams p;
+        p.updatePosition = !c.callerMoves;
+        const NavAgentId id = crowd_->AddAgent({-8, 0, -15}, p);
+        ASSERT_TRUE(crowd_->SetDestination(id, {8, 0, -15}));
+        if (c.companion) {
+            const NavAgentId other = crowd_->AddAgent({-8, 0, -16.5f}, p);
+            ASSERT_TRUE(crowd_->SetDestination(other, {8, 0, -16.5f}));
+        }
+        crowd_->SetUnseen(id, c.unseen);
+        Run(2.0f, [&] { return !crowd_->PathPending(id); });
+        ASSERT_TRUE(crowd_->HasPath(id));
+        EXPECT_EQ(SteeredUpdates(*crowd_, id, 6), c.steered);
+    }
+}
+
+TEST_F(NavCrowdTest, AnUnseenWalkerMovedByTheCallerStillStopsAtItsGoal) {
+    for (const float stoppingDistance : {0.0f, 1.0f}) {
+        SCOPED_TRACE(stoppingDistance);
+        crowd_ = std::make_unique<NavCrowd>(*nav_);
+        NavAgentParams p;
+        p.updatePosition = false;
+        p.stoppingDistance = stoppingDistance;
+        Vec3 body{-8, 0, -15};
+        const Vec3 goal{8, 0, -15};
+        const NavAgentId id = crowd_->AddAgent(body, p);
+        ASSERT_TRUE(crowd_->SetDestination(id, goal));
+        ASSERT_TRUE(crowd_->SetUnseen(id, true));
+        float nearest = 1e9f;
+        for (float t = 0; t < 15.0f; t += kDt) {
+            crowd_->Update(kDt);
+            body += crowd_->DesiredVelocity(id) * kDt;
+            crowd_->SetAgentPosition(id, body);
+            nearest = std::min(nearest, DistanceXZ(body, goal));
+        }
+        EXPECT_NEAR(DistanceXZ(body, goal), stoppingDistance, 0.15f);
+        EXPECT_GT(nearest, stoppingDistance - 0.15f) << "ran past the goal";
+        EXPECT_EQ(glm::length(crowd_->DesiredVelocity(id)), 0.0f);
+    }
+    EXPECT_FALSE(crowd_->SetUnseen(12345, true));
+}
