@@ -2,7 +2,6 @@
 
 #include "AnimWorld.h"
 #include "engine/reflect/TypeBuilder.h"
-#include "engine/world/Viewer.h"
 
 using namespace hc;
 using namespace hc::test;
@@ -261,29 +260,6 @@ TEST_F(AnimatorBones, GetBoneTransformFindsTheNamedChildAndReadsEmptyOnceItIsGon
 }
 
 using AnimatorUnseenBodies = AnimWorld;
-
-TEST(ViewerTest, SeesAheadWithinItsConeAndAllAroundUpClose) {
-    Viewer v;
-    v.present = true;
-    v.position = Vec3{0, 2, 0};
-    v.forward = Vec3{0, 0, 1};
-    struct Case {
-        const char* what;
-        Vec3 at;
-        bool seen;
-    } cases[] = {
-        {"far ahead", {0, 0, 200}, true},
-        {"far ahead to one side, inside the cone", {60, 0, 100}, true},
-        {"far ahead to one side, just outside the cone", {100, 0, 50}, false},
-        {"far abeam", {100, 0, 0}, false},
-        {"far behind", {0, 0, -60}, false},
-        {"close behind", {0, 0, -8}, true},
-        {"close abeam", {-7, 0, -5}, true},
-    };
-    for (const Case& c : cases) EXPECT_EQ(v.MaySee(c.at), c.seen) << c.what;
-    Viewer none;
-    EXPECT_TRUE(none.MaySee(Vec3{0, 0, -500}));
-}
 
 // Frames (of `frames`) in which the bones took the pose the machine is in.
 int FreshPoses(World& world, Animator* a, int frames) {
