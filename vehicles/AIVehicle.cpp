@@ -299,6 +299,15 @@ void AIVehicle::Update() {
         stopTimer = 1;
         hittingTimer = 0;
     }
+    // Backing off without getting anywhere (against a kerb, a wall or a car that the one rear
+    // feeler misses): a back-off that cannot go on ends, and the car tries ahead again.
+    backStalled_ = RearGear && stopTimer == 1 && AIAccel < 0 && vehicleSpeed < kStallSpeed
+                       ? backStalled_ + ft
+                       : 0;
+    if (backStalled_ >= kStallTime) {
+        backStalled_ = 0;
+        EndBackOff();
+    }
 
     if (Transform* next = nextNode.get()) {
         const Vec3 local = transform().WorldToLocalPoint(next->position());

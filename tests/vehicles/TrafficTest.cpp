@@ -696,6 +696,35 @@ TEST_F(TrafficWorld, ACarBackedUpAgainstSomethingDrivesOnWhenTheWayClears) {
         << "still at z " << car->transform().position().z << " backing off " << car->RearGear;
 }
 
+// A wall ahead that the feelers see and, behind, something low that they miss (a kerb-high block
+// on the ground's layer): the car backs into the block and can go no farther. The back-off ends
+// there and the car tries ahead again, instead of standing in reverse for as long as the wall is in
+// sight; once the wall is gone it drives on.
+TEST_F(TrafficWorld, ABackOffThatGetsNowhereEndsAndTheCarTriesAheadAgain) {
+    Road road = StraightRoad();
+    SceneObject* ahead = Box("Ahead", {0, 1, 27}, {40, 2, 1});
+    Box("Kerb", {0, 0.3f, 13.5f}, {40, 0.6f, 1}, Layer("Ground"));
+    AIVehicle* car = CarOnA(road, 17);
+    ASSERT_TRUE(car);
+    int frame = 0;
+    auto backing = [car] { return car->RearGear && car->stopTimer == 1; };
+    while (!backing() && frame++ < 600) Frames(1);
+    ASSERT_TRUE(backing()) << "never backed off";
+    // Backing up to the kerb, then standing against it for no more than the stall time.
+    int backed = 0;
+    while (backing() && backed < 600) {
+        Frames(1);
+        ++backed;
+    }
+    EXPECT_LT(backed, 200) << "still backing at z " << car->transform().position().z;
+    EXPECT_FALSE(backing());
+    world.DestroyNow(ahead);
+    int frames = 0;
+    while (!OnPathB(road, car) && frames++ < 1200) Frames(1);
+    EXPECT_TRUE(OnPathB(road, car))
+        << "still at z " << car->transform().position().z << " backing off " << car->RearGear;
+}
+
 // A car waiting at a light right behind another holds only the cars behind it: the one ahead
 // drives on.
 TEST_F(TrafficWorld, ACarWaitingBehindDoesNotHoldTheOneAhead) {
