@@ -86,7 +86,8 @@ void Bullet::Hit(const ProjectileHit& hit) {
             SpawnFor(world(), *effect, hit.point, facing, 2);
             impact = nullptr;
         }
-        if (auto* body = target.Get<RigidBody>())
+        // A gun without push leaves the target as it lies: even a zero push would wake it.
+        if (auto* body = target.Get<RigidBody>(); body && force != 0)
             body->AddForceAtPosition(flightDirection * force, hit.point, ForceKind::Impulse);
     }
     if (impact) SpawnFor(world(), *impact, hit.point, facing, 2);
