@@ -725,6 +725,47 @@ TEST_F(TrafficWorld, ABackOffThatGetsNowhereEndsAndTheCarTriesAheadAgain) {
         << "still at z " << car->transform().position().z << " backing off " << car->RearGear;
 }
 
+// Boxed in for good between two walls a little more than a car length apart: out of the camera's
+// view the car is taken away after its stuck time and counted out, so that the spawner can bring a
+// fresh one; in view, or held at a light, it stays.
+TEST_F(TrafficWorld, AStreetCarStuckOutOfViewIsTakenAwayAndCountedOut) {
+    const struct {
+        const char* name;
+        float cameraZ;  // the camera looks north from here: from behind the car it sees it
+        bool redLight;  // the car stands at a red light instead of between walls
+        bool removed;
+    } cases[] = {
+        {"boxed in out of view", 150, false, true},
+        {"boxed in before the camera", -10, false, false},
+        {"at a red light out of view", 150, true, false},
+    };
+    Road road = StraightRoad();
+    AIContoller* m = Manager(1, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* camera = MainCamera({0, 5, c.cameraZ}, {0, 0, 0}, false);
+        m->player = &camera->transform();
+        road.approach()->trafficMode = c.redLight ? TrafficMode::Stop : TrafficMode::Go;
+        std::vector<SceneObject*> walls;
+        if (!c.redLight)
+            walls = {Box("Ahead", {0, 1, 20.5f}, {40, 2, 1}),
+                     Box("Behind", {0, 1, 13}, {40, 2, 1})};
+        AIVehicle* car = c.redLight ? CarOnA(road, 60, 4) : CarOnA(road, 16);
+        ASSERT_TRUE(car);
+        auto* remover = car->sceneObject().Get<DestroyEntity>();
+        ASSERT_TRUE(remover);
+        remover->stuckTime = 20;
+        m->currentVehicles = 1;
+        Ref<SceneObject> left = &car->sceneObject();
+        Frames(20 * 60);  // a minute
+        EXPECT_EQ(!left, c.removed);
+        EXPECT_EQ(m->currentVehicles, c.removed ? 0 : 1);
+        if (left) world.DestroyNow(left.get());
+        for (SceneObject* wall : walls) world.DestroyNow(wall);
+        world.DestroyNow(camera);
+    }
+}
+
 // A car waiting at a light right behind another holds only the cars behind it: the one ahead
 // drives on.
 TEST_F(TrafficWorld, ACarWaitingBehindDoesNotHoldTheOneAhead) {
