@@ -653,9 +653,14 @@ TEST_F(TrafficWorld, ABlockedCarHonksWaitsThenBacksOff) {
     EXPECT_GE(car->waitingTime, 1.9f);
     EXPECT_LE(car->waitingTime, 10.0f);
     EXPECT_LT(Front(car), 60);
-    // Waiting: no throttle until the waiting time is over, then a second of braking.
+    // Waiting: no throttle until the waiting time is over (only the pull back that brakes while
+    // the car still rolls), then a second of braking.
     while (car->waitingTime > 0) {
-        EXPECT_EQ(car->AIAccel, 0);
+        if (car->vehicleSpeed < 3) {
+            EXPECT_EQ(car->AIAccel, 0);
+        } else {
+            EXPECT_LE(car->AIAccel, 0);
+        }
         Frames(1);
     }
     int braking = 0;
@@ -694,6 +699,32 @@ TEST_F(TrafficWorld, ACarBackedUpAgainstSomethingDrivesOnWhenTheWayClears) {
     while (!OnPathB(road, car) && frames++ < 1200) Frames(1);
     EXPECT_TRUE(OnPathB(road, car))
         << "still at z " << car->transform().position().z << " backing off " << car->RearGear;
+}
+
+// Something turns up close in front of a car going at speed (a person stepping into the road):
+// the car brakes hard while it waits, instead of rolling on into it at speed.
+TEST_F(TrafficWorld, ACarThatComesUpOnSomethingAtSpeedBrakesWhileItWaits) {
+    Road road = StraightRoad();
+    AIVehicle* car = CarOnA(road, 16);
+    ASSERT_TRUE(car);
+    int frame = 0;
+    while (car->vehicleSpeed < 25 && frame++ < 400) Frames(1);
+    ASSERT_GE(car->vehicleSpeed, 25);
+    const float cruising = car->vehicleSpeed;
+    const float face = Front(car) + 4.5f;
+    Box("Person", {4, 1, face + 0.25f}, {1, 2, 0.5f}, Layer("Human"));
+    // The speed with which the bumper (0.2 m ahead of the feelers) comes within 0.8 m of it.
+    float closing = -1;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        if (closing < 0 && face - Front(car) < 1) closing = car->vehicleSpeed;
+        if (car->waitingTime > 0 && car->vehicleSpeed > 3) {
+            EXPECT_LT(car->AIAccel, 0);  // pulling back: all four wheels brake
+        }
+    }
+    // Rolling on it would still be going at nearly full speed there.
+    EXPECT_LT(closing, 0.8f * cruising)
+        << "closing in at speed " << closing << " from " << cruising;
 }
 
 // A wall ahead that the feelers see and, behind, something low that they miss (a kerb-high block
