@@ -261,8 +261,8 @@ void AIVehicle::Update() {
         if (waitingTime != 0) {
             waitingTime = math::MoveTowards(waitingTime, 0, ft);
             // Waiting is standing: a car that comes up on something (or someone) at speed brakes
-            // hard instead of rolling on into it.
-            stopping = vehicleSpeed > kStopSpeed;
+            // hard instead of rolling on into it (a police car rushing in waits only a moment).
+            stopping = !copAI && vehicleSpeed > kStopSpeed;
         } else if (stopTimer == 1 && rearHit) {
             // No room left behind: drive on rather than stand between the two for good.
             EndBackOff();
