@@ -38,6 +38,7 @@ constexpr float kNearCentre = 5;       // the vehicle brakes this close to the t
 constexpr float kMaxTargetAngle = 65;  // degrees
 constexpr float kStallSpeed = 1;       // speed units; slower than this with throttle on is stuck
 constexpr float kStallTime = 3;        // seconds stuck before backing off
+constexpr float kStopSpeed = 3;        // speed units; a waiting car brakes down to this
 // While the car stands (slower than kStillSpeed speed units) its feelers are cast in turns, each
 // every kStillPeriod-th frame, and their last answers are used in between as long as the car has
 // moved less than kStillDrift metres since.
@@ -255,9 +256,13 @@ void AIVehicle::Update() {
     if (Transform* centre = player.get())
         if (math::Distance(centre->position(), Origin().position()) <= kNearCentre) AIBrake = true;
 
+    bool stopping = false;
     if (RearGear) {
         if (waitingTime != 0) {
             waitingTime = math::MoveTowards(waitingTime, 0, ft);
+            // Waiting is standing: a car that comes up on something (or someone) at speed brakes
+            // hard instead of rolling on into it (a police car rushing in waits only a moment).
+            stopping = !copAI && vehicleSpeed > kStopSpeed;
         } else if (stopTimer == 1 && rearHit) {
             // No room left behind: drive on rather than stand between the two for good.
             EndBackOff();
@@ -273,7 +278,9 @@ void AIVehicle::Update() {
         }
     }
 
-    if (AIBrake || RearGear)
+    if (stopping)
+        AIAccel = -std::fabs(forwardSpeed) / 100;  // pulling back brakes all four wheels
+    else if (AIBrake || RearGear)
         AIAccel = stopTimer == 1 ? -currentFwdSpeed / 100 : 0;
     else
         AIAccel = currentFwdSpeed / 50;
@@ -298,6 +305,15 @@ void AIVehicle::Update() {
         waitingTime = 0;
         stopTimer = 1;
         hittingTimer = 0;
+    }
+    // Backing off without getting anywhere (against a kerb, a wall or a car that the one rear
+    // feeler misses): a back-off that cannot go on ends, and the car tries ahead again.
+    backStalled_ = RearGear && stopTimer == 1 && AIAccel < 0 && vehicleSpeed < kStallSpeed
+                       ? backStalled_ + ft
+                       : 0;
+    if (backStalled_ >= kStallTime) {
+        backStalled_ = 0;
+        EndBackOff();
     }
 
     if (Transform* next = nextNode.get()) {

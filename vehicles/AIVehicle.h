@@ -108,7 +108,8 @@ class AIVehicle : public Component {
         Vec3 origin{0};        // where the feelers started when it was cast
         Ref<AIVehicle> other;  // the street driver of what it hit, if any
     };
-    float stalled_ = 0;  // seconds with throttle on and no speed
+    float stalled_ = 0;      // seconds with throttle on and no speed
+    float backStalled_ = 0;  // seconds backing off with no speed
     std::array<FeelerMemo, 6> feelers_;
     int64_t feelFrame_ = 0;
     Ref<RigidBody> ownBody_;   // left out of the feelers

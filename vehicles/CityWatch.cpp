@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/input/InputSystem.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
@@ -77,6 +78,7 @@ void CityWatch::Reflect(TypeBuilder<CityWatch>& b) {
         .State("firstNonFinite", &C::firstNonFinite)
         .State("looks", &C::looks)
         .State("wholeLooks", &C::wholeLooks)
+        .State("walkLaps", &C::walkLaps)
         .Check([](const C& c, std::vector<std::string>& faults) {
             if (!(c.lookEvery > 0)) faults.push_back("lookEvery must be a positive time");
             if (!(c.wholeLookEvery >= 0)) faults.push_back("wholeLookEvery must not be negative");
@@ -101,6 +103,7 @@ void CityWatch::Update() {
 void CityWatch::Look(float seconds) {
     ++looks;
     World& w = world();
+    if (const InputSystem* input = w.GetSystem<InputSystem>()) walkLaps = input->walking().laps();
     std::vector<Stand> next;
     for (AIVehicle* v : w.FindAll<AIVehicle>()) {
         if (v->vehicleStatus != VehicleStatus::AI || !v->isLive()) continue;

@@ -3,8 +3,9 @@
 // looks at the street cars (how long each has stood still other than at a light or in a queue
 // behind a standing street car), the walking people (any off the navigation mesh), the traffic
 // manager's live counts (against the vehicles and people that are in the scene), and every
-// `wholeLookEvery` seconds at the whole state for values that are not finite. The findings are
-// plain state fields, read from the state dump of a scripted run or by a soak program.
+// `wholeLookEvery` seconds at the whole state for values that are not finite; it also notes the
+// laps of the input script's walk, if any. The findings are plain state fields, read from the state
+// dump of a scripted run or by a soak program.
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ class CityWatch : public Component {
     std::string firstNonFinite;  // where the first one was
     int looks = 0;
     int wholeLooks = 0;
+    int walkLaps = 0;  // laps of the input script's walk so far
 
     static void Reflect(TypeBuilder<CityWatch>& b);
     void Update() override;

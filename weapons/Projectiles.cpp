@@ -36,6 +36,17 @@ bool ProjectileSweep::Step(const SceneObject& self, const Vec3& now, ProjectileH
     const Vec3 way = now - from;
     const float length = math::Magnitude(way);
     if (length < 1e-4f) return false;
+    // Leaving the projectile's own body out, the nearest hit is the one, and no list is needed.
+    if (const RigidBody* own = self.Get<RigidBody>()) {
+        RayHit h;
+        if (!Physics::CastRay(from, way / length, h, length, LayerMask::Everything(),
+                              TriggerHits::Ignore, own))
+            return false;
+        if (h.collider && !IsPartOf(*h.collider, self)) {
+            hit = {h.collider, h.point, h.normal};
+            return true;
+        }
+    }
     for (const RayHit& h : Physics::CastRayAll(from, way / length, length, LayerMask::Everything(),
                                                TriggerHits::Ignore)) {
         if (!h.collider || IsPartOf(*h.collider, self)) continue;
@@ -86,7 +97,8 @@ void Bullet::Hit(const ProjectileHit& hit) {
             SpawnFor(world(), *effect, hit.point, facing, 2);
             impact = nullptr;
         }
-        if (auto* body = target.Get<RigidBody>())
+        // A gun without push leaves the target as it lies: even a zero push would wake it.
+        if (auto* body = target.Get<RigidBody>(); body && force != 0)
             body->AddForceAtPosition(flightDirection * force, hit.point, ForceKind::Impulse);
     }
     if (impact) SpawnFor(world(), *impact, hit.point, facing, 2);

@@ -33,6 +33,43 @@ bool ReadVec2(const json& j, std::string_view file, const std::string& path, Vec
     return true;
 }
 
+// The members of a "walkTo" event besides "frame".
+bool ReadWalk(const json& j, std::string_view file, const std::string& path, ScriptWalk& walk,
+              std::string* error) {
+    const std::string pointsPath = Child(path, "walkTo");
+    const json& points = j["walkTo"];
+    if (!points.is_array())
+        return Fail(error, file, pointsPath, "an array of ground points [x, z] (may be empty)");
+    for (size_t i = 0; i < points.size(); ++i) {
+        const json& p = points[i];
+        if (!p.is_array() || p.size() != 2 || !IsFiniteNumber(p[0]) || !IsFiniteNumber(p[1]))
+            return Fail(error, file, Child(pointsPath, i), "a ground point [x, z] of two numbers");
+        walk.points.emplace_back(p[0].get<float>(), p[1].get<float>());
+    }
+    if (j.contains("radius")) {
+        const std::optional<float> r = JsonFloat(j["radius"]);
+        if (!r || !(*r > 0))
+            return Fail(error, file, Child(path, "radius"), "a distance in metres above 0");
+        walk.radius = *r;
+    }
+    if (j.contains("loop")) {
+        if (!j["loop"].is_boolean()) return Fail(error, file, Child(path, "loop"), "true or false");
+        walk.loop = j["loop"].get<bool>();
+    }
+    if (j.contains("axes")) {
+        const json& axes = j["axes"];
+        auto named = [&](size_t i) {
+            return axes[i].is_string() && !axes[i].get<std::string>().empty();
+        };
+        if (!axes.is_array() || axes.size() != 2 || !named(0) || !named(1))
+            return Fail(error, file, Child(path, "axes"),
+                        "two axis names [side, forward], e.g. [\"Horizontal\", \"Vertical\"]");
+        walk.sideAxis = axes[0].get<std::string>();
+        walk.forwardAxis = axes[1].get<std::string>();
+    }
+    return true;
+}
+
 bool ReadEvent(const json& j, std::string_view file, const std::string& path, ScriptEvent& ev,
                std::string* error) {
     if (!j.is_object()) return Fail(error, file, path, "an event object");
@@ -53,6 +90,7 @@ bool ReadEvent(const json& j, std::string_view file, const std::string& path, Sc
         {"pointer", ScriptEvent::Kind::Pointer},
         {"mouse", ScriptEvent::Kind::Mouse},
         {"scroll", ScriptEvent::Kind::Scroll},
+        {"walkTo", ScriptEvent::Kind::Walk},
     };
     const char* kindName = nullptr;
     for (const auto& [name, kind] : kKinds) {
@@ -66,7 +104,8 @@ bool ReadEvent(const json& j, std::string_view file, const std::string& path, Sc
     }
     if (!kindName)
         return Fail(error, file, path,
-                    "one of axis, button, virtualButton, virtualAxis, key, pointer, mouse, scroll");
+                    "one of axis, button, virtualButton, virtualAxis, key, pointer, mouse, scroll, "
+                    "walkTo");
 
     // The members each kind takes besides "frame" and its own.
     std::vector<std::string> allowed;
@@ -151,6 +190,10 @@ bool ReadEvent(const json& j, std::string_view file, const std::string& path, Sc
             if (!IsFiniteNumber(kindValue)) return Fail(error, file, kindPath, "a number of steps");
             ev.value = kindValue.get<float>();
             break;
+        case ScriptEvent::Kind::Walk:
+            if (!ReadWalk(j, file, path, ev.walk, error)) return false;
+            allowed = {"radius", "loop", "axes"};
+            break;
     }
     for (const auto& [key, value] : j.items()) {
         if (key == "frame" || key == kindName ||
@@ -215,6 +258,15 @@ bool InputScript::CheckNames(const InputMap& map, std::string_view file, std::st
         return out.empty() ? std::string("none") : out;
     };
     for (const ScriptEvent& e : events_) {
+        if (e.kind == ScriptEvent::Kind::Walk) {
+            for (const std::string* axis : {&e.walk.sideAxis, &e.walk.forwardAxis}) {
+                if (map.FindAxis(*axis)) continue;
+                return Fail(
+                    error, file, Child(Child("/events", static_cast<size_t>(e.index)), "axes"),
+                    "axes of the input map, got \"" + *axis + "\"; known axes: " + list(map.axes));
+            }
+            continue;
+        }
         const bool button =
             e.kind == ScriptEvent::Kind::Button || e.kind == ScriptEvent::Kind::VirtualButton;
         const bool axis =
@@ -232,7 +284,7 @@ bool InputScript::CheckNames(const InputMap& map, std::string_view file, std::st
     return true;
 }
 
-void InputScript::ApplyFrame(int frame, Input& input) const {
+void InputScript::ApplyFrame(int frame, Input& input, WalkSteering* walking) const {
     auto first = std::lower_bound(events_.begin(), events_.end(), frame,
                                   [](const ScriptEvent& e, int f) { return e.frame < f; });
     // Positions are reference-canvas pixels, placed in the window as the UI places the canvas.
@@ -263,6 +315,15 @@ void InputScript::ApplyFrame(int frame, Input& input) const {
                 break;
             case ScriptEvent::Kind::Scroll:
                 input.AddScroll(Vec2(0, e.value.value_or(0)));
+                break;
+            case ScriptEvent::Kind::Walk:
+                if (!walking) break;
+                // A walk cut short lets go of the axes it held.
+                if (walking->active()) {
+                    input.ClearAxis(walking->walk().sideAxis);
+                    input.ClearAxis(walking->walk().forwardAxis);
+                }
+                walking->Start(e.walk);
                 break;
             case ScriptEvent::Kind::Pointer: {
                 // An "up" without a position lifts the pointer where it last was.

@@ -8,14 +8,22 @@
 //                     { "frame": 61, "virtualAxis": "Mouse ScrollWheel", "value": 1 },
 //                     { "frame": 90, "key": "c", "down": true },
 //                     { "frame": 95, "pointer": "down", "id": 0, "position": [480, 270] },
-//                     { "frame": 96, "mouse": [12, -4] }, { "frame": 97, "scroll": 1 } ] }
+//                     { "frame": 96, "mouse": [12, -4] }, { "frame": 97, "scroll": 1 },
+//                     { "frame": 99, "walkTo": [[-12, -20], [-40, -20]], "radius": 1.5,
+//                       "loop": false, "axes": ["Horizontal", "Vertical"] } ] }
 // Each event has a "frame" (integer >= 0) and exactly one kind member. Pointer positions are pixels
 // of the 960 x 540 reference canvas (top-left origin), placed in the window as the UI places the
 // canvas (CanvasFit). A pointer is a finger (it presses no mouse button, as the platform's own
 // touches do not); pointer id -1 is the mouse, moved there with its left button going down or up.
 // "mouse" is a motion in pixels (y down); "scroll" wheel steps. An "axis" keeps its value until
 // another event changes it ("value": null gives the axis back to its devices).
+// "walkTo" walks the object tagged "Player" through ground points (world x, z) by tilting two move
+// axes toward the next point every frame, camera-relative, as a person steers (ScriptWalk): a
+// point within "radius" metres (default 1) is reached; "loop" starts over after the last point,
+// otherwise the axes are let go there; "axes" names the side and forward axes (default
+// "Horizontal", "Vertical"). A later walk replaces it; "walkTo": [] only ends it.
 #include "engine/input/Input.h"
+#include "engine/input/ScriptWalk.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -27,7 +35,7 @@
 namespace hc {
 
 struct ScriptEvent {
-    enum class Kind { Axis, Button, VirtualButton, VirtualAxis, Key, Pointer, Mouse, Scroll };
+    enum class Kind { Axis, Button, VirtualButton, VirtualAxis, Key, Pointer, Mouse, Scroll, Walk };
     enum class PointerAction { Down, Move, Up };
     int frame = 0;
     Kind kind = Kind::Axis;
@@ -38,6 +46,7 @@ struct ScriptEvent {
     int id = 0;                    // pointer id
     std::optional<Vec2> position;  // pointer position, reference-canvas pixels
     Vec2 delta{0, 0};              // mouse motion, pixels
+    ScriptWalk walk;               // walks
     int index = 0;                 // position in the file's "events" array
 };
 
@@ -56,9 +65,10 @@ class InputScript {
     // sets `error` to one line naming `fileName`, the event and the known names.
     bool CheckNames(const InputMap& map, std::string_view fileName, std::string* error) const;
 
-    // Queues the events stamped `frame` into `input`, in file order. Call it before that frame's
-    // Input::BeginFrame so they apply at the start of the frame.
-    void ApplyFrame(int frame, Input& input) const;
+    // Queues the events stamped `frame` into `input`, in file order, and starts their walks on
+    // `walking` (none given: walks are skipped). Call it before that frame's Input::BeginFrame so
+    // they apply at the start of the frame.
+    void ApplyFrame(int frame, Input& input, WalkSteering* walking = nullptr) const;
 
     // Events sorted by frame (file order kept within a frame).
     const std::vector<ScriptEvent>& events() const { return events_; }

@@ -53,15 +53,25 @@ void Ragdoll::Settle(PhysicsWorld& world, float dt) {
     if (!released_) return;
     Vec3 centre{0};
     int count = 0;
-    bool awake = false;
+    bool awake = false, quiet = true;
     for (BodyId b : bodies_) {
         if (!world.HasBody(b)) continue;
         centre += world.GetPose(b).position;
         ++count;
-        awake = awake || !world.IsSleeping(b);
+        if (world.IsSleeping(b)) continue;
+        awake = true;
+        quiet = quiet && math::Magnitude(world.Velocity(b)) < kRagdollQuietSpeed &&
+                math::Magnitude(world.AngularVelocity(b)) < kRagdollQuietSpin;
     }
     if (count == 0) return;
     centre /= static_cast<float>(count);
+    quietFor_ = awake && quiet ? quietFor_ + dt : 0;
+    if (quietFor_ >= kRagdollQuietTime) {
+        quietFor_ = 0;
+        for (BodyId b : bodies_)
+            if (world.HasBody(b)) world.PutToSleep(b);
+        return;
+    }
     // Twitching limbs leave the middle of the set where it is; falling, sliding or tipping over
     // moves it.
     if (math::Distance(centre, stillAt_) > kRagdollSettleDrift) {

@@ -23,8 +23,10 @@ class Ragdoll {
     bool Released() const { return released_; }
     // Released and every body asleep.
     bool AtRest(const PhysicsWorld& world) const;
-    // Called once a frame after release: a set whose middle has stayed within kRagdollSettleDrift
-    // for kRagdollSettleTime is put (back) to sleep. Limbs of bodies lying on each other can
+    // Called once a frame after release. A set whose parts have all moved slower than
+    // kRagdollQuietSpeed and turned slower than kRagdollQuietSpin for kRagdollQuietTime has come
+    // to rest and is put to sleep; a set whose middle has stayed within kRagdollSettleDrift for
+    // kRagdollSettleTime is put (back) to sleep too, as limbs of bodies lying on each other can
     // twitch for ever without ever getting still enough to sleep by themselves.
     void Settle(PhysicsWorld& world, float dt);
     const std::vector<BodyId>& Bodies() const { return bodies_; }
@@ -36,6 +38,7 @@ class Ragdoll {
     bool released_ = false;
     Vec3 stillAt_{0};     // middle of the set when it last moved
     float stillFor_ = 0;  // seconds since then
+    float quietFor_ = 0;  // seconds every part has been slower than the quiet speeds
 };
 
 // Below these speeds (m/s, rad/s) a released part counts as still. Limbs resting on each other
@@ -45,5 +48,11 @@ inline constexpr float kRagdollRestSpin = 1.5f;
 inline constexpr float kRagdollSettleDrift = 0.3f;
 inline constexpr float kRagdollRollingFriction = 0.05f;
 inline constexpr float kRagdollSettleTime = 3.0f;
+// A body lying on the ground keeps only a slight jitter: once every part has been this slow (m/s
+// at its middle, rad/s) for this long (seconds), the set sleeps without waiting for the world's
+// own, much longer, wait for single bodies.
+inline constexpr float kRagdollQuietSpeed = 0.15f;
+inline constexpr float kRagdollQuietSpin = 0.8f;
+inline constexpr float kRagdollQuietTime = 0.5f;
 
 }  // namespace hc

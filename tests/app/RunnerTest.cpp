@@ -146,6 +146,16 @@ TEST(InputScriptNamesTest, UnknownNamesListTheKnownOnes) {
     EXPECT_EQ(error,
               "walk.json: /events/2/virtualButton: expected a button of the input map, got "
               "\"Fire2\"; known buttons: \"Fire1\", \"Jump\"");
+    // The axes a walk steers are names of the map as well.
+    auto walk = InputScript::FromJson(nlohmann::json::parse(R"({ "events": [
+        { "frame": 0, "walkTo": [[1, 2]] },
+        { "frame": 9, "walkTo": [[1, 2]], "axes": ["Horizontal", "Forward"] } ] })"),
+                                      "walk.json", &error);
+    ASSERT_TRUE(walk) << error;
+    EXPECT_FALSE(walk->CheckNames(*map, "walk.json", &error));
+    EXPECT_EQ(error,
+              "walk.json: /events/1/axes: expected axes of the input map, got \"Forward\"; "
+              "known axes: \"Horizontal\", \"Vertical\"");
 }
 
 TEST(FrameClockTest, TicksAtTheirOwnRateWhateverTheDisplayDoes) {

@@ -292,6 +292,22 @@ TEST(InputScriptErrors, ErrorsNameTheFileThePathAndTheExpectation) {
          "two numbers"},
         {R"({"events": [{"frame": 1, "mouse": "left"}]})", "/events/0/mouse", "two numbers"},
         {R"({"events": [{"frame": 1, "scroll": true}]})", "/events/0/scroll", "a number"},
+        {R"({"events": [{"frame": 1, "walkTo": [1, 2]}]})", "/events/0/walkTo/0",
+         "a ground point [x, z]"},
+        {R"({"events": [{"frame": 1, "walkTo": {"x": 1}}]})", "/events/0/walkTo",
+         "an array of ground points"},
+        {R"({"events": [{"frame": 1, "walkTo": [[1, 2], [3, 1e99]]}]})", "/events/0/walkTo/1",
+         "a ground point [x, z] of two numbers"},
+        {R"({"events": [{"frame": 1, "walkTo": [[1, 2]], "radius": 0}]})", "/events/0/radius",
+         "a distance in metres above 0"},
+        {R"({"events": [{"frame": 1, "walkTo": [[1, 2]], "loop": 1}]})", "/events/0/loop",
+         "true or false"},
+        {R"({"events": [{"frame": 1, "walkTo": [[1, 2]], "axes": ["Horizontal"]}]})",
+         "/events/0/axes", "two axis names [side, forward]"},
+        {R"({"events": [{"frame": 1, "walkTo": [[1, 2]], "speed": 2}]})", "/events/0/speed",
+         "no member \"speed\" in a walkTo event"},
+        {R"({"events": [{"frame": 1, "walkTo": [], "axis": "Vertical", "value": 1}]})", "/events/0",
+         "one kind per event"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

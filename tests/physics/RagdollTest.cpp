@@ -93,6 +93,37 @@ TEST_F(RagdollTest, OnceDownItFallsAsleepAndAPushWakesIt) {
     EXPECT_TRUE(ragdoll_.AtRest(world_));
 }
 
+// A body lying on the ground goes to sleep about half a second after it stops moving, well
+// before the world's own wait for single bodies or the settle time for twitching piles; one that
+// is still sliding, slowly or fast, is never stopped.
+TEST_F(RagdollTest, ALyingBodySleepsSoonAfterItStopsSliding) {
+    for (const float slide : {0.3f, 0.6f}) {
+        Ragdoll lying;  // a capsule on the ground, pushed along its length
+        const BodyId part = world_.CreateBody(BodyAt({0, 0.11f, 5}, 5));
+        ColliderDesc c;
+        c.shape = ColliderShape::Capsule;
+        c.direction = CapsuleDirection::X;
+        c.radius = 0.1f;
+        c.height = 0.5f;
+        world_.AddCollider(part, c);
+        lying.AddBody(world_, part);
+        lying.Release(world_);
+        for (int s = 0; s < 35; ++s) {  // 0.7 s
+            world_.SetVelocity(part, {slide, 0, 0});
+            world_.Step(kDt);
+            lying.Settle(world_, kDt);
+            ASSERT_FALSE(lying.AtRest(world_)) << "stopped while sliding at " << slide;
+        }
+        int steps = 0;
+        for (; steps < 500 && !lying.AtRest(world_); ++steps) {
+            world_.Step(kDt);
+            lying.Settle(world_, kDt);
+        }
+        EXPECT_LE(steps * kDt, 1.0f) << "after a slide at " << slide;
+        world_.DestroyBody(part);
+    }
+}
+
 TEST_F(RagdollTest, ItsOwnPartsNeverTouchButOthersDo) {
     // A fourth part overlapping the shin without a joint, and a stranger's body overlapping it
     // from the other side.

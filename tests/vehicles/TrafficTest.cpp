@@ -653,9 +653,14 @@ TEST_F(TrafficWorld, ABlockedCarHonksWaitsThenBacksOff) {
     EXPECT_GE(car->waitingTime, 1.9f);
     EXPECT_LE(car->waitingTime, 10.0f);
     EXPECT_LT(Front(car), 60);
-    // Waiting: no throttle until the waiting time is over, then a second of braking.
+    // Waiting: no throttle until the waiting time is over (only the pull back that brakes while
+    // the car still rolls), then a second of braking.
     while (car->waitingTime > 0) {
-        EXPECT_EQ(car->AIAccel, 0);
+        if (car->vehicleSpeed < 3) {
+            EXPECT_EQ(car->AIAccel, 0);
+        } else {
+            EXPECT_LE(car->AIAccel, 0);
+        }
         Frames(1);
     }
     int braking = 0;
@@ -694,6 +699,102 @@ TEST_F(TrafficWorld, ACarBackedUpAgainstSomethingDrivesOnWhenTheWayClears) {
     while (!OnPathB(road, car) && frames++ < 1200) Frames(1);
     EXPECT_TRUE(OnPathB(road, car))
         << "still at z " << car->transform().position().z << " backing off " << car->RearGear;
+}
+
+// Something turns up close in front of a car going at speed (a person stepping into the road):
+// the car brakes hard while it waits, instead of rolling on into it at speed.
+TEST_F(TrafficWorld, ACarThatComesUpOnSomethingAtSpeedBrakesWhileItWaits) {
+    Road road = StraightRoad();
+    AIVehicle* car = CarOnA(road, 16);
+    ASSERT_TRUE(car);
+    int frame = 0;
+    while (car->vehicleSpeed < 25 && frame++ < 400) Frames(1);
+    ASSERT_GE(car->vehicleSpeed, 25);
+    const float cruising = car->vehicleSpeed;
+    const float face = Front(car) + 4.5f;
+    Box("Person", {4, 1, face + 0.25f}, {1, 2, 0.5f}, Layer("Human"));
+    // The speed with which the bumper (0.2 m ahead of the feelers) comes within 0.8 m of it.
+    float closing = -1;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        if (closing < 0 && face - Front(car) < 1) closing = car->vehicleSpeed;
+        if (car->waitingTime > 0 && car->vehicleSpeed > 3) {
+            EXPECT_LT(car->AIAccel, 0);  // pulling back: all four wheels brake
+        }
+    }
+    // Rolling on it would still be going at nearly full speed there.
+    EXPECT_LT(closing, 0.8f * cruising)
+        << "closing in at speed " << closing << " from " << cruising;
+}
+
+// A wall ahead that the feelers see and, behind, something low that they miss (a kerb-high block
+// on the ground's layer): the car backs into the block and can go no farther. The back-off ends
+// there and the car tries ahead again, instead of standing in reverse for as long as the wall is in
+// sight; once the wall is gone it drives on.
+TEST_F(TrafficWorld, ABackOffThatGetsNowhereEndsAndTheCarTriesAheadAgain) {
+    Road road = StraightRoad();
+    SceneObject* ahead = Box("Ahead", {0, 1, 27}, {40, 2, 1});
+    Box("Kerb", {0, 0.3f, 13.5f}, {40, 0.6f, 1}, Layer("Ground"));
+    AIVehicle* car = CarOnA(road, 17);
+    ASSERT_TRUE(car);
+    int frame = 0;
+    auto backing = [car] { return car->RearGear && car->stopTimer == 1; };
+    while (!backing() && frame++ < 600) Frames(1);
+    ASSERT_TRUE(backing()) << "never backed off";
+    // Backing up to the kerb, then standing against it for no more than the stall time.
+    int backed = 0;
+    while (backing() && backed < 600) {
+        Frames(1);
+        ++backed;
+    }
+    EXPECT_LT(backed, 200) << "still backing at z " << car->transform().position().z;
+    EXPECT_FALSE(backing());
+    world.DestroyNow(ahead);
+    int frames = 0;
+    while (!OnPathB(road, car) && frames++ < 1200) Frames(1);
+    EXPECT_TRUE(OnPathB(road, car))
+        << "still at z " << car->transform().position().z << " backing off " << car->RearGear;
+}
+
+// Boxed in for good between two walls a little more than a car length apart: out of the camera's
+// view the car is taken away after its stuck time and counted out, so that the spawner can bring a
+// fresh one; in view, or held at a light, it stays.
+TEST_F(TrafficWorld, AStreetCarStuckOutOfViewIsTakenAwayAndCountedOut) {
+    const struct {
+        const char* name;
+        float cameraZ;  // the camera looks north from here: from behind the car it sees it
+        bool redLight;  // the car stands at a red light instead of between walls
+        bool removed;
+    } cases[] = {
+        {"boxed in out of view", 150, false, true},
+        {"boxed in before the camera", -10, false, false},
+        {"at a red light out of view", 150, true, false},
+    };
+    Road road = StraightRoad();
+    AIContoller* m = Manager(1, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* camera = MainCamera({0, 5, c.cameraZ}, {0, 0, 0}, false);
+        m->player = &camera->transform();
+        road.approach()->trafficMode = c.redLight ? TrafficMode::Stop : TrafficMode::Go;
+        std::vector<SceneObject*> walls;
+        if (!c.redLight)
+            walls = {Box("Ahead", {0, 1, 20.5f}, {40, 2, 1}),
+                     Box("Behind", {0, 1, 13}, {40, 2, 1})};
+        AIVehicle* car = c.redLight ? CarOnA(road, 60, 4) : CarOnA(road, 16);
+        ASSERT_TRUE(car);
+        auto* remover = car->sceneObject().Get<DestroyEntity>();
+        ASSERT_TRUE(remover);
+        remover->stuckTime = 20;
+        m->currentVehicles = 1;
+        Ref<SceneObject> left = &car->sceneObject();
+        Frames(20 * 60);  // a minute
+        EXPECT_EQ(!left, c.removed);
+        EXPECT_EQ(m->currentVehicles, c.removed ? 0 : 1);
+        if (left) world.DestroyNow(left.get());
+        for (SceneObject* wall : walls) world.DestroyNow(wall);
+        world.DestroyNow(camera);
+    }
 }
 
 // A car waiting at a light right behind another holds only the cars behind it: the one ahead

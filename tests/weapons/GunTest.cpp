@@ -171,6 +171,28 @@ TEST_F(GunTest, ABulletDamagesItsTargetAndLeavesTheTargetsOwnEffect) {
     EXPECT_EQ(Count("Sparks"), 1);
 }
 
+// A parked car a bullet strikes is damaged but sleeps on, unless the gun pushes what it hits.
+TEST_F(GunTest, ABulletWakesWhatItHitsOnlyByTheGunsPush) {
+    for (const float force : {0.0f, 2.0f}) {
+        MakeGun(Gun::ShootingMode::Semi, 0.05f);
+        gun->force = force;
+        VehicleHealthManager* car = MakeCar({0, 0, 6});
+        auto* body = car->Get<RigidBody>();
+        for (int i = 0; i < 300 && !body->IsSleeping(); ++i) Frames(1);
+        ASSERT_TRUE(body->IsSleeping());
+        Trigger(true);
+        Frames(1);
+        Trigger(false);
+        Frames(10);
+        EXPECT_FLOAT_EQ(car->GetCurrentHealth(), 75) << "force " << force;
+        EXPECT_EQ(Shots(), 0);
+        EXPECT_EQ(body->IsSleeping(), force == 0) << "force " << force;
+        world.DestroyNow(&car->sceneObject());
+        world.DestroyNow(hero);
+        Frames(1);
+    }
+}
+
 TEST_F(GunTest, AGunWithoutProjectileOrMuzzleSaysSoAndNeverFires) {
     Log::Capture log;
     MakeGun(Gun::ShootingMode::Auto, 0);
