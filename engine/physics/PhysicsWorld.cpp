@@ -87,6 +87,20 @@ class StepWorld : public btDiscreteDynamicsWorld {
         ++w_.boundsPass;
     }
 
+    // Swept (predictive) contacts are made only for bodies with a motion threshold set; Bullet
+    // predicts every awake body's next pose to find out, and for the others that prediction is
+    // thrown away. They only get their hit fraction reset, as there.
+    void createPredictiveContacts(btScalar dt) override {
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getCcdSquareMotionThreshold() != 0)
+                createPredictiveContactsInternal(&m_nonStaticRigidBodies[i], 1, dt);
+            else
+                body->setHitFraction(1);
+        }
+    }
+
   private:
     PhysicsWorld::Impl& w_;
 };
@@ -175,7 +189,9 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeShape(ColliderRec& c) 
 }
 
 btTransform PhysicsWorld::Impl::BodyOrigin(const BodyRec& b) const {
-    return b.rb->getWorldTransform() * Offset(-b.centerOfMass);
+    // The body's frame times Offset(-centre of mass), without multiplying by its identity basis.
+    const btTransform& t = b.rb->getWorldTransform();
+    return btTransform(t.getBasis(), t(ToBt(-b.centerOfMass)));
 }
 
 void PhysicsWorld::Impl::SyncFollowers(BodyRec& b, const btTransform& origin, bool teleport) {
