@@ -31,45 +31,6 @@ ContactEvent ExitEvent(const PairKey& key, const PairState& st) {
                      key, st);
 }
 
-// Runs the narrow phase only for pairs that may hold contacts. A broadphase pair lives as long as
-// the fattened boxes of its two objects overlap; when their own boxes (grown by the contact
-// threshold) are apart, the narrow phase can find nothing and only drops what it held. A pair
-// whose contact state holds nothing to drop is passed over: for a compound that is no child
-// tests at all (the compound test drops the child tests of children apart), for single shapes
-// manifolds without points. Everything else goes through Bullet's own pass.
-class StepDispatcher : public btCollisionDispatcher {
-  public:
-    explicit StepDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
-        setNearCallback(&StepDispatcher::Near);
-    }
-
-  private:
-    static void Near(btBroadphasePair& pair, btCollisionDispatcher& d,
-                     const btDispatcherInfo& info) {
-        const btBroadphaseProxy* p0 = pair.m_pProxy0;
-        const btBroadphaseProxy* p1 = pair.m_pProxy1;
-        if (pair.m_algorithm &&
-            !TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax) &&
-            static_cast<StepDispatcher&>(d).HoldsNothing(pair))
-            return;
-        defaultNearCallback(pair, d, info);
-    }
-
-    bool HoldsNothing(btBroadphasePair& pair) {
-        held_.resize(0);
-        pair.m_algorithm->getAllContactManifolds(held_);
-        const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-        const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        if (o0->getCollisionShape()->isCompound() || o1->getCollisionShape()->isCompound())
-            return held_.size() == 0;
-        for (int i = 0; i < held_.size(); ++i)
-            if (held_[i]->getNumContacts() > 0) return false;
-        return true;
-    }
-
-    btManifoldArray held_;  // scratch
-};
-
 }  // namespace
 
 // Pair filter: layer matrix, no pairs inside one body or one collision group, solid pairs need a
@@ -147,7 +108,7 @@ class StepWorld : public btDiscreteDynamicsWorld {
 PhysicsWorld::Impl::Impl() {
     layerMatrix.fill(kAllLayers);
     config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<StepDispatcher>(config.get());
+    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     deepSolver = std::make_unique<btGjkEpaPenetrationDepthSolver>();
     capsuleBox = std::make_unique<CapsuleBoxCreateFunc>(deepSolver.get());
     capsuleBox->Register(*dispatcher);
