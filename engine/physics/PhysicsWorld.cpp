@@ -87,6 +87,20 @@ class StepWorld : public btDiscreteDynamicsWorld {
         ++w_.boundsPass;
     }
 
+    // Swept (predictive) contacts are made only for bodies with a motion threshold set; Bullet
+    // predicts every awake body's next pose to find out, and for the others that prediction is
+    // thrown away. They only get their hit fraction reset, as there.
+    void createPredictiveContacts(btScalar dt) override {
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getCcdSquareMotionThreshold() != 0)
+                createPredictiveContactsInternal(&m_nonStaticRigidBodies[i], 1, dt);
+            else
+                body->setHitFraction(1);
+        }
+    }
+
   private:
     PhysicsWorld::Impl& w_;
 };
@@ -98,7 +112,8 @@ PhysicsWorld::Impl::Impl() {
     deepSolver = std::make_unique<btGjkEpaPenetrationDepthSolver>();
     capsuleBox = std::make_unique<CapsuleBoxCreateFunc>(deepSolver.get());
     capsuleBox->Register(*dispatcher);
-    broadphase = std::make_unique<btDbvtBroadphase>();
+    pairCache = std::make_unique<IndexedPairCache>();
+    broadphase = std::make_unique<btDbvtBroadphase>(pairCache.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<StepWorld>(*this, dispatcher.get(), broadphase.get(), solver.get(),
                                         config.get());
@@ -174,7 +189,9 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeShape(ColliderRec& c) 
 }
 
 btTransform PhysicsWorld::Impl::BodyOrigin(const BodyRec& b) const {
-    return b.rb->getWorldTransform() * Offset(-b.centerOfMass);
+    // The body's frame times Offset(-centre of mass), without multiplying by its identity basis.
+    const btTransform& t = b.rb->getWorldTransform();
+    return btTransform(t.getBasis(), t(ToBt(-b.centerOfMass)));
 }
 
 void PhysicsWorld::Impl::SyncFollowers(BodyRec& b, const btTransform& origin, bool teleport) {
@@ -385,10 +402,21 @@ Vec3 PhysicsWorld::Impl::PreVelocityAt(BodyId id, const Vec3& p) const {
     return b->preVelocity + glm::cross(b->preAngular, p - com);
 }
 
+void PhysicsWorld::Impl::RecycleEvents() {
+    for (ContactEvent& e : events)
+        if (e.contacts.capacity() > 0) {
+            e.contacts.clear();
+            spareContacts.push_back(std::move(e.contacts));
+        }
+    events.clear();
+}
+
 void PhysicsWorld::Impl::CollectEvents() {
     // Every touching contact point of the step, then grouped by collider pair (in pair order,
-    // the points of a pair in the order Bullet holds them).
+    // the points of a pair in the order Bullet holds them). The points of a manifold come one
+    // after another: the runs of one pair are put in order, not the points.
     touches.clear();
+    runs.clear();
     const auto fixedOrAsleep = [](const btCollisionObject* o) {
         return o->isStaticObject() || !o->isActive();
     };
@@ -410,36 +438,50 @@ void PhysicsWorld::Impl::CollectEvents() {
                 cp.point = FromBt(pt.getPositionWorldOnA());
                 cp.normal = -cp.normal;
             }
-            TouchPoint t;
-            t.key = PairKey{c0->id, c1->id};
-            t.state.trigger = c0->desc.isTrigger || c1->desc.isTrigger;
-            t.state.userA = c0->desc.user;
-            t.state.userB = c1->desc.user;
-            t.state.bodyA = c0->body;
-            t.state.bodyB = c1->body;
-            t.point = cp;
-            t.still = still;
-            touches.push_back(t);
+            const PairKey key{c0->id, c1->id};
+            const auto at = static_cast<uint32_t>(touches.size());
+            touches.push_back({cp, still});
+            if (!runs.empty() && !(runs.back().key < key) && !(key < runs.back().key) &&
+                runs.back().first + runs.back().count == at) {
+                ++runs.back().count;
+                continue;
+            }
+            TouchRun r;
+            r.key = key;
+            r.state.trigger = c0->desc.isTrigger || c1->desc.isTrigger;
+            r.state.userA = c0->desc.user;
+            r.state.userB = c1->desc.user;
+            r.state.bodyA = c0->body;
+            r.state.bodyB = c1->body;
+            r.first = at;
+            r.count = 1;
+            runs.push_back(r);
         }
     }
-    std::stable_sort(touches.begin(), touches.end(),
-                     [](const TouchPoint& x, const TouchPoint& y) { return x.key < y.key; });
+    // By pair, and the runs of a pair in the order they were found.
+    std::sort(runs.begin(), runs.end(), [](const TouchRun& x, const TouchRun& y) {
+        return x.key < y.key || (!(y.key < x.key) && x.first < y.first);
+    });
 
     nowTouching.clear();
     auto old = pairs.begin();
-    for (size_t first = 0; first < touches.size();) {
+    for (size_t first = 0; first < runs.size();) {
         size_t end = first + 1;
-        while (end < touches.size() && !(touches[first].key < touches[end].key)) ++end;
-        const PairKey key = touches[first].key;
-        const PairState& st = touches[end - 1].state;
+        while (end < runs.size() && !(runs[first].key < runs[end].key)) ++end;
+        const PairKey key = runs[first].key;
+        const PairState& st = runs[end - 1].state;
         while (old != pairs.end() && old->key < key) ++old;
         const bool known = old != pairs.end() && !(key < old->key);
         const bool wasTouching = known && old->state.trigger == st.trigger;
         // Solid contact between bodies that sleep goes on unchanged: it stays touching without
         // a report every step (a pile of settled bodies would otherwise report each contact).
-        const bool still = std::all_of(touches.begin() + static_cast<std::ptrdiff_t>(first),
-                                       touches.begin() + static_cast<std::ptrdiff_t>(end),
-                                       [](const TouchPoint& t) { return t.still; });
+        bool still = true;
+        for (size_t r = first; r < end && still; ++r)
+            for (uint32_t k = runs[r].first; k < runs[r].first + runs[r].count; ++k)
+                if (!touches[k].still) {
+                    still = false;
+                    break;
+                }
         if (wasTouching && !st.trigger && still) {
             nowTouching.push_back({key, st});
             first = end;
@@ -458,8 +500,13 @@ void PhysicsWorld::Impl::CollectEvents() {
             e = PairEvent(
                 wasTouching ? ContactEventType::CollisionStay : ContactEventType::CollisionEnter,
                 key, st);
-            e.contacts.reserve(end - first);
-            for (size_t k = first; k < end; ++k) e.contacts.push_back(touches[k].point);
+            if (!spareContacts.empty()) {
+                e.contacts = std::move(spareContacts.back());
+                spareContacts.pop_back();
+            }
+            for (size_t r = first; r < end; ++r)
+                for (uint32_t k = runs[r].first; k < runs[r].first + runs[r].count; ++k)
+                    e.contacts.push_back(touches[k].point);
             const Vec3 at = e.contacts.front().point;
             e.relativeVelocity = PreVelocityAt(e.bodyA, at) - PreVelocityAt(e.bodyB, at);
         }
@@ -506,8 +553,8 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 
 void PhysicsWorld::Step(float dt) {
     Impl& w = *impl_;
-    w.events = std::move(w.pending);
-    w.pending.clear();
+    w.RecycleEvents();
+    w.events.swap(w.pending);
     if (!(dt > 0.0f)) return;
 
     // Wheels push their bodies first, using the poses and velocities at the step start.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/physics/CapsuleBoxContact.h"
+#include "engine/physics/IndexedPairCache.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace hc {
@@ -109,6 +110,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btConvexPenetrationDepthSolver> deepSolver;
     std::unique_ptr<CapsuleBoxCreateFunc> capsuleBox;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<IndexedPairCache> pairCache;  // outlives the broadphase and the world
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
@@ -134,15 +136,21 @@ struct PhysicsWorld::Impl {
         PairState state;
     };
     struct TouchPoint {
-        PairKey key;
-        PairState state;
         ContactPoint point;
         bool still = false;  // neither side moves: both asleep, or asleep against a fixed one
+    };
+    // Touch points of one pair that came one after another (a manifold's worth).
+    struct TouchRun {
+        PairKey key;
+        PairState state;
+        uint32_t first = 0, count = 0;  // in `touches`
     };
     std::vector<TouchingPair> pairs;  // touching pairs after the last step, in key order
     // Scratch of CollectEvents, kept to spare allocations.
     std::vector<TouchPoint> touches;
+    std::vector<TouchRun> runs;
     std::vector<TouchingPair> nowTouching;
+    std::vector<std::vector<ContactPoint>> spareContacts;  // point lists of spent events
     std::vector<ContactEvent> pending;  // exits caused by removals since the last step
     std::vector<ContactEvent> events;
 
@@ -166,6 +174,8 @@ struct PhysicsWorld::Impl {
     void ExitPairsOf(ColliderId id);
     void RefreshAllPairs();
     void CollectEvents();
+    // Empties the event list, keeping the point lists of its events for the next ones.
+    void RecycleEvents();
     Vec3 PreVelocityAt(BodyId id, const Vec3& p) const;
     // A wheel on a sleeping body that nothing asks to turn, standing on what has not changed
     // since (or on nothing): its update would find the same and push nothing.

@@ -30,6 +30,24 @@ class Recorder : public Component {
     float impact = 0;
 };
 
+// Listeners that each override a part of the callbacks: they are told what they listen for.
+class ContactStayCounter : public Component {
+  public:
+    int stays = 0;
+    void OnContactStay(const Contact&) override { ++stays; }
+};
+class ContactEdgeCounter : public Component {
+  public:
+    int begins = 0, ends = 0;
+    void OnContactBegin(const Contact&) override { ++begins; }
+    void OnContactEnd(const Contact&) override { ++ends; }
+};
+class TriggerInsideCounter : public Component {
+  public:
+    int insides = 0;
+    void OnTriggerInside(Collider&) override { ++insides; }
+};
+
 class PhysicsComponentTest : public ::testing::Test {
   protected:
     World world;
@@ -85,6 +103,26 @@ TEST_F(PhysicsComponentTest, DynamicBodyFallsOntoGroundAndReportsImpact) {
     ASSERT_FALSE(rec->events.empty());
     EXPECT_EQ(rec->events.front(), "hit Ground");
     EXPECT_NEAR(rec->impact, std::sqrt(2 * 9.81f * 4.5f), 1.0f);
+}
+
+TEST_F(PhysicsComponentTest, ListenersOfSomeCallbacksGetThoseOnly) {
+    Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    SceneObject* crate = Box("Crate", {0, 0.6f, 0}, {1, 1, 1});
+    crate->Add<RigidBody>()->SetMass(10);
+    auto* stay = crate->Add<ContactStayCounter>();
+    auto* edge = crate->Add<ContactEdgeCounter>();
+    SceneObject* zone = Box("Zone", {5, 0, 0}, {2, 2, 2}, true);
+    auto* inside = zone->Add<TriggerInsideCounter>();
+    SceneObject* mover = Box("Mover", {5, 0, 0}, {0.5f, 0.5f, 0.5f});
+    mover->Add<RigidBody>()->SetKinematic(true);
+    Steps(20);
+    EXPECT_GT(stay->stays, 10);
+    EXPECT_EQ(edge->begins, 1);
+    EXPECT_EQ(edge->ends, 0);
+    EXPECT_GT(inside->insides, 10);
+    crate->transform().SetPosition({0, 3, 0});
+    Steps(1);
+    EXPECT_EQ(edge->ends, 1);
 }
 
 TEST_F(PhysicsComponentTest, ColliderAddedBeforeItsBodyJoinsTheBody) {

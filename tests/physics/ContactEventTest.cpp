@@ -295,5 +295,61 @@ TEST(CollisionEventTest, SleepingContactStaysQuietUntilWoken) {
     }
 }
 
+// A body lifted six centimetres off what it rests on stays near enough for the broadphase to
+// keep the pair, but its contacts must go: an exit, then nothing, then a new enter when it is set
+// down again. For single shapes, bodies of several colliders and the capsule-box test alike.
+TEST(CollisionEventTest, LiftedOffItsRestEndsTheTouchAndSetDownStartsIt) {
+    ColliderDesc capsule;
+    capsule.shape = ColliderShape::Capsule;
+    capsule.radius = 0.3f;
+    capsule.height = 1.8f;
+    capsule.center = {0, 0.9f, 0};
+    const struct Case {
+        const char* name;
+        std::vector<ColliderDesc> parts;
+    } cases[] = {
+        {"sphere", {Sphere({0, 0.5f, 0}, 0.5f)}},
+        {"box", {Box({0, 0.5f, 0}, Vec3(1))}},
+        {"capsule", {capsule}},
+        {"two boxes", {Box({-0.6f, 0.5f, 0}, Vec3(1)), Box({0.6f, 0.5f, 0}, Vec3(1))}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld world;
+        const ColliderId ground = world.AddCollider(kNoId, Box({0, -0.5f, 0}, {20, 1, 20}));
+        BodyDesc desc = BodyAt({0, 0.02f, 0}, 5);
+        desc.constraints = kFreezeRotation;
+        const BodyId body = world.CreateBody(desc);
+        std::vector<ColliderId> parts;
+        for (const ColliderDesc& d : c.parts) parts.push_back(world.AddCollider(body, d));
+        StepN(world, 30);
+        const auto touching = [&] {
+            std::vector<T> out;
+            for (ColliderId p : parts) {
+                const auto types = TypesFor(world, ground, p);
+                out.insert(out.end(), types.begin(), types.end());
+            }
+            return out;
+        };
+        ASSERT_EQ(touching(), std::vector<T>(parts.size(), T::CollisionStay));
+        const Pose rest = world.GetPose(body);
+
+        world.SetUseGravity(body, false);
+        world.SetVelocity(body, Vec3(0));
+        world.SetPose(body, {rest.position + Vec3(0, 0.06f, 0), rest.rotation});
+        world.Step(kDt);
+        EXPECT_EQ(touching(), std::vector<T>(parts.size(), T::CollisionExit));
+        for (int i = 0; i < 10; ++i) {
+            world.Step(kDt);
+            EXPECT_TRUE(touching().empty()) << "step " << i;
+        }
+
+        world.SetUseGravity(body, true);
+        world.SetPose(body, rest);
+        world.Step(kDt);
+        EXPECT_EQ(touching(), std::vector<T>(parts.size(), T::CollisionEnter));
+    }
+}
+
 }  // namespace
 }  // namespace hc
