@@ -184,12 +184,21 @@ MeshId RenderSystem::MeshOf(MeshRenderer& mr) {
     return d.mesh;
 }
 
+void RenderSystem::ForgetParents() {
+    parentMatrices_.Clear();
+    lastParent_ = nullptr;
+}
+
 const Mat4& RenderSystem::PartMatrix(MeshRenderer& mr) {
     MeshRenderer::Drawn& d = mr.drawn;
     const Transform& t = mr.sceneObject().transform();  // the inline way: every part, every frame
     const Transform* parent = t.parent();
+    if (parent && parent != lastParent_) {
+        lastParent_ = parent;
+        lastParentVersion_ = PoseOfParent(*parent).version;
+    }
     const std::uint64_t version =
-        parent ? std::max(PoseOfParent(*parent).version, t.localVersion()) : t.localVersion();
+        parent ? std::max(lastParentVersion_, t.localVersion()) : t.localVersion();
     if (d.of != &t || d.version != version) {
         d.matrix = WorldMatrix(t);
         d.of = &t;
@@ -316,7 +325,7 @@ void RenderSystem::Render(World& w) {
 void RenderSystem::Record(World& w) {
     ++tick_;
     if (interpolate_) {
-        parentMatrices_.Clear();
+        ForgetParents();
         // Parts of bodies the last picture skipped are not recorded: drawn again, they show
         // where they are now until the next tick records them.
         for (MeshRenderer* mr : w.Live<MeshRenderer>())
@@ -371,7 +380,7 @@ void RenderSystem::Record(World& w) {
 void RenderSystem::Draw(World& w, float blend) {
     const int width = device_.Width(), height = device_.Height();
     // Everything has stopped moving for this picture: parents' matrices can be shared.
-    parentMatrices_.Clear();
+    ForgetParents();
     auto poseOf = [&](const TickPose& pose, const Transform& t) {
         return interpolate_ && pose.tick == tick_ ? BlendPoses(pose.previous, pose.current, blend)
                                                   : WorldMatrix(t);
@@ -424,18 +433,12 @@ void RenderSystem::Draw(World& w, float blend) {
         const Mat4& model = interpolate_ && mr->pose.tick == tick_
                                 ? BlendPoses(mr->pose.previous, mr->pose.current, blend)
                                 : PartMatrix(*mr);
-        renderer_.Submit(mesh, model, m);
-        Vec3 centre;
-        float radius = 0;
-        if (body && renderer_.MeshBounds(mesh, centre, radius)) {
-            const float scale = std::sqrt(std::max({glm::dot(Vec3(model[0]), Vec3(model[0])),
-                                                    glm::dot(Vec3(model[1]), Vec3(model[1])),
-                                                    glm::dot(Vec3(model[2]), Vec3(model[2]))}));
+        const Vec4 sphere = renderer_.Submit(mesh, model, m);
+        if (body && sphere.w >= 0) {
             const Vec3 at = body->key->localPosition();
-            radius *= scale;
-            body->measuring = std::max(body->measuring,
-                                       math::Distance(Vec3(model * Vec4(centre, 1)), at) + radius);
-            body->measuringLargest = std::max(body->measuringLargest, radius);
+            body->measuring =
+                std::max(body->measuring, math::Distance(Vec3(sphere), at) + sphere.w);
+            body->measuringLargest = std::max(body->measuringLargest, sphere.w);
         }
     }
     for (int i : measured_) {

@@ -129,6 +129,12 @@ class RenderSystem : public WorldSystem {
     ParentPose& PoseOfParent(const Transform& parent);
     const Mat4& MatrixOfParent(const Transform& parent);
     ParentMatrices parentMatrices_;
+    // The parent of the part looked at last and its chain's newest stamp: the parts of one bone
+    // come one after another, and they skip the table.
+    const Transform* lastParent_ = nullptr;
+    std::uint64_t lastParentVersion_ = 0;
+    // Empties the table of parents' matrices for a new picture or tick.
+    void ForgetParents();
     // A body is the parts below one top-level object (a person, a car). A body no view of the
     // picture can see is skipped whole: its parts' matrices are not even worked out. Its reach
     // (how far its parts extend around the top object's origin) is measured whenever it is
