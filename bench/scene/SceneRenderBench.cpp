@@ -6,7 +6,10 @@
 // the main thread's own processor time (which a loaded machine does not stretch as much as the
 // wall clock), split into drawing and the rest, the game's own part of a frame.
 // Runs in a hidden window: under Xvfb or with SDL_VIDEODRIVER=offscreen.
-// Usage: scene_render_bench [SCENE] [FRAMES] [SHOT_PREFIX]  (SHOT_PREFIX-1.png ... per line)
+// The GL work of drawing runs on the device's drawing thread, overlapping the game's next frame,
+// as in play; `draw-thread=off` keeps it on the main thread.
+// Usage: scene_render_bench [SCENE] [FRAMES] [SHOT_PREFIX] [draw-thread=off]
+//        (SHOT_PREFIX-1.png ... per line; "" for none)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -74,6 +77,7 @@ void Measure(const char* label, World& w, RenderDevice& dev, int frames, const s
         rs.Draw(w, 1);
         dev.Present();
     }
+    rs.Finish();
     const double drawTime = Seconds(c) / redraws;
     const double cpuDraw = (ThreadSeconds() - cpu1) / redraws;
     const RenderStats& st = rs.renderer().FrameStats();
@@ -96,6 +100,7 @@ int main(int argc, char** argv) {
     std::string scene = argc > 1 ? argv[1] : "Sandbox";
     int frames = argc > 2 ? std::stoi(argv[2]) : 200;
     const std::string shots = argc > 3 ? argv[3] : "";
+    const bool drawThread = !(argc > 4 && std::string(argv[4]) == "draw-thread=off");
     Log::SetConsoleLevel(LogLevel::Warning);
     RunOptions o;
     o.scene = scene;
@@ -121,6 +126,10 @@ int main(int argc, char** argv) {
     rs.SetUiHook([&rs](World& w, UiRenderer& ui) {
         DrawWorldUi(ui, w, [&rs](std::string_view name) { return rs.TextureFor(name); });
     });
+    if (drawThread && !dev.StartDrawThread()) {
+        std::printf("no drawing thread\n");
+        return 1;
+    }
     for (int i = 0; i < 20; ++i) world.Frame(0.05f);  // settle
     // A player at full population is playing: the mission briefing's start button is pressed
     // as a click would press it, so the briefing and its dimmer are gone.
@@ -129,9 +138,10 @@ int main(int argc, char** argv) {
             b->Click();
             for (int i = 0; i < 10; ++i) world.Frame(0.05f);
         }
-    std::printf("GL: %s; LP_NUM_THREADS %s; %u hardware threads\n", dev.GlRenderer().c_str(),
+    std::printf("GL: %s; LP_NUM_THREADS %s; %u hardware threads; drawing thread %s\n",
+                dev.GlRenderer().c_str(),
                 std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "unset",
-                std::thread::hardware_concurrency());
+                std::thread::hardware_concurrency(), drawThread ? "on" : "off");
     Measure(scene.c_str(), world, dev, frames, ShotName(shots, 1));
 
     // Traffic and crowds standing in the streets.

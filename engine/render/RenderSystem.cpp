@@ -33,6 +33,7 @@ bool RenderSystem::Init(std::string* error) {
 }
 
 MeshId RenderSystem::RegisterMesh(const std::string& name, const MeshData& mesh) {
+    device_.TakeContext();
     MeshId id = renderer_.UploadMesh(mesh);
     if (id != kNoMesh) meshes_[name] = id;
     return id;
@@ -378,6 +379,8 @@ void RenderSystem::Record(World& w) {
 }
 
 void RenderSystem::Draw(World& w, float blend) {
+    // The last picture's GL work is done before its lists and the UI's are filled again.
+    device_.TakeContext();
     const int width = device_.Width(), height = device_.Height();
     // Everything has stopped moving for this picture: parents' matrices can be shared.
     ForgetParents();
@@ -523,7 +526,13 @@ void RenderSystem::Draw(World& w, float blend) {
 
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    // Map cameras first; the UI shows the last picture each finished.
+    // Map cameras first; the UI shows the last picture each finished. The passes are drawn
+    // after the UI is laid out, in this order, by RunDrawing.
+    struct Pass {
+        CameraView view;
+        const RenderTarget* target;
+    };
+    std::vector<Pass> passes;
     ++drawn_;
     for (Camera* cam : cameras) {
         if (cam->targetTexture.empty()) continue;
@@ -541,7 +550,7 @@ void RenderSystem::Draw(World& w, float blend) {
             }
         }
         if (!target->Valid()) continue;
-        renderer_.Render(viewOf(cam), env, target.get());
+        passes.push_back({viewOf(cam), target.get()});
         ++map.drawnCount;
         map.drawnIn[next] = drawn_;
     }
@@ -551,21 +560,29 @@ void RenderSystem::Draw(World& w, float blend) {
         CameraView v = viewOf(cam);
         v.viewport = {cam->rect.x, cam->rect.y, cam->rect.z, cam->rect.w};
         if (!first) v.clear = ClearMode::DepthOnly;  // later cameras draw over the first
-        renderer_.Render(v, env);
+        passes.push_back({v, nullptr});
         first = false;
     }
-    if (first) {
-        // No camera: a plain sky so that the UI has something behind it.
-        CameraView v;
-        v.clear = ClearMode::SolidColor;
-        v.background = Color{0.05f, 0.06f, 0.09f, 1};
-        renderer_.BeginFrame(width, height);
-        renderer_.Render(v, env);
-    }
+    const bool noCamera = first;
     ui_.Begin(width, height);
     if (uiHook_) uiHook_(w, ui_);
     NoteShownMaps();
-    ui_.Flush();
+    device_.RunDrawing([this, passes = std::move(passes), env, noCamera, width, height] {
+        for (const Pass& p : passes) renderer_.Render(p.view, env, p.target);
+        if (noCamera) {
+            // No camera: a plain sky so that the UI has something behind it.
+            CameraView v;
+            v.clear = ClearMode::SolidColor;
+            v.background = Color{0.05f, 0.06f, 0.09f, 1};
+            renderer_.BeginFrame(width, height);
+            renderer_.Render(v, env);
+        }
+        ui_.Flush();
+    });
+}
+
+void RenderSystem::Finish() {
+    device_.TakeContext();
 }
 
 void RenderSystem::NoteShownMaps() {

@@ -41,6 +41,9 @@ class RenderSystem : public WorldSystem {
     // Draws the world and the UI. With interpolation on, `blend` 0..1 goes from the tick
     // before the last one to the last one; otherwise it is ignored and the state is drawn as is.
     void Draw(World& w, float blend);
+    // Waits until the last picture's GL work is done (it runs on the device's drawing thread
+    // when that is on): then the renderer's counters and the window's pixels are the picture's.
+    void Finish();
 
     Renderer& renderer() { return renderer_; }
     UiRenderer& ui() { return ui_; }
