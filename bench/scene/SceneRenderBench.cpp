@@ -4,7 +4,8 @@
 // play scene's full population). Each line says where the time went: the frame on the main
 // thread (game, our renderer and the GL driver's vertex work) and the wait for the picture, and
 // the main thread's own processor time (which a loaded machine does not stretch as much as the
-// wall clock), split into drawing and the rest, the game's own part of a frame.
+// wall clock), split into drawing and the rest, the game's own part of a frame; and the drawing
+// thread's processor time (with free cores a frame takes about the larger of the two).
 // Runs in a hidden window: under Xvfb or with SDL_VIDEODRIVER=offscreen.
 // The GL work of drawing runs on the device's drawing thread, overlapping the game's next frame,
 // as in play; `draw-thread=off` keeps it on the main thread.
@@ -50,7 +51,7 @@ double ThreadSeconds() {
 // the renderer drew in the last one.
 void Measure(const char* label, World& w, RenderDevice& dev, int frames, const std::string& shot) {
     double frameTime = 0, presentTime = 0;
-    const double cpu0 = ThreadSeconds();
+    const double cpu0 = ThreadSeconds(), thread0 = dev.DrawThreadSeconds();
     const Clock::time_point t0 = Clock::now();
     for (int i = 0; i < frames; ++i) {
         dev.PollEvents();
@@ -67,6 +68,8 @@ void Measure(const char* label, World& w, RenderDevice& dev, int frames, const s
     }
     const double total = Seconds(t0);
     const double cpuFrame = (ThreadSeconds() - cpu0) / frames;
+    dev.TakeContext();
+    const double threadFrame = (dev.DrawThreadSeconds() - thread0) / frames;
     // The same picture drawn again without running the game: the renderer's and the driver's
     // share of a frame.
     RenderSystem& rs = w.GetOrAddSystem<RenderSystem>(dev);
@@ -84,10 +87,12 @@ void Measure(const char* label, World& w, RenderDevice& dev, int frames, const s
     std::printf(
         "%s: %.1f frames/s (%zu objects; per frame %.1f ms frame + %.1f ms present, of which "
         "%.1f ms drawing; main thread busy %.1f ms a frame, %.1f ms drawing, so %.1f ms the "
-        "game's own part; %d draws, %d instances, %d triangles)\n",
+        "game's own part; drawing thread busy %.1f ms a frame; %d draws, %d instances, %d "
+        "triangles)\n",
         label, frames / total, w.objectCount(), 1000 * frameTime / frames,
         1000 * presentTime / frames, 1000 * drawTime, 1000 * cpuFrame, 1000 * cpuDraw,
-        1000 * std::max(cpuFrame - cpuDraw, 0.0), st.drawCalls, st.instances, st.triangles);
+        1000 * std::max(cpuFrame - cpuDraw, 0.0), 1000 * threadFrame, st.drawCalls, st.instances,
+        st.triangles);
 }
 
 std::string ShotName(const std::string& prefix, int n) {

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <ctime>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -19,7 +21,18 @@ struct RenderDevice::DrawThread {
     bool working = false;  // a job is being run
     bool stop = false;
     bool callerHasContext = true;  // else the drawing thread has it
+    std::atomic<double> busySeconds{0};
 };
+
+namespace {
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
 
 RenderDevice::RenderDevice() = default;
 
@@ -138,6 +151,7 @@ bool RenderDevice::StartDrawThread() {
             d.jobs.pop_front();
             d.working = true;
             l.unlock();
+            const double started = ThreadSeconds();
             if (job && !hasContext) hasContext = SDL_GL_MakeCurrent(window_, context_) == 0;
             if (job) {
                 job();
@@ -145,6 +159,7 @@ bool RenderDevice::StartDrawThread() {
                 SDL_GL_MakeCurrent(window_, nullptr);
                 hasContext = false;
             }
+            d.busySeconds = d.busySeconds + (ThreadSeconds() - started);
             l.lock();
             d.working = false;
             if (d.jobs.empty()) d.done.notify_all();
@@ -193,6 +208,10 @@ void RenderDevice::TakeContext() const {
     d.done.wait(l, [&] { return d.jobs.empty() && !d.working; });
     SDL_GL_MakeCurrent(window_, context_);
     d.callerHasContext = true;
+}
+
+double RenderDevice::DrawThreadSeconds() const {
+    return draw_ ? draw_->busySeconds.load() : 0.0;
 }
 
 void RenderDevice::Present() {

@@ -76,6 +76,8 @@ class RenderDevice {
     // Waits for the drawing thread to finish what it was handed and makes the GL context
     // current on the calling thread again; nothing to do without the thread.
     void TakeContext() const;
+    // Processor time the drawing thread has spent on its jobs so far, seconds (0 without it).
+    double DrawThreadSeconds() const;
 
   private:
     void UpdateSize();
