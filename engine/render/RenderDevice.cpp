@@ -166,7 +166,15 @@ bool RenderDevice::StartDrawThread() {
         }
         if (hasContext) SDL_GL_MakeCurrent(window_, nullptr);
     });
-    return true;
+    // The context must really move over; where it cannot, drawing stays on this thread.
+    bool moved = false;
+    RunDrawing([this, &moved] { moved = SDL_GL_GetCurrentContext() == context_; });
+    TakeContext();
+    if (!moved) {
+        StopDrawThread();
+        error_ = "the GL context cannot move to a drawing thread";
+    }
+    return moved;
 }
 
 void RenderDevice::StopDrawThread() {

@@ -27,7 +27,7 @@ class RenderDevice {
     // Destroys the context and window; Open may be called again.
     void Close();
     bool IsOpen() const { return window_ != nullptr; }
-    // Why the last Open failed.
+    // Why the last Open (or StartDrawThread) failed.
     const std::string& Error() const { return error_; }
 
     // Handles every pending SDL event (resize, focus, close, F11 / Alt+Enter fullscreen) and hands
@@ -66,7 +66,8 @@ class RenderDevice {
     // while the driver takes the last picture's triangles (the software driver does its vertex
     // work on the calling thread). While it runs, the GL context moves between that thread and
     // the caller: RunDrawing hands work to it, TakeContext takes the context back once every
-    // handed job is done. Same pictures either way, in the same order.
+    // handed job is done. Same pictures either way, in the same order. False (Error() set, no
+    // thread) when the context cannot move over.
     bool StartDrawThread();
     void StopDrawThread();
     bool DrawThreadRunning() const { return draw_ != nullptr; }
