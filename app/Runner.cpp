@@ -115,6 +115,10 @@ static int RunWindowed(World& world, const RunOptions& o, float dt) {
     const bool scripted = !o.input.empty() || !o.screenshots.empty();
     const bool smooth = !scripted;
     render.SetInterpolation(smooth);
+    // Play hands the GL work of each picture to a thread of its own, so the game's next tick
+    // runs while the driver takes the triangles.
+    if (smooth && !device.StartDrawThread())
+        Log::Warning("Drawing stays on the main thread: {}", device.Error());
     device.SetTargetFrameRate(smooth ? DisplayRate() : static_cast<int>(1.0f / dt + 0.5f));
     FrameClock clock(dt);
     std::uint64_t lastTime = SDL_GetPerformanceCounter();

@@ -4,9 +4,13 @@
 // play scene's full population). Each line says where the time went: the frame on the main
 // thread (game, our renderer and the GL driver's vertex work) and the wait for the picture, and
 // the main thread's own processor time (which a loaded machine does not stretch as much as the
-// wall clock), split into drawing and the rest, the game's own part of a frame.
+// wall clock), split into drawing and the rest, the game's own part of a frame; and the drawing
+// thread's processor time (with free cores a frame takes about the larger of the two).
 // Runs in a hidden window: under Xvfb or with SDL_VIDEODRIVER=offscreen.
-// Usage: scene_render_bench [SCENE] [FRAMES] [SHOT_PREFIX]  (SHOT_PREFIX-1.png ... per line)
+// The GL work of drawing runs on the device's drawing thread, overlapping the game's next frame,
+// as in play; `draw-thread=off` keeps it on the main thread.
+// Usage: scene_render_bench [SCENE] [FRAMES] [SHOT_PREFIX] [draw-thread=off]
+//        (SHOT_PREFIX-1.png ... per line; "" for none)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -47,7 +51,7 @@ double ThreadSeconds() {
 // the renderer drew in the last one.
 void Measure(const char* label, World& w, RenderDevice& dev, int frames, const std::string& shot) {
     double frameTime = 0, presentTime = 0;
-    const double cpu0 = ThreadSeconds();
+    const double cpu0 = ThreadSeconds(), thread0 = dev.DrawThreadSeconds();
     const Clock::time_point t0 = Clock::now();
     for (int i = 0; i < frames; ++i) {
         dev.PollEvents();
@@ -64,6 +68,8 @@ void Measure(const char* label, World& w, RenderDevice& dev, int frames, const s
     }
     const double total = Seconds(t0);
     const double cpuFrame = (ThreadSeconds() - cpu0) / frames;
+    dev.TakeContext();
+    const double threadFrame = (dev.DrawThreadSeconds() - thread0) / frames;
     // The same picture drawn again without running the game: the renderer's and the driver's
     // share of a frame.
     RenderSystem& rs = w.GetOrAddSystem<RenderSystem>(dev);
@@ -74,16 +80,19 @@ void Measure(const char* label, World& w, RenderDevice& dev, int frames, const s
         rs.Draw(w, 1);
         dev.Present();
     }
+    rs.Finish();
     const double drawTime = Seconds(c) / redraws;
     const double cpuDraw = (ThreadSeconds() - cpu1) / redraws;
     const RenderStats& st = rs.renderer().FrameStats();
     std::printf(
         "%s: %.1f frames/s (%zu objects; per frame %.1f ms frame + %.1f ms present, of which "
         "%.1f ms drawing; main thread busy %.1f ms a frame, %.1f ms drawing, so %.1f ms the "
-        "game's own part; %d draws, %d instances, %d triangles)\n",
+        "game's own part; drawing thread busy %.1f ms a frame; %d draws, %d instances, %d "
+        "triangles)\n",
         label, frames / total, w.objectCount(), 1000 * frameTime / frames,
         1000 * presentTime / frames, 1000 * drawTime, 1000 * cpuFrame, 1000 * cpuDraw,
-        1000 * std::max(cpuFrame - cpuDraw, 0.0), st.drawCalls, st.instances, st.triangles);
+        1000 * std::max(cpuFrame - cpuDraw, 0.0), 1000 * threadFrame, st.drawCalls, st.instances,
+        st.triangles);
 }
 
 std::string ShotName(const std::string& prefix, int n) {
@@ -96,6 +105,7 @@ int main(int argc, char** argv) {
     std::string scene = argc > 1 ? argv[1] : "Sandbox";
     int frames = argc > 2 ? std::stoi(argv[2]) : 200;
     const std::string shots = argc > 3 ? argv[3] : "";
+    const bool drawThread = !(argc > 4 && std::string(argv[4]) == "draw-thread=off");
     Log::SetConsoleLevel(LogLevel::Warning);
     RunOptions o;
     o.scene = scene;
@@ -121,6 +131,10 @@ int main(int argc, char** argv) {
     rs.SetUiHook([&rs](World& w, UiRenderer& ui) {
         DrawWorldUi(ui, w, [&rs](std::string_view name) { return rs.TextureFor(name); });
     });
+    if (drawThread && !dev.StartDrawThread()) {
+        std::printf("no drawing thread\n");
+        return 1;
+    }
     for (int i = 0; i < 20; ++i) world.Frame(0.05f);  // settle
     // A player at full population is playing: the mission briefing's start button is pressed
     // as a click would press it, so the briefing and its dimmer are gone.
@@ -129,9 +143,10 @@ int main(int argc, char** argv) {
             b->Click();
             for (int i = 0; i < 10; ++i) world.Frame(0.05f);
         }
-    std::printf("GL: %s; LP_NUM_THREADS %s; %u hardware threads\n", dev.GlRenderer().c_str(),
+    std::printf("GL: %s; LP_NUM_THREADS %s; %u hardware threads; drawing thread %s\n",
+                dev.GlRenderer().c_str(),
                 std::getenv("LP_NUM_THREADS") ? std::getenv("LP_NUM_THREADS") : "unset",
-                std::thread::hardware_concurrency());
+                std::thread::hardware_concurrency(), drawThread ? "on" : "off");
     Measure(scene.c_str(), world, dev, frames, ShotName(shots, 1));
 
     // Traffic and crowds standing in the streets.

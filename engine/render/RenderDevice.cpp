@@ -2,9 +2,39 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <ctime>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 #include "engine/render/Gl.h"
 
 namespace hc {
+
+struct RenderDevice::DrawThread {
+    std::thread thread;
+    std::mutex lock;
+    std::condition_variable wake, done;
+    std::deque<std::function<void()>> jobs;
+    bool working = false;  // a job is being run
+    bool stop = false;
+    bool callerHasContext = true;  // else the drawing thread has it
+    std::atomic<double> busySeconds{0};
+};
+
+namespace {
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+RenderDevice::RenderDevice() = default;
 
 RenderDevice::~RenderDevice() {
     Close();
@@ -51,6 +81,7 @@ bool RenderDevice::Open(const std::string& title, int width, int height, bool re
 }
 
 void RenderDevice::Close() {
+    StopDrawThread();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     context_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
@@ -106,9 +137,97 @@ void RenderDevice::PollEvents(const std::function<void(const SDL_Event&)>& handl
     }
 }
 
+bool RenderDevice::StartDrawThread() {
+    if (!window_ || draw_) return draw_ != nullptr;
+    draw_ = std::make_unique<DrawThread>();
+    DrawThread& d = *draw_;
+    d.thread = std::thread([this, &d] {
+        bool hasContext = false;
+        std::unique_lock<std::mutex> l(d.lock);
+        for (;;) {
+            d.wake.wait(l, [&] { return d.stop || !d.jobs.empty(); });
+            if (d.jobs.empty()) break;  // stopping, and nothing left to do
+            std::function<void()> job = std::move(d.jobs.front());
+            d.jobs.pop_front();
+            d.working = true;
+            l.unlock();
+            const double started = ThreadSeconds();
+            if (job && !hasContext) hasContext = SDL_GL_MakeCurrent(window_, context_) == 0;
+            if (job) {
+                job();
+            } else {  // the caller wants the context back
+                SDL_GL_MakeCurrent(window_, nullptr);
+                hasContext = false;
+            }
+            d.busySeconds = d.busySeconds + (ThreadSeconds() - started);
+            l.lock();
+            d.working = false;
+            if (d.jobs.empty()) d.done.notify_all();
+        }
+        if (hasContext) SDL_GL_MakeCurrent(window_, nullptr);
+    });
+    // The context must really move over; where it cannot, drawing stays on this thread.
+    bool moved = false;
+    RunDrawing([this, &moved] { moved = SDL_GL_GetCurrentContext() == context_; });
+    TakeContext();
+    if (!moved) {
+        StopDrawThread();
+        error_ = "the GL context cannot move to a drawing thread";
+    }
+    return moved;
+}
+
+void RenderDevice::StopDrawThread() {
+    if (!draw_) return;
+    TakeContext();
+    {
+        std::lock_guard<std::mutex> l(draw_->lock);
+        draw_->stop = true;
+    }
+    draw_->wake.notify_all();
+    draw_->thread.join();
+    draw_.reset();
+}
+
+void RenderDevice::RunDrawing(std::function<void()> job) {
+    if (!job) return;
+    if (!draw_) {
+        job();
+        return;
+    }
+    DrawThread& d = *draw_;
+    std::lock_guard<std::mutex> l(d.lock);
+    if (d.callerHasContext) {
+        // Released here, so that the drawing thread can make it current.
+        SDL_GL_MakeCurrent(window_, nullptr);
+        d.callerHasContext = false;
+    }
+    d.jobs.push_back(std::move(job));
+    d.wake.notify_all();
+}
+
+void RenderDevice::TakeContext() const {
+    if (!draw_) return;
+    DrawThread& d = *draw_;
+    std::unique_lock<std::mutex> l(d.lock);
+    if (d.callerHasContext) return;
+    d.jobs.push_back(nullptr);  // the drawing thread lets the context go
+    d.wake.notify_all();
+    d.done.wait(l, [&] { return d.jobs.empty() && !d.working; });
+    SDL_GL_MakeCurrent(window_, context_);
+    d.callerHasContext = true;
+}
+
+double RenderDevice::DrawThreadSeconds() const {
+    return draw_ ? draw_->busySeconds.load() : 0.0;
+}
+
 void RenderDevice::Present() {
     if (!window_) return;
-    SDL_GL_SwapWindow(window_);
+    if (draw_)
+        RunDrawing([this] { SDL_GL_SwapWindow(window_); });
+    else
+        SDL_GL_SwapWindow(window_);
     const std::uint64_t frequency = SDL_GetPerformanceFrequency();
     if (targetFps_ > 0) {
         const std::uint64_t frame = frequency / static_cast<std::uint64_t>(targetFps_);
@@ -137,6 +256,7 @@ void RenderDevice::SetFullscreen(bool on) {
 ImageRgba RenderDevice::ReadPixels() const {
     ImageRgba image;
     if (!window_) return image;
+    TakeContext();
     image.width = width_;
     image.height = height_;
     image.pixels.resize(static_cast<std::size_t>(width_) * height_ * 4);
@@ -162,6 +282,7 @@ bool RenderDevice::SavePng(const std::string& path, std::string* error) const {
 
 std::string RenderDevice::GlRenderer() const {
     if (!window_) return {};
+    TakeContext();
     const GLubyte* name = glGetString(GL_RENDERER);
     return name ? reinterpret_cast<const char*>(name) : "";
 }

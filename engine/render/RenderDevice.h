@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 union SDL_Event;
@@ -14,7 +15,7 @@ namespace hc {
 
 class RenderDevice {
   public:
-    RenderDevice() = default;
+    RenderDevice();
     RenderDevice(const RenderDevice&) = delete;
     RenderDevice& operator=(const RenderDevice&) = delete;
     ~RenderDevice();
@@ -26,7 +27,7 @@ class RenderDevice {
     // Destroys the context and window; Open may be called again.
     void Close();
     bool IsOpen() const { return window_ != nullptr; }
-    // Why the last Open failed.
+    // Why the last Open (or StartDrawThread) failed.
     const std::string& Error() const { return error_; }
 
     // Handles every pending SDL event (resize, focus, close, F11 / Alt+Enter fullscreen) and hands
@@ -61,8 +62,28 @@ class RenderDevice {
     // Name of the GL renderer, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
     std::string GlRenderer() const;
 
+    // A thread of its own for the GL work of drawing, so that the game computes its next frame
+    // while the driver takes the last picture's triangles (the software driver does its vertex
+    // work on the calling thread). While it runs, the GL context moves between that thread and
+    // the caller: RunDrawing hands work to it, TakeContext takes the context back once every
+    // handed job is done. Same pictures either way, in the same order. False (Error() set, no
+    // thread) when the context cannot move over.
+    bool StartDrawThread();
+    void StopDrawThread();
+    bool DrawThreadRunning() const { return draw_ != nullptr; }
+    // Runs `job` with the GL context current: queued on the drawing thread while it runs (the
+    // caller goes on at once), otherwise here and now.
+    void RunDrawing(std::function<void()> job);
+    // Waits for the drawing thread to finish what it was handed and makes the GL context
+    // current on the calling thread again; nothing to do without the thread.
+    void TakeContext() const;
+    // Processor time the drawing thread has spent on its jobs so far, seconds (0 without it).
+    double DrawThreadSeconds() const;
+
   private:
     void UpdateSize();
+    struct DrawThread;
+    mutable std::unique_ptr<DrawThread> draw_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::string error_;

@@ -33,6 +33,7 @@ bool RenderSystem::Init(std::string* error) {
 }
 
 MeshId RenderSystem::RegisterMesh(const std::string& name, const MeshData& mesh) {
+    device_.TakeContext();
     MeshId id = renderer_.UploadMesh(mesh);
     if (id != kNoMesh) meshes_[name] = id;
     return id;
@@ -184,12 +185,21 @@ MeshId RenderSystem::MeshOf(MeshRenderer& mr) {
     return d.mesh;
 }
 
+void RenderSystem::ForgetParents() {
+    parentMatrices_.Clear();
+    lastParent_ = nullptr;
+}
+
 const Mat4& RenderSystem::PartMatrix(MeshRenderer& mr) {
     MeshRenderer::Drawn& d = mr.drawn;
     const Transform& t = mr.sceneObject().transform();  // the inline way: every part, every frame
     const Transform* parent = t.parent();
+    if (parent && parent != lastParent_) {
+        lastParent_ = parent;
+        lastParentVersion_ = PoseOfParent(*parent).version;
+    }
     const std::uint64_t version =
-        parent ? std::max(PoseOfParent(*parent).version, t.localVersion()) : t.localVersion();
+        parent ? std::max(lastParentVersion_, t.localVersion()) : t.localVersion();
     if (d.of != &t || d.version != version) {
         d.matrix = WorldMatrix(t);
         d.of = &t;
@@ -316,7 +326,7 @@ void RenderSystem::Render(World& w) {
 void RenderSystem::Record(World& w) {
     ++tick_;
     if (interpolate_) {
-        parentMatrices_.Clear();
+        ForgetParents();
         // Parts of bodies the last picture skipped are not recorded: drawn again, they show
         // where they are now until the next tick records them.
         for (MeshRenderer* mr : w.Live<MeshRenderer>())
@@ -369,9 +379,11 @@ void RenderSystem::Record(World& w) {
 }
 
 void RenderSystem::Draw(World& w, float blend) {
+    // The last picture's GL work is done before its lists and the UI's are filled again.
+    device_.TakeContext();
     const int width = device_.Width(), height = device_.Height();
     // Everything has stopped moving for this picture: parents' matrices can be shared.
-    parentMatrices_.Clear();
+    ForgetParents();
     auto poseOf = [&](const TickPose& pose, const Transform& t) {
         return interpolate_ && pose.tick == tick_ ? BlendPoses(pose.previous, pose.current, blend)
                                                   : WorldMatrix(t);
@@ -424,18 +436,12 @@ void RenderSystem::Draw(World& w, float blend) {
         const Mat4& model = interpolate_ && mr->pose.tick == tick_
                                 ? BlendPoses(mr->pose.previous, mr->pose.current, blend)
                                 : PartMatrix(*mr);
-        renderer_.Submit(mesh, model, m);
-        Vec3 centre;
-        float radius = 0;
-        if (body && renderer_.MeshBounds(mesh, centre, radius)) {
-            const float scale = std::sqrt(std::max({glm::dot(Vec3(model[0]), Vec3(model[0])),
-                                                    glm::dot(Vec3(model[1]), Vec3(model[1])),
-                                                    glm::dot(Vec3(model[2]), Vec3(model[2]))}));
+        const Vec4 sphere = renderer_.Submit(mesh, model, m);
+        if (body && sphere.w >= 0) {
             const Vec3 at = body->key->localPosition();
-            radius *= scale;
-            body->measuring = std::max(body->measuring,
-                                       math::Distance(Vec3(model * Vec4(centre, 1)), at) + radius);
-            body->measuringLargest = std::max(body->measuringLargest, radius);
+            body->measuring =
+                std::max(body->measuring, math::Distance(Vec3(sphere), at) + sphere.w);
+            body->measuringLargest = std::max(body->measuringLargest, sphere.w);
         }
     }
     for (int i : measured_) {
@@ -520,7 +526,13 @@ void RenderSystem::Draw(World& w, float blend) {
 
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    // Map cameras first; the UI shows the last picture each finished.
+    // Map cameras first; the UI shows the last picture each finished. The passes are drawn
+    // after the UI is laid out, in this order, by RunDrawing.
+    struct Pass {
+        CameraView view;
+        const RenderTarget* target;
+    };
+    std::vector<Pass> passes;
     ++drawn_;
     for (Camera* cam : cameras) {
         if (cam->targetTexture.empty()) continue;
@@ -538,7 +550,7 @@ void RenderSystem::Draw(World& w, float blend) {
             }
         }
         if (!target->Valid()) continue;
-        renderer_.Render(viewOf(cam), env, target.get());
+        passes.push_back({viewOf(cam), target.get()});
         ++map.drawnCount;
         map.drawnIn[next] = drawn_;
     }
@@ -548,21 +560,29 @@ void RenderSystem::Draw(World& w, float blend) {
         CameraView v = viewOf(cam);
         v.viewport = {cam->rect.x, cam->rect.y, cam->rect.z, cam->rect.w};
         if (!first) v.clear = ClearMode::DepthOnly;  // later cameras draw over the first
-        renderer_.Render(v, env);
+        passes.push_back({v, nullptr});
         first = false;
     }
-    if (first) {
-        // No camera: a plain sky so that the UI has something behind it.
-        CameraView v;
-        v.clear = ClearMode::SolidColor;
-        v.background = Color{0.05f, 0.06f, 0.09f, 1};
-        renderer_.BeginFrame(width, height);
-        renderer_.Render(v, env);
-    }
+    const bool noCamera = first;
     ui_.Begin(width, height);
     if (uiHook_) uiHook_(w, ui_);
     NoteShownMaps();
-    ui_.Flush();
+    device_.RunDrawing([this, passes = std::move(passes), env, noCamera, width, height] {
+        for (const Pass& p : passes) renderer_.Render(p.view, env, p.target);
+        if (noCamera) {
+            // No camera: a plain sky so that the UI has something behind it.
+            CameraView v;
+            v.clear = ClearMode::SolidColor;
+            v.background = Color{0.05f, 0.06f, 0.09f, 1};
+            renderer_.BeginFrame(width, height);
+            renderer_.Render(v, env);
+        }
+        ui_.Flush();
+    });
+}
+
+void RenderSystem::Finish() {
+    device_.TakeContext();
 }
 
 void RenderSystem::NoteShownMaps() {

@@ -41,6 +41,9 @@ class RenderSystem : public WorldSystem {
     // Draws the world and the UI. With interpolation on, `blend` 0..1 goes from the tick
     // before the last one to the last one; otherwise it is ignored and the state is drawn as is.
     void Draw(World& w, float blend);
+    // Waits until the last picture's GL work is done (it runs on the device's drawing thread
+    // when that is on): then the renderer's counters and the window's pixels are the picture's.
+    void Finish();
 
     Renderer& renderer() { return renderer_; }
     UiRenderer& ui() { return ui_; }
@@ -129,6 +132,12 @@ class RenderSystem : public WorldSystem {
     ParentPose& PoseOfParent(const Transform& parent);
     const Mat4& MatrixOfParent(const Transform& parent);
     ParentMatrices parentMatrices_;
+    // The parent of the part looked at last and its chain's newest stamp: the parts of one bone
+    // come one after another, and they skip the table.
+    const Transform* lastParent_ = nullptr;
+    std::uint64_t lastParentVersion_ = 0;
+    // Empties the table of parents' matrices for a new picture or tick.
+    void ForgetParents();
     // A body is the parts below one top-level object (a person, a car). A body no view of the
     // picture can see is skipped whole: its parts' matrices are not even worked out. Its reach
     // (how far its parts extend around the top object's origin) is measured whenever it is

@@ -34,6 +34,14 @@ struct InstanceGpu {
     Vec4 emissive;  // rgb light, a: window spacing (0: plain)
 };
 
+// A submitted copy with its bounding sphere in world space, worked out once at submission and
+// read by every pass's culling and level of detail.
+struct SubmittedInstance {
+    InstanceGpu gpu;
+    Vec3 centre;
+    float radius;
+};
+
 struct EffectVertex {
     Vec3 position;
     Vec2 uv;
@@ -111,9 +119,9 @@ struct Renderer::Impl {
     int shadowSize = 0;
 
     int width = 960, height = 540;
-    std::vector<std::vector<InstanceGpu>> opaque;      // per mesh
-    std::vector<std::vector<InstanceGpu>> shadowless;  // per mesh: opaque, casting no shadow
-    std::vector<std::pair<MeshId, InstanceGpu>> transparent;
+    std::vector<std::vector<SubmittedInstance>> opaque;      // per mesh
+    std::vector<std::vector<SubmittedInstance>> shadowless;  // per mesh: opaque, casting no shadow
+    std::vector<std::pair<MeshId, SubmittedInstance>> transparent;
     std::vector<LineRequest> lines;
     std::vector<BillboardRequest> billboards;
     std::vector<GroundShadowRequest> groundShadows;
@@ -345,15 +353,23 @@ void Renderer::BeginFrame(int width, int height) {
     last_ = {};
 }
 
-void Renderer::Submit(MeshId mesh, const Mat4& model, const DrawMaterial& m) {
+Vec4 Renderer::Submit(MeshId mesh, const Mat4& model, const DrawMaterial& m) {
     Impl& r = *impl_;
-    if (mesh < 0 || mesh >= static_cast<MeshId>(r.meshes.size())) return;
-    InstanceGpu instance{model, Rgba(m.colour), Vec4(Rgb(m.emissive), std::max(m.windows, 0.0f))};
+    if (mesh < 0 || mesh >= static_cast<MeshId>(r.meshes.size())) return Vec4{0, 0, 0, -1};
+    const GpuMesh& gm = r.meshes[static_cast<std::size_t>(mesh)];
+    const float scale = std::sqrt(std::max({glm::dot(Vec3(model[0]), Vec3(model[0])),
+                                            glm::dot(Vec3(model[1]), Vec3(model[1])),
+                                            glm::dot(Vec3(model[2]), Vec3(model[2]))}));
+    const SubmittedInstance instance{
+        {model, Rgba(m.colour), Vec4(Rgb(m.emissive), std::max(m.windows, 0.0f))},
+        Vec3(model * Vec4(gm.centre, 1)),
+        gm.radius * scale};
     if (m.colour.a < 0.999f) {
         r.transparent.emplace_back(mesh, instance);
     } else {
         (m.castShadows ? r.opaque : r.shadowless)[mesh].push_back(instance);
     }
+    return Vec4(instance.centre, instance.radius);
 }
 
 void Renderer::SubmitLine(const std::vector<Vec3>& points, float width, const Color& colour) {
@@ -411,18 +427,13 @@ void Renderer::Impl::UploadInstances(const Mat4& viewProjection, const Vec3& eye
     // part of a city, and llvmpipe pays for every vertex.
     const Frustum frustum(viewProjection);
     float lodRadius = 0, lodDistance2 = 0;  // of the last instance `visible` looked at
-    auto visible = [&](MeshId m, const InstanceGpu& instance) {
-        const Mat4& model = instance.model;
-        const float scale = std::sqrt(std::max({glm::dot(Vec3(model[0]), Vec3(model[0])),
-                                                glm::dot(Vec3(model[1]), Vec3(model[1])),
-                                                glm::dot(Vec3(model[2]), Vec3(model[2]))}));
-        const Vec3 centre = Vec3(model * Vec4(meshes[m].centre, 1));
-        const float radius = meshes[m].radius * scale;
+    auto visible = [&](const SubmittedInstance& instance) {
+        const float radius = instance.radius;
         lodRadius = radius;
-        lodDistance2 = math::SqrMagnitude(centre - eye);
+        lodDistance2 = math::SqrMagnitude(instance.centre - eye);
         // Too small to matter from here: under minSize of the view height (see SetDetailCulling).
         if (radius < minRadius || radius * radius < minSize * minSize * lodDistance2) return false;
-        return frustum.Sphere(centre, radius);
+        return frustum.Sphere(instance.centre, radius);
     };
     staging.clear();
     batches.clear();
@@ -459,11 +470,11 @@ void Renderer::Impl::UploadInstances(const Mat4& viewProjection, const Vec3& eye
     };
     for (MeshId m = 0; m < static_cast<MeshId>(opaque.size()); ++m) {
         const int first = static_cast<int>(staging.size());
-        for (const InstanceGpu& instance : opaque[m])
-            if (visible(m, instance)) place(m, instance);
+        for (const SubmittedInstance& instance : opaque[m])
+            if (visible(instance)) place(m, instance.gpu);
         if (!shadowPass)
-            for (const InstanceGpu& instance : shadowless[m])
-                if (visible(m, instance)) place(m, instance);
+            for (const SubmittedInstance& instance : shadowless[m])
+                if (visible(instance)) place(m, instance.gpu);
         const int count = static_cast<int>(staging.size()) - first;
         if (count == 0) continue;
         if (!shadowPass) sortNearFirst(first);
@@ -482,7 +493,7 @@ void Renderer::Impl::UploadInstances(const Mat4& viewProjection, const Vec3& eye
     if (!shadowPass) {
         blended.clear();
         for (const auto& [m, instance] : transparent)
-            if (visible(m, instance)) blended.push_back({lodDistance2, m, &instance});
+            if (visible(instance)) blended.push_back({lodDistance2, m, &instance.gpu});
         std::stable_sort(
             blended.begin(), blended.end(),
             [](const BlendedDraw& a, const BlendedDraw& b) { return a.distance2 > b.distance2; });

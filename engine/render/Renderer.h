@@ -81,8 +81,9 @@ class Renderer {
     // Starts a frame for a window of `width` x `height` pixels: empties the draw list.
     void BeginFrame(int width, int height);
     // Draws `mesh` with the model matrix (mesh to world: translate * rotate * scale, no shear,
-    // for correct lighting) and material. Unknown ids are ignored.
-    void Submit(MeshId mesh, const Mat4& model, const DrawMaterial& material);
+    // for correct lighting) and material. Returns the copy's bounding sphere in world space
+    // (centre, radius); unknown ids are ignored and give a negative radius.
+    Vec4 Submit(MeshId mesh, const Mat4& model, const DrawMaterial& material);
     // A camera-facing strip through `points` (world), `width` metres wide (a rope).
     void SubmitLine(const std::vector<Vec3>& points, float width, const Color& colour);
     // A glowing thick line from `from` toward `to`, cut at `maxLength` metres (a laser).

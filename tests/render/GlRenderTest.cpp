@@ -176,6 +176,38 @@ TEST_F(GlRenderTest, ManyCopiesOfAMeshShareOneDrawCall) {
         << "a couple of draws per mesh and blend state, plus the sky";
 }
 
+TEST_F(GlRenderTest, SubmittingGivesTheCopysBoundsInTheWorld) {
+    // The cube is 1 m across: its sphere has a radius of half its diagonal, grown by the
+    // largest scale; a turn does not change it. Unknown meshes give a negative radius.
+    const float half = std::sqrt(3.0f) * 0.5f;
+    const struct {
+        const char* what;
+        MeshId mesh;
+        Mat4 model;
+        Vec4 sphere;
+    } cases[] = {
+        {"at the origin", renderer_->Builtin(BuiltinMesh::Cube), Mat4(1), {0, 0, 0, half}},
+        {"moved",
+         renderer_->Builtin(BuiltinMesh::Cube),
+         glm::translate(Mat4(1), Vec3{5, 1, -2}),
+         {5, 1, -2, half}},
+        {"stretched along one side",
+         renderer_->Builtin(BuiltinMesh::Cube),
+         glm::scale(glm::translate(Mat4(1), Vec3{0, 3, 0}), Vec3{1, 4, 1}),
+         {0, 3, 0, half * 4}},
+        {"turned and scaled",
+         renderer_->Builtin(BuiltinMesh::Cube),
+         glm::scale(glm::rotate(Mat4(1), 0.7f, Vec3{0, 1, 0}), Vec3{2}),
+         {0, 0, 0, half * 2}},
+        {"unknown mesh", 12345, Mat4(1), {0, 0, 0, -1}},
+    };
+    for (const auto& c : cases) {
+        const Vec4 sphere = renderer_->Submit(c.mesh, c.model, Glow({1, 0, 0, 1}));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(sphere[i], c.sphere[i], 1e-4f) << c.what << " " << i;
+    }
+}
+
 TEST_F(GlRenderTest, RoundShapesGetCoarserAsTheyGetSmallerOnScreen) {
     // A 1 m sphere straight ahead: fewer triangles the farther it is, never none while in view.
     const struct {
