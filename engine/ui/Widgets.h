@@ -142,7 +142,7 @@ inline void Slider::SetValue(float v) {
 // Fades and locks a whole subtree of widgets.
 // alpha multiplies down the tree (nested groups multiply); interactable false makes presses on the
 // subtree do nothing; blocksRaycasts false lets pointers pass through the subtree.
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
     HC_TYPE(CanvasGroup)
   public:
     float alpha = 1;
