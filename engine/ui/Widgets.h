@@ -68,7 +68,7 @@ class Text : public Graphic {
 
 // A pressable element: a click (release over the element that got the press) calls onClick.
 // The colours tint the Graphic on the same object while pressed or not interactable.
-class Button : public Component, public PointerHandler {
+class Button final : public Component, public PointerHandler {
     HC_TYPE(Button)
   public:
     bool interactable = true;
