@@ -23,7 +23,7 @@ class Node;
 class RigidBody;
 class WaysControl;
 
-class AIVehicle : public Component {
+class AIVehicle final : public Component {
     HC_TYPE(AIVehicle)
   public:
     VehicleStatus vehicleStatus = VehicleStatus::Player;

@@ -137,10 +137,12 @@ Quat AngleAxis(float degrees, const Vec3& axis) {
 }
 
 Quat Euler(const Vec3& d) {
-    Quat qx = glm::angleAxis(d.x * kDeg2Rad, Vec3{1, 0, 0});
-    Quat qy = glm::angleAxis(d.y * kDeg2Rad, Vec3{0, 1, 0});
-    Quat qz = glm::angleAxis(d.z * kDeg2Rad, Vec3{0, 0, 1});
-    return qy * qx * qz;
+    // A zero angle turns about nothing: its factor is left out, which also saves its sine and
+    // cosine (wheels and bodies mostly turn about one or two axes).
+    Quat q = d.y != 0 ? glm::angleAxis(d.y * kDeg2Rad, Vec3{0, 1, 0}) : kIdentity;
+    if (d.x != 0) q = q * glm::angleAxis(d.x * kDeg2Rad, Vec3{1, 0, 0});
+    if (d.z != 0) q = q * glm::angleAxis(d.z * kDeg2Rad, Vec3{0, 0, 1});
+    return q;
 }
 
 static float Wrap360(float deg) {

@@ -3,6 +3,8 @@
 // Create game objects through World::CreateObject (or SceneObject::Create for the current world).
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/object/Component.h"
@@ -83,15 +85,24 @@ class SceneObject final : public Object {
     template <class T>
     T* Get() const {
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get())) return p;
+            if (auto* p = As<T>(c.get())) return p;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetAll() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+            if (auto* p = As<T>(c.get())) out.push_back(p);
         return out;
+    }
+    // `c` as a T, or null. A type nothing derives from is told by its exact type alone, which is
+    // far cheaper than a cast that searches the class tree of every component it passes.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (std::is_final_v<T>)
+            return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
     }
     // Depth first, this object first; inactive objects only when includeInactive.
     template <class T>

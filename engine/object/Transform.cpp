@@ -10,21 +10,27 @@ namespace hc {
 
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
+    const uint64_t now = StampCounter();
+    if (positionSeen_ == now) return worldPosition_;
     const uint64_t v = version();
     if (v != positionVersion_) {
         worldPosition_ = parent_->LocalToWorldPoint(localPosition_);
         positionVersion_ = v;
     }
+    positionSeen_ = now;
     return worldPosition_;
 }
 
 Quat Transform::rotation() const {
     if (!parent_) return localRotation_;
+    const uint64_t now = StampCounter();
+    if (rotationSeen_ == now) return worldRotation_;
     const uint64_t v = version();
     if (v != rotationVersion_) {
         worldRotation_ = parent_->rotation() * localRotation_;
         rotationVersion_ = v;
     }
+    rotationSeen_ = now;
     return worldRotation_;
 }
 
@@ -140,6 +146,8 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     }
     parent_ = p;
     if (p) p->children_.push_back(this);
+    // The world pose changed with the chain: answers kept from before are stale from here on.
+    (void)NextStamp();
     sceneObject().world().NoteReparented();
     if (watched_ && p) p->WatchMoves();
     if (worldPositionStays) {

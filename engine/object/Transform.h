@@ -103,10 +103,11 @@ class Transform final : public Component {
         if (watched_ && !movedQueued_) QueueMoved();
     }
     void QueueMoved();
-    static uint64_t NextStamp() {
+    static uint64_t& StampCounter() {
         static uint64_t counter = 0;
-        return ++counter;
+        return counter;
     }
+    static uint64_t NextStamp() { return ++StampCounter(); }
     Vec3 localPosition_{0};
     Quat localRotation_ = math::kIdentity;
     Vec3 localScale_{1};
@@ -117,6 +118,10 @@ class Transform final : public Component {
     // unchanged chains (most of a city) answer from here instead of walking up with the maths.
     mutable uint64_t positionVersion_ = ~uint64_t{0};
     mutable uint64_t rotationVersion_ = ~uint64_t{0};
+    // The last stamp handed out anywhere when the cached values were last found current: while no
+    // transform at all has changed since, they are current without a walk up the chain.
+    mutable uint64_t positionSeen_ = ~uint64_t{0};
+    mutable uint64_t rotationSeen_ = ~uint64_t{0};
     mutable Vec3 worldPosition_{0};
     mutable Quat worldRotation_ = math::kIdentity;
     bool watched_ = false;

@@ -12,7 +12,7 @@ class PhysicsSystem;
 
 HC_ENUM_NAMES(ForceKind, {"Force", 0}, {"Acceleration", 1}, {"Impulse", 2}, {"VelocityChange", 3})
 
-class RigidBody : public Component {
+class RigidBody final : public Component {
     HC_TYPE(RigidBody)
   public:
     static void Reflect(TypeBuilder<RigidBody>& b);

@@ -19,7 +19,7 @@ HC_ENUM_NAMES(CanvasTextEffect, {"None", 0}, {"Shadow", 1}, {"Outline", 2})
 // Marks a root of UI elements. Active canvases are drawn in ascending sortOrder (creation order
 // among equals); later ones are on top and get pointers first. A Canvas under another Canvas is
 // part of that tree.
-class Canvas : public Component {
+class Canvas final : public Component {
     HC_TYPE(Canvas)
   public:
     int sortOrder = 0;

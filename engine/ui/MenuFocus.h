@@ -13,7 +13,7 @@
 
 namespace hc {
 
-class MenuFocus : public Component {
+class MenuFocus final : public Component {
     HC_TYPE(MenuFocus)
   public:
     // Focused when the menu comes up; empty (or not a live button): the top-left button.

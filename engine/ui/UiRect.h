@@ -16,7 +16,7 @@ struct CanvasRect {
     bool operator==(const CanvasRect&) const = default;
 };
 
-class UiRect : public Component {
+class UiRect final : public Component {
     HC_TYPE(UiRect)
   public:
     Vec2 anchorMin{0.5f, 0.5f};

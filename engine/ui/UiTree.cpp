@@ -26,13 +26,13 @@ void Walk(SceneObject& g, GroupState state, int canvasIndex, const Canvas* canva
     if (!g.activeInScene()) return;
     UiRect* rt = nullptr;
     for (const auto& c : g.components()) {
-        if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
+        if (auto* group = SceneObject::As<CanvasGroup>(c.get())) {
             if (!group->isLive()) continue;
             state.alpha *= math::Saturate(group->alpha);
             state.blocks = state.blocks && group->blocksRaycasts;
             state.interactable = state.interactable && group->interactable;
         } else if (!rt) {
-            rt = dynamic_cast<UiRect*>(c.get());
+            rt = SceneObject::As<UiRect>(c.get());
         }
     }
     CanvasRect childRect{0, 0, kCanvasWidth, kCanvasHeight};

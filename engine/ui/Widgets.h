@@ -68,7 +68,7 @@ class Text : public Graphic {
 
 // A pressable element: a click (release over the element that got the press) calls onClick.
 // The colours tint the Graphic on the same object while pressed or not interactable.
-class Button : public Component, public PointerHandler {
+class Button final : public Component, public PointerHandler {
     HC_TYPE(Button)
   public:
     bool interactable = true;
@@ -142,7 +142,7 @@ inline void Slider::SetValue(float v) {
 // Fades and locks a whole subtree of widgets.
 // alpha multiplies down the tree (nested groups multiply); interactable false makes presses on the
 // subtree do nothing; blocksRaycasts false lets pointers pass through the subtree.
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
     HC_TYPE(CanvasGroup)
   public:
     float alpha = 1;

@@ -1,7 +1,9 @@
 #pragma once
 // Live components in the order they went live. A component that goes off leaves an empty slot
-// (null) that is closed at the end of the frame, so a loop over a list may run while components
-// go on (appended) and off (emptied) inside it.
+// (null), so a loop over a list may run while components go on (appended) and off (emptied)
+// inside it. The slots are closed at the end of a frame once they make up a good share of the
+// list: closing them costs a pass over the whole list, which a few removals a frame from a long
+// list would otherwise pay every frame.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -24,13 +26,15 @@ class LiveList {
         auto it = std::lower_bound(order_.begin(), order_.end(), order);
         if (it == order_.end() || *it != order) return;
         Component*& slot = items_[static_cast<size_t>(it - order_.begin())];
+        if (!slot) return;  // emptied already
         HC_ASSERT(slot == c, "a go-live order belongs to one component");
         slot = nullptr;
-        holes_ = true;
+        ++holes_;
     }
-    void Compact() {
-        if (!holes_) return;
-        holes_ = false;
+    // Closes the empty slots if there are enough of them to be worth a pass (`always`: any).
+    void Compact(bool always = false) {
+        if (holes_ == 0 || (!always && holes_ * kHoleShare < items_.size())) return;
+        holes_ = 0;
         size_t out = 0;
         for (size_t i = 0; i < items_.size(); ++i)
             if (items_[i]) {
@@ -41,15 +45,19 @@ class LiveList {
         items_.resize(out);
         order_.resize(out);
     }
-    // Null entries are components that went off this frame.
+    // Null entries are components that went off (and have not been closed up yet).
     const std::vector<Component*>& items() const { return items_; }
     const std::vector<uint64_t>& orders() const { return order_; }
-    size_t size() const { return items_.size(); }
+    // The live components, empty slots not counted.
+    size_t size() const { return items_.size() - holes_; }
+    size_t holes() const { return holes_; }
 
   private:
+    // Slots are closed once at least one in this many is empty.
+    static constexpr size_t kHoleShare = 8;
     std::vector<Component*> items_;
     std::vector<uint64_t> order_;
-    bool holes_ = false;
+    size_t holes_ = 0;
 };
 
 // The live components of one type (and its subtypes) as that type; skips emptied slots. The list

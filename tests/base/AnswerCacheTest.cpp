@@ -138,6 +138,10 @@ TEST(WorldPoseTest, FollowsEveryChangeAlongTheChain) {
     };
     const std::vector<Case> cases = {
         {"nothing", [] {}},
+        {"something elsewhere moves",
+         [&] {
+             other->transform().SetLocalPosition({9, 1, 1});
+         }},
         {"the root moves",
          [&] {
              a->transform().SetLocalPosition({7, 0, -2});

@@ -20,6 +20,11 @@ class Beacon : public Lamp {
   public:
     static void Reflect(TypeBuilder<Beacon>& b) { b.Base<Lamp>(); }
 };
+class Flare final : public Lamp {
+    HC_TYPE(Flare)
+  public:
+    static void Reflect(TypeBuilder<Flare>& b) { b.Base<Lamp>(); }
+};
 // Counts its Update calls and, once, switches a lamp on from inside the loop.
 class Ticker : public Component {
     HC_TYPE(Ticker)
@@ -70,6 +75,61 @@ TEST(LiveListTest, FollowsSwitchingAndRemovalInGoLiveOrder) {
     attached.clear();
     for (Lamp* l : w.Attached<Lamp>()) attached.push_back(l->sceneObject().name);
     EXPECT_EQ(attached, (std::vector<std::string>{"A"}));
+}
+
+// Components are found by their own type or any type they derive from, whether or not anything
+// can derive from the type asked for.
+TEST(LiveListTest, ComponentsAreFoundByTheirTypeOrAnyBase) {
+    World w;
+    SceneObject* g = w.CreateObject("G");
+    auto* beacon = g->Add<Beacon>();
+    auto* flare = g->Add<Flare>();
+    auto* plain = g->Add<Lamp>();
+    EXPECT_EQ(g->Get<Lamp>(), beacon);  // the first that is a lamp of any kind
+    EXPECT_EQ(g->Get<Flare>(), flare);
+    EXPECT_EQ(g->Get<const Flare>(), flare);
+    EXPECT_EQ(g->Get<Beacon>(), beacon);
+    EXPECT_EQ(g->GetAll<Lamp>(), (std::vector<Lamp*>{beacon, flare, plain}));
+    EXPECT_EQ(g->GetAll<Flare>(), (std::vector<Flare*>{flare}));
+    EXPECT_EQ(g->Get<Transform>(), &g->transform());
+    EXPECT_EQ(w.CreateObject("H")->Get<Flare>(), nullptr);
+    EXPECT_EQ(g->Get<Ticker>(), nullptr);
+}
+
+// Slots of components gone off are closed in bulk, not every frame: until then they are skipped
+// and not counted, and removals still find their components.
+TEST(LiveListTest, EmptySlotsAreSkippedUntilClosedInBulk) {
+    std::vector<Lamp> lamps(32);
+    LiveList list;
+    for (size_t i = 0; i < lamps.size(); ++i) list.Add(&lamps[i], i + 1);
+    auto live = [&] {
+        std::vector<size_t> out;
+        for (Component* c : list.items())
+            if (c) out.push_back(static_cast<size_t>(static_cast<Lamp*>(c) - lamps.data()));
+        return out;
+    };
+    auto remove = [&](std::initializer_list<size_t> which) {
+        for (size_t i : which) list.Remove(&lamps[i], i + 1);
+    };
+    remove({0, 7, 31});
+    list.Compact();  // three of 32: left for later
+    EXPECT_EQ(list.items().size(), 32u);
+    EXPECT_EQ(list.size(), 29u);
+    remove({7, 3});  // a second removal of the same slot changes nothing
+    EXPECT_EQ(list.size(), 28u);
+    list.Compact();  // four of 32: closed
+    EXPECT_EQ(list.items().size(), 28u);
+    EXPECT_EQ(list.holes(), 0u);
+    std::vector<size_t> want;
+    for (size_t i = 0; i < lamps.size(); ++i)
+        if (i != 0 && i != 3 && i != 7 && i != 31) want.push_back(i);
+    EXPECT_EQ(live(), want);
+    // A removal after the closing still finds its slot; a forced closing takes a single hole.
+    remove({16});
+    list.Compact(true);
+    EXPECT_EQ(list.items().size(), 27u);
+    std::erase(want, 16);
+    EXPECT_EQ(live(), want);
 }
 
 TEST(LiveListTest, ComponentsSwitchedOnDuringALoopAreSeenByIt) {

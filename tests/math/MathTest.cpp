@@ -23,6 +23,19 @@ TEST(Math, EulerFollowsTheLeftHandedConvention) {
     for (const auto& c : cases) ExpectVec(Euler(c.euler) * c.in, c.out);
 }
 
+TEST(Math, EulerIsYawThenPitchThenRollWhicheverAnglesAreZero) {
+    const Vec3 cases[] = {{0, 0, 0},    {25, 0, 0},  {0, -40, 0},  {0, 0, 70},
+                          {25, -40, 0}, {25, 0, 70}, {0, -40, 70}, {25, -40, 70}};
+    for (const Vec3& e : cases) {
+        SCOPED_TRACE(testing::Message() << e.x << " " << e.y << " " << e.z);
+        const Quat want = glm::angleAxis(e.y * kDeg2Rad, Vec3{0, 1, 0}) *
+                          glm::angleAxis(e.x * kDeg2Rad, Vec3{1, 0, 0}) *
+                          glm::angleAxis(e.z * kDeg2Rad, Vec3{0, 0, 1});
+        const Quat got = Euler(e);
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(got[i], want[i]);
+    }
+}
+
 TEST(Math, EulerAnglesRoundTripAndStayIn0To360) {
     Vec3 cases[] = {{10, 20, 30}, {-10, -20, -30}, {80, 190, 5}, {0, 359, 0}, {0, 0, 0}};
     for (auto e : cases) {
