@@ -91,10 +91,26 @@ class StepWorld : public btDiscreteDynamicsWorld {
     PhysicsWorld::Impl& w_;
 };
 
+// Bullet tests a pair only when one side is awake. A follower sleeps with its body; a pair of it
+// with something put in place since the last step is tested as well.
+class StepDispatcher : public btCollisionDispatcher {
+  public:
+    StepDispatcher(const PhysicsWorld::Impl& w, btCollisionConfiguration* config)
+        : btCollisionDispatcher(config), w_(w) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (btCollisionDispatcher::needsCollision(a, b)) return true;
+        if (a->isActive() || b->isActive()) return false;  // refused for another reason
+        return w_.FollowerPairMoved(a, b);
+    }
+
+  private:
+    const PhysicsWorld::Impl& w_;
+};
+
 PhysicsWorld::Impl::Impl() {
     layerMatrix.fill(kAllLayers);
     config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher = std::make_unique<StepDispatcher>(*this, config.get());
     deepSolver = std::make_unique<btGjkEpaPenetrationDepthSolver>();
     capsuleBox = std::make_unique<CapsuleBoxCreateFunc>(deepSolver.get());
     capsuleBox->Register(*dispatcher);
@@ -192,6 +208,28 @@ void PhysicsWorld::Impl::SyncFollowers(BodyRec& b, const btTransform& origin, bo
 void PhysicsWorld::Impl::FollowerPlaced(ColliderRec& c) {
     world->updateSingleAabb(c.object.get());
     c.placedPass = boundsPass;
+    c.placedStep = steps;
+}
+
+void PhysicsWorld::Impl::SetFollowersAsleep(BodyRec& b, bool asleep) {
+    b.followersAsleep = asleep;
+    for (ColliderId id : b.colliders)
+        if (ColliderRec* c = Collider(id); c && c->object)
+            c->object->forceActivationState(asleep ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+}
+
+bool PhysicsWorld::Impl::FollowerPairMoved(const btCollisionObject* a,
+                                           const btCollisionObject* b) const {
+    const auto follower = [](const btCollisionObject* o) {
+        return o->isKinematicObject() && o->getUserIndex() > 0 && o->getUserIndex2() > 0;
+    };
+    if (!follower(a) && !follower(b)) return false;
+    const auto placedNow = [&](const btCollisionObject* o) {
+        const ColliderRec* c =
+            o->getUserIndex() > 0 ? Collider(static_cast<ColliderId>(o->getUserIndex())) : nullptr;
+        return c && c->placedStep == steps;
+    };
+    return placedNow(a) || placedNow(b);
 }
 
 void PhysicsWorld::Impl::RemoveObject(ColliderRec& c) {
@@ -215,6 +253,7 @@ void PhysicsWorld::Impl::AddStaticObject(ColliderRec& c) {
     // Static things never move: marked asleep, a pair of one with a sleeping body is not tested
     // again every step (Bullet tests pairs where either side is awake).
     c.object->setActivationState(ISLAND_SLEEPING);
+    c.placedStep = steps;
     if (c.desc.enabled) {
         world->addCollisionObject(c.object.get(), static_cast<int>(1u << c.desc.layer), -1);
         c.objectInWorld = true;
@@ -267,6 +306,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
             world->addRigidBody(rb, static_cast<int>(1u << c->desc.layer), -1);
             c->objectInWorld = true;
             c->placedPass = 0;  // new in the world: the step's refresh sets its bounds
+            c->placedStep = steps;
             b.hasFollowers = true;
         } else {
             c->childIndex = compound->getNumChildShapes();
@@ -275,6 +315,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
             bits |= 1u << c->desc.layer;
         }
     }
+    b.followersAsleep = false;
     b.rb->setCollisionShape(compound.get());
     b.compound = std::move(compound);
     if (!b.children.empty()) {
@@ -340,7 +381,7 @@ void PhysicsWorld::Impl::RefreshAllPairs() {
     }
     for (auto& [o, filter] : all) world->removeCollisionObject(o);
     for (auto& c : colliders)
-        if (c) c->placedPass = 0;
+        if (c) c->placedPass = 0, c->placedStep = steps;
     for (auto& [o, filter] : all) {
         if (auto* rb = btRigidBody::upcast(o)) {
             const btVector3 g = rb->getGravity();
@@ -422,24 +463,31 @@ void PhysicsWorld::Impl::CollectEvents() {
             touches.push_back(t);
         }
     }
-    std::stable_sort(touches.begin(), touches.end(),
-                     [](const TouchPoint& x, const TouchPoint& y) { return x.key < y.key; });
+    // The points are put in pair order through a list of places (ties in the order found): a
+    // sort of the small entries spares moving the points themselves.
+    order.clear();
+    for (size_t i = 0; i < touches.size(); ++i)
+        order.push_back(
+            {(uint64_t{touches[i].key.a} << 32) | touches[i].key.b, static_cast<uint32_t>(i)});
+    std::sort(order.begin(), order.end(), [](const TouchOrder& x, const TouchOrder& y) {
+        return x.key != y.key ? x.key < y.key : x.place < y.place;
+    });
+    const auto at = [&](size_t k) -> const TouchPoint& { return touches[order[k].place]; };
 
     nowTouching.clear();
     auto old = pairs.begin();
-    for (size_t first = 0; first < touches.size();) {
+    for (size_t first = 0; first < order.size();) {
         size_t end = first + 1;
-        while (end < touches.size() && !(touches[first].key < touches[end].key)) ++end;
-        const PairKey key = touches[first].key;
-        const PairState& st = touches[end - 1].state;
+        while (end < order.size() && order[end].key == order[first].key) ++end;
+        const PairKey key = at(first).key;
+        const PairState& st = at(end - 1).state;
         while (old != pairs.end() && old->key < key) ++old;
         const bool known = old != pairs.end() && !(key < old->key);
         const bool wasTouching = known && old->state.trigger == st.trigger;
         // Solid contact between bodies that sleep goes on unchanged: it stays touching without
         // a report every step (a pile of settled bodies would otherwise report each contact).
-        const bool still = std::all_of(touches.begin() + static_cast<std::ptrdiff_t>(first),
-                                       touches.begin() + static_cast<std::ptrdiff_t>(end),
-                                       [](const TouchPoint& t) { return t.still; });
+        bool still = true;
+        for (size_t k = first; k < end && still; ++k) still = at(k).still;
         if (wasTouching && !st.trigger && still) {
             nowTouching.push_back({key, st});
             first = end;
@@ -459,9 +507,9 @@ void PhysicsWorld::Impl::CollectEvents() {
                 wasTouching ? ContactEventType::CollisionStay : ContactEventType::CollisionEnter,
                 key, st);
             e.contacts.reserve(end - first);
-            for (size_t k = first; k < end; ++k) e.contacts.push_back(touches[k].point);
-            const Vec3 at = e.contacts.front().point;
-            e.relativeVelocity = PreVelocityAt(e.bodyA, at) - PreVelocityAt(e.bodyB, at);
+            for (size_t k = first; k < end; ++k) e.contacts.push_back(at(k).point);
+            const Vec3 p = e.contacts.front().point;
+            e.relativeVelocity = PreVelocityAt(e.bodyA, p) - PreVelocityAt(e.bodyB, p);
         }
         events.push_back(std::move(e));
         nowTouching.push_back({key, st});
@@ -564,6 +612,8 @@ void PhysicsWorld::Step(float dt) {
             // Followers are put in place after every step the body ends awake. Only a pose set,
             // a rebuild or falling asleep in a step (after moving a little in it) leaves them to
             // be put in place again here, from the body's pose as the step sees it.
+            if (b.hasFollowers && b.followersAsleep && rb.isActive())
+                w.SetFollowersAsleep(b, false);
             if (b.hasFollowers && b.followersBehind && rb.isActive()) {
                 w.SyncFollowers(b, w.BodyOrigin(b));
                 b.followersBehind = false;
@@ -574,14 +624,20 @@ void PhysicsWorld::Step(float dt) {
 
     w.world->stepSimulation(dt, 0, dt);
 
-    // A body that fell asleep in this step has its followers put in place when it wakes.
+    // A body that fell asleep in this step has its followers put in place when it wakes; they
+    // sleep until then. One woken in the step wakes them.
     for (auto& bp : w.bodies) {
         if (!bp || !bp->hasFollowers || bp->desc.isKinematic) continue;
-        if (bp->rb->isActive())
-            w.SyncFollowers(*bp, w.BodyOrigin(*bp));
-        else if (bp->awakeBefore)
-            bp->followersBehind = true;
+        BodyRec& b = *bp;
+        if (b.rb->isActive()) {
+            if (b.followersAsleep) w.SetFollowersAsleep(b, false);
+            w.SyncFollowers(b, w.BodyOrigin(b));
+        } else {
+            if (b.awakeBefore) b.followersBehind = true;
+            if (!b.followersAsleep) w.SetFollowersAsleep(b, true);
+        }
     }
+    ++w.steps;
     w.CollectEvents();
 }
 
