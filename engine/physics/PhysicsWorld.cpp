@@ -437,9 +437,14 @@ void PhysicsWorld::Impl::CollectEvents() {
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
         const bool still = fixedOrAsleep(m->getBody0()) && fixedOrAsleep(m->getBody1());
+        // A trigger's touch carries no points: one point per pair of parts is all it needs.
+        const bool trigger = (m->getBody0()->getCollisionFlags() & kObjectIsTrigger) ||
+                             (m->getBody1()->getCollisionFlags() & kObjectIsTrigger);
+        int taken0 = -2, taken1 = -2;
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > kTouchDistance) continue;
+            if (trigger && pt.m_index0 == taken0 && pt.m_index1 == taken1) continue;
             ColliderRec* c0 = Resolve(m->getBody0(), pt.m_index0);
             ColliderRec* c1 = Resolve(m->getBody1(), pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
@@ -461,6 +466,7 @@ void PhysicsWorld::Impl::CollectEvents() {
             t.point = cp;
             t.still = still;
             touches.push_back(t);
+            taken0 = pt.m_index0, taken1 = pt.m_index1;
         }
     }
     // The points are put in pair order through a list of places (ties in the order found): a
