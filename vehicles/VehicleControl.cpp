@@ -279,19 +279,6 @@ bool VehicleControl::Parked(const RigidBody& body) const {
            body.centerOfMass() == carSetting.shiftCentre;
 }
 
-void VehicleControl::SleepWhenStill(RigidBody& body) {
-    // The world's own rest speeds (m/s, rad/s); half a second of them is plenty for a parked car.
-    constexpr float kStillSpeed = 0.05f, kStillSpin = 0.05f, kStillTime = 0.5f;
-    const bool still = static_cast<VehicleStatus>(Status()) == VehicleStatus::EmptyOff &&
-                       slip2 == 0 && accel == 0 && !brake && !shift && !body.IsSleeping() &&
-                       math::Magnitude(body.velocity()) < kStillSpeed &&
-                       math::Magnitude(body.angularVelocity()) < kStillSpin;
-    stillFor_ = still ? stillFor_ + Time::stepTime() : 0;
-    if (stillFor_ < kStillTime) return;
-    stillFor_ = 0;
-    body.Sleep();
-}
-
 bool VehicleControl::Settle(float delta) {
     // The step that just ran saw the car parked and standing (speed 0): from here on every step
     // repeats the same easings toward fixed goals. Each eased value is taken to where it stops
@@ -479,7 +466,6 @@ void VehicleControl::PhysicsStep() {
             col->steerAngle = SpeedSteerAngle(steer, w.maxSteer, speed, s.maxSteerAngle);
     }
     EngineSound(s.idleRPM, s.shiftUpRPM);
-    if (!parked) SleepWhenStill(*body);
     if (parked && !settleFailed_) {
         resting_ = Settle(delta);
         settleFailed_ = !resting_;  // tried again once the car has been off its rest

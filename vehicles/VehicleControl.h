@@ -137,10 +137,6 @@ class VehicleControl : public WheeledVehicle {
     // Puts that state where the steps would leave it for good, after one full parked step; false
     // (nothing changed) when it would not come to rest, a wheel still turning or not on the ground.
     bool Settle(float delta);
-    // A parked car nothing drives that has stood still for a moment sleeps then, rather than
-    // after the world's rest time: its steps would change nothing meanwhile.
-    void SleepWhenStill(RigidBody& body);
-    float stillFor_ = 0;                 // seconds the parked car has stood still awake
     bool ready_ = false;                 // four wheels were built
     bool resting_ = false;               // settled while parked: the steps are skipped
     bool settleFailed_ = false;          // this parked spell would not settle

@@ -141,9 +141,6 @@ bool RigidBody::IsSleeping() const {
 void RigidBody::WakeUp() {
     HC_WITH_BODY(pw.WakeUp(body_));
 }
-void RigidBody::Sleep() {
-    HC_WITH_BODY(pw.PutToSleep(body_));
-}
 
 #undef HC_WITH_BODY
 

@@ -73,8 +73,6 @@ class RigidBody : public Component {
     // A body at rest long enough sleeps (no simulation cost) until a force, a contact or WakeUp.
     bool IsSleeping() const;
     void WakeUp();
-    // Sleeps now, without waiting out the rest time (for a body its owner knows to be at rest).
-    void Sleep();
 
     // Id in the physics world; kNoId while the component is not live.
     BodyId bodyId() const { return body_; }

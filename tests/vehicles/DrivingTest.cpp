@@ -219,45 +219,6 @@ TEST_F(DrivingWorld, AParkedCarLeftAloneRestsInTheStateItsStepsSettleToUntilSome
     }
 }
 
-TEST_F(DrivingWorld, AParkedCarSleepsSoonAfterItStandsStillAndOnlyAParkedOne) {
-    // Dropped onto the ground, a parked car comes to a stand within a second and sleeps half a
-    // second later; a car someone drives waits out the world's rest time.
-    struct Case {
-        const char* name;
-        VehicleStatus status;
-        bool asleepSoon;
-    };
-    const Case cases[] = {
-        {"parked", VehicleStatus::EmptyOff, true},
-        {"the hero's", VehicleStatus::Player, false},
-        {"a street car's", VehicleStatus::AI, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Clear();
-        Ground(3);
-        VehicleControl* car = Car(c.status);
-        RigidBody& body = *car->myRigidbody;
-        Frames(1);
-        const Vec3 start = body.position();
-        bool asleepSoon = false;
-        for (float t = 0; t < 1.6f && !asleepSoon; t += kFrame) {
-            Frames(1);
-            asleepSoon = body.IsSleeping();
-        }
-        EXPECT_EQ(asleepSoon, c.asleepSoon);
-        if (!c.asleepSoon) continue;
-        // Asleep standing on its wheels where it came down, and it stays there.
-        EXPECT_LT(glm::length(body.velocity()), 1e-6f);
-        EXPECT_LT(std::fabs(body.position().x - start.x) + std::fabs(body.position().z - start.z),
-                  0.05f);
-        const Vec3 rest = body.position();
-        Frames(50);
-        EXPECT_TRUE(body.IsSleeping());
-        EXPECT_EQ(body.position(), rest);
-    }
-}
-
 TEST_F(DrivingWorld, TheRotorBelowFlyingSpeedHandsTheBodyBackToGravity) {
     Ground(3);
     SceneObject* h = world.CreateObject("Heli");
