@@ -102,19 +102,19 @@ class Component : public Object {
 
 // The per-frame hooks a component type overrides. The frame calls a hook only on the live
 // components whose type overrides it, so a component with no per-frame work costs nothing per
-// frame. The trigger and contact callbacks are told apart the same way (the begin and end ones
-// together, the every-step ones on their own), so that the touches of resting bodies cost
-// nothing where nobody listens.
+// frame. The trigger and contact callbacks are told apart the same way, the ongoing ones (told
+// every step) apart from the beginnings and ends, so that the touches of resting bodies cost
+// nothing where nobody listens to them going on.
 enum FrameHook : uint8_t {
     kHookPhysicsStep = 1,
     kHookUpdate = 2,
     kHookAfterUpdate = 4,
     kHookDrawOverlay = 8,
     kAllFrameHooks = 15,
-    kHookTriggers = 16,      // OnTriggerBegin, OnTriggerEnd
-    kHookContacts = 32,      // OnContactBegin, OnContactEnd
-    kHookTriggerStay = 64,   // OnTriggerInside
-    kHookContactStay = 128,  // OnContactStay
+    kHookTriggers = 16,  // OnTriggerBegin, OnTriggerEnd
+    kHookContacts = 32,  // OnContactBegin, OnContactEnd
+    kHookTriggerInside = 64,
+    kHookContactStay = 128,
     kAllHooks = 255,
 };
 
@@ -130,7 +130,8 @@ constexpr uint8_t FrameHooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::OnTriggerBegin), OnTrigger> ||
                   !std::is_same_v<decltype(&T::OnTriggerEnd), OnTrigger>)
         m |= kHookTriggers;
-    if constexpr (!std::is_same_v<decltype(&T::OnTriggerInside), OnTrigger>) m |= kHookTriggerStay;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerInside), OnTrigger>)
+        m |= kHookTriggerInside;
     using OnContact = void (Component::*)(const Contact&);
     if constexpr (!std::is_same_v<decltype(&T::OnContactBegin), OnContact> ||
                   !std::is_same_v<decltype(&T::OnContactEnd), OnContact>)

@@ -430,10 +430,10 @@ void PhysicsSystem::Deliver(World&, const ContactEvent& e) {
     const bool collision = e.type == ContactEventType::CollisionEnter ||
                            e.type == ContactEventType::CollisionStay ||
                            e.type == ContactEventType::CollisionExit;
-    const bool stay =
-        e.type == ContactEventType::CollisionStay || e.type == ContactEventType::TriggerStay;
-    const uint8_t hook = collision ? (stay ? kHookContactStay : kHookContacts)
-                                   : (stay ? kHookTriggerStay : kHookTriggers);
+    const uint8_t hook = e.type == ContactEventType::TriggerStay     ? kHookTriggerInside
+                         : e.type == ContactEventType::CollisionStay ? kHookContactStay
+                         : collision                                 ? kHookContacts
+                                                                     : kHookTriggers;
     Collider* a = FromUser(e.userA);
     Collider* b = FromUser(e.userB);
     if (!a || !b) return;  // one side is gone: nothing to name as "the other"

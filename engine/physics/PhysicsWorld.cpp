@@ -105,10 +105,26 @@ class StepWorld : public btDiscreteDynamicsWorld {
     PhysicsWorld::Impl& w_;
 };
 
+// Bullet tests a pair only when one side is awake. A follower sleeps with its body; a pair of it
+// with something put in place since the last step is tested as well.
+class StepDispatcher : public btCollisionDispatcher {
+  public:
+    StepDispatcher(const PhysicsWorld::Impl& w, btCollisionConfiguration* config)
+        : btCollisionDispatcher(config), w_(w) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (btCollisionDispatcher::needsCollision(a, b)) return true;
+        if (a->isActive() || b->isActive()) return false;  // refused for another reason
+        return w_.FollowerPairMoved(a, b);
+    }
+
+  private:
+    const PhysicsWorld::Impl& w_;
+};
+
 PhysicsWorld::Impl::Impl() {
     layerMatrix.fill(kAllLayers);
     config = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    dispatcher = std::make_unique<StepDispatcher>(*this, config.get());
     deepSolver = std::make_unique<btGjkEpaPenetrationDepthSolver>();
     capsuleBox = std::make_unique<CapsuleBoxCreateFunc>(deepSolver.get());
     capsuleBox->Register(*dispatcher);
@@ -209,6 +225,28 @@ void PhysicsWorld::Impl::SyncFollowers(BodyRec& b, const btTransform& origin, bo
 void PhysicsWorld::Impl::FollowerPlaced(ColliderRec& c) {
     world->updateSingleAabb(c.object.get());
     c.placedPass = boundsPass;
+    c.placedStep = steps;
+}
+
+void PhysicsWorld::Impl::SetFollowersAsleep(BodyRec& b, bool asleep) {
+    b.followersAsleep = asleep;
+    for (ColliderId id : b.colliders)
+        if (ColliderRec* c = Collider(id); c && c->object)
+            c->object->forceActivationState(asleep ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+}
+
+bool PhysicsWorld::Impl::FollowerPairMoved(const btCollisionObject* a,
+                                           const btCollisionObject* b) const {
+    const auto follower = [](const btCollisionObject* o) {
+        return o->isKinematicObject() && o->getUserIndex() > 0 && o->getUserIndex2() > 0;
+    };
+    if (!follower(a) && !follower(b)) return false;
+    const auto placedNow = [&](const btCollisionObject* o) {
+        const ColliderRec* c =
+            o->getUserIndex() > 0 ? Collider(static_cast<ColliderId>(o->getUserIndex())) : nullptr;
+        return c && c->placedStep == steps;
+    };
+    return placedNow(a) || placedNow(b);
 }
 
 void PhysicsWorld::Impl::RemoveObject(ColliderRec& c) {
@@ -232,6 +270,7 @@ void PhysicsWorld::Impl::AddStaticObject(ColliderRec& c) {
     // Static things never move: marked asleep, a pair of one with a sleeping body is not tested
     // again every step (Bullet tests pairs where either side is awake).
     c.object->setActivationState(ISLAND_SLEEPING);
+    c.placedStep = steps;
     if (c.desc.enabled) {
         world->addCollisionObject(c.object.get(), static_cast<int>(1u << c.desc.layer), -1);
         c.objectInWorld = true;
@@ -284,6 +323,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
             world->addRigidBody(rb, static_cast<int>(1u << c->desc.layer), -1);
             c->objectInWorld = true;
             c->placedPass = 0;  // new in the world: the step's refresh sets its bounds
+            c->placedStep = steps;
             b.hasFollowers = true;
         } else {
             c->childIndex = compound->getNumChildShapes();
@@ -292,6 +332,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyRec& b) {
             bits |= 1u << c->desc.layer;
         }
     }
+    b.followersAsleep = false;
     b.rb->setCollisionShape(compound.get());
     b.compound = std::move(compound);
     if (!b.children.empty()) {
@@ -357,7 +398,7 @@ void PhysicsWorld::Impl::RefreshAllPairs() {
     }
     for (auto& [o, filter] : all) world->removeCollisionObject(o);
     for (auto& c : colliders)
-        if (c) c->placedPass = 0;
+        if (c) c->placedPass = 0, c->placedStep = steps;
     for (auto& [o, filter] : all) {
         if (auto* rb = btRigidBody::upcast(o)) {
             const btVector3 g = rb->getGravity();
@@ -424,9 +465,14 @@ void PhysicsWorld::Impl::CollectEvents() {
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
         const bool still = fixedOrAsleep(m->getBody0()) && fixedOrAsleep(m->getBody1());
+        // A trigger's touch carries no points: one point per pair of parts is all it needs.
+        const bool trigger = (m->getBody0()->getCollisionFlags() & kObjectIsTrigger) ||
+                             (m->getBody1()->getCollisionFlags() & kObjectIsTrigger);
+        int taken0 = -2, taken1 = -2;
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > kTouchDistance) continue;
+            if (trigger && pt.m_index0 == taken0 && pt.m_index1 == taken1) continue;
             ColliderRec* c0 = Resolve(m->getBody0(), pt.m_index0);
             ColliderRec* c1 = Resolve(m->getBody1(), pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
@@ -441,6 +487,7 @@ void PhysicsWorld::Impl::CollectEvents() {
             const PairKey key{c0->id, c1->id};
             const auto at = static_cast<uint32_t>(touches.size());
             touches.push_back({cp, still});
+            taken0 = pt.m_index0, taken1 = pt.m_index1;
             if (!runs.empty() && !(runs.back().key < key) && !(key < runs.back().key) &&
                 runs.back().first + runs.back().count == at) {
                 ++runs.back().count;
@@ -611,6 +658,8 @@ void PhysicsWorld::Step(float dt) {
             // Followers are put in place after every step the body ends awake. Only a pose set,
             // a rebuild or falling asleep in a step (after moving a little in it) leaves them to
             // be put in place again here, from the body's pose as the step sees it.
+            if (b.hasFollowers && b.followersAsleep && rb.isActive())
+                w.SetFollowersAsleep(b, false);
             if (b.hasFollowers && b.followersBehind && rb.isActive()) {
                 w.SyncFollowers(b, w.BodyOrigin(b));
                 b.followersBehind = false;
@@ -621,14 +670,20 @@ void PhysicsWorld::Step(float dt) {
 
     w.world->stepSimulation(dt, 0, dt);
 
-    // A body that fell asleep in this step has its followers put in place when it wakes.
+    // A body that fell asleep in this step has its followers put in place when it wakes; they
+    // sleep until then. One woken in the step wakes them.
     for (auto& bp : w.bodies) {
         if (!bp || !bp->hasFollowers || bp->desc.isKinematic) continue;
-        if (bp->rb->isActive())
-            w.SyncFollowers(*bp, w.BodyOrigin(*bp));
-        else if (bp->awakeBefore)
-            bp->followersBehind = true;
+        BodyRec& b = *bp;
+        if (b.rb->isActive()) {
+            if (b.followersAsleep) w.SetFollowersAsleep(b, false);
+            w.SyncFollowers(b, w.BodyOrigin(b));
+        } else {
+            if (b.awakeBefore) b.followersBehind = true;
+            if (!b.followersAsleep) w.SetFollowersAsleep(b, true);
+        }
     }
+    ++w.steps;
     w.CollectEvents();
 }
 

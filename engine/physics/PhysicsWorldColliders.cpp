@@ -201,6 +201,7 @@ void PhysicsWorld::SetStaticPose(ColliderId id, const Pose& pose) {
     c->desc.rotation = glm::normalize(pose.rotation);
     ++c->revision;
     c->object->setWorldTransform(ToBt(Pose{c->desc.center, c->desc.rotation}));
+    c->placedStep = impl_->steps;
     if (c->objectInWorld) impl_->world->updateSingleAabb(c->object.get());
 }
 

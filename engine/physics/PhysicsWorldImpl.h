@@ -64,6 +64,7 @@ struct ColliderRec {
     int childIndex = -1;      // index in the body's compound, or -1
     uint32_t revision = 0;    // counts moves and changes (a wheel resting on it looks again)
     uint32_t placedPass = 0;  // bounds refresh before which a follower's bounds were last set
+    uint32_t placedStep = 0;  // the step before which its object was last put or moved
 };
 
 struct BodyRec {
@@ -78,6 +79,7 @@ struct BodyRec {
     bool hasFollowers = false;          // some collider has an object of its own
     bool awakeBefore = false;           // dynamic and awake at the start of the step
     bool followersBehind = false;       // followers not yet put in place from the step's pose
+    bool followersAsleep = false;       // followers sleep with the body (see SetFollowersAsleep)
     Pose target;
     Vec3 preVelocity{0.0f};  // linear velocity at the start of the step
     Vec3 preAngular{0.0f};
@@ -118,6 +120,7 @@ struct PhysicsWorld::Impl {
 
     std::array<uint32_t, 32> layerMatrix;  // bit b of [a]: layers a and b collide
     uint32_t boundsPass = 1;               // counts the step's bounds refreshes
+    uint32_t steps = 1;                    // counts the steps (the one to come)
 
     // Indexed by id; null once removed. Slot 0 is unused.
     std::vector<std::unique_ptr<BodyRec>> bodies;
@@ -168,6 +171,12 @@ struct PhysicsWorld::Impl {
     void SyncFollowers(BodyRec& b, const btTransform& bodyOrigin, bool teleport = false);
     // Refreshes a follower's bounds after it was put in place; the step's refresh skips it.
     void FollowerPlaced(ColliderRec& c);
+    // The followers of a sleeping body sleep too, so that what they touch is not tested again
+    // every step; they wake with the body.
+    void SetFollowersAsleep(BodyRec& b, bool asleep);
+    // A pair of sleeping or fixed objects where one is a sleeping follower and either was put in
+    // place since the last step: tested all the same, as an awake follower's pair would be.
+    bool FollowerPairMoved(const btCollisionObject* a, const btCollisionObject* b) const;
     btTransform BodyOrigin(const BodyRec& b) const;  // pose of the body's origin
     void AddStaticObject(ColliderRec& c);
     void RemoveObject(ColliderRec& c);

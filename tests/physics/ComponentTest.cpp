@@ -81,6 +81,45 @@ TEST_F(PhysicsComponentTest, TriggerCallbacksReachBothSidesInOrder) {
     EXPECT_EQ(moverRec->events, (std::vector<std::string>{"enter Zone", "stay Zone", "exit Zone"}));
 }
 
+// Types that listen to some of the touch callbacks: only those are told of a touch, and the
+// ongoing ones (every step of a resting pile) only where the type listens to them.
+struct HearsEnters : Component {
+    void OnTriggerBegin(Collider&) override {}
+};
+struct HearsInside : Component {
+    void OnTriggerInside(Collider&) override {}
+};
+struct HearsStays : Component {
+    void OnContactStay(const Contact&) override {}
+};
+struct HearsEndsAndHits : Component {
+    void OnTriggerEnd(Collider&) override {}
+    void OnContactBegin(const Contact&) override {}
+};
+struct HearsEverything : HearsInside {
+    void OnTriggerBegin(Collider&) override {}
+    void OnContactBegin(const Contact&) override {}
+    void OnContactStay(const Contact&) override {}
+};
+
+TEST(TouchHookTest, OngoingTouchesReachOnlyTypesThatListenToThem) {
+    constexpr uint8_t kTouches =
+        kHookTriggers | kHookTriggerInside | kHookContacts | kHookContactStay;
+    struct Case {
+        const char* name;
+        uint8_t hooks, want;
+    };
+    const Case cases[] = {
+        {"begin of a trigger", FrameHooksOf<HearsEnters>(), kHookTriggers},
+        {"inside a trigger", FrameHooksOf<HearsInside>(), kHookTriggerInside},
+        {"a contact going on", FrameHooksOf<HearsStays>(), kHookContactStay},
+        {"ends and hits", FrameHooksOf<HearsEndsAndHits>(), kHookTriggers | kHookContacts},
+        {"all, partly from a base", FrameHooksOf<HearsEverything>(), kTouches},
+        {"none", FrameHooksOf<Component>(), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.hooks & kTouches, c.want) << c.name;
+}
+
 TEST_F(PhysicsComponentTest, DisablingAColliderInsideGivesExit) {
     SceneObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
     auto* rec = static_cast<Recorder*>(zone->Add(std::make_unique<Recorder>(), nullptr));

@@ -204,6 +204,78 @@ TEST(TriggerEventTest, SensorMovedOnASleepingBodyLeavesTheBodyAsleep) {
     }
 }
 
+TEST(TriggerEventTest, SensorOnASleepingBodySeesWhatComesAndGoes) {
+    // The body sleeps on through all of it; its sensor keeps reporting the ground it lies in and
+    // notices fixed things put into it, moved in or out and a ball rolling through.
+    PhysicsWorld world;
+    const ColliderId ground = world.AddCollider(kNoId, Box({0, -0.5f, 0}, {200, 1, 200}));
+    const BodyId body = world.CreateBody(BodyAt({0, 0.5f, 0}));
+    world.AddCollider(body, Box({0, 0, 0}, {1, 1, 1}));
+    const ColliderId sensor = world.AddCollider(body, Sphere({0, 0, 2}, 1.0f, 0, true));
+    const ColliderId post = world.AddCollider(kNoId, Box({10, 1, 0}, {0.5f, 2, 0.5f}));
+    for (int i = 0; i < 600 && !world.IsSleeping(body); ++i) world.Step(kDt);
+    ASSERT_TRUE(world.IsSleeping(body));
+    world.Step(kDt);
+    ColliderId crate = kNoId;
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::vector<T> post, crate;
+    };
+    const Case cases[] = {
+        {"post moved into it",
+         [&] {
+             world.SetStaticPose(post, {{0, 1, 2}, math::kIdentity});
+         },
+         {T::TriggerEnter},
+         {}},
+        {"post left standing in it", [] {}, {T::TriggerStay}, {}},
+        {"crate put down in it",
+         [&] {
+             crate = world.AddCollider(kNoId, Box({0.5f, 0.5f, 2}, Vec3(0.5f)));
+         },
+         {T::TriggerStay},
+         {T::TriggerEnter}},
+        {"post moved out",
+         [&] {
+             world.SetStaticPose(post, {{10, 1, 0}, math::kIdentity});
+         },
+         {T::TriggerExit},
+         {T::TriggerStay}},
+        {"crate moved a little within it",
+         [&] {
+             world.SetStaticPose(crate, {{0.3f, 0.5f, 2}, math::kIdentity});
+         },
+         {},
+         {T::TriggerStay}},
+        {"crate moved away",
+         [&] {
+             world.SetStaticPose(crate, {{0, 0.5f, 9}, math::kIdentity});
+         },
+         {},
+         {T::TriggerExit}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        world.Step(kDt);
+        EXPECT_TRUE(world.IsSleeping(body));
+        EXPECT_EQ(TypesFor(world, ground, sensor), std::vector<T>{T::TriggerStay});
+        EXPECT_EQ(TypesFor(world, post, sensor), c.post);
+        EXPECT_EQ(TypesFor(world, crate, sensor), c.crate);
+    }
+    // A ball rolling through the sensor is seen coming and going.
+    const BodyId ball = world.CreateBody(BodyAt({-4, 0.3f, 2}));
+    const ColliderId ballShape = world.AddCollider(ball, Sphere({0, 0, 0}, 0.3f));
+    world.SetVelocity(ball, {4, 0, 0});
+    std::vector<T> seen;
+    for (int i = 0; i < 150; ++i) {
+        world.Step(kDt);
+        for (T t : TypesFor(world, ballShape, sensor)) seen.push_back(t);
+    }
+    EXPECT_EQ(Runs(seen), (std::vector<T>{T::TriggerEnter, T::TriggerStay, T::TriggerExit}));
+}
+
 TEST(CollisionEventTest, EnterCarriesImpactVelocityThenStayThenExit) {
     PhysicsWorld world;
     const ColliderId ground = world.AddCollider(kNoId, Box({0, -0.5f, 0}, {20, 1, 20}));
