@@ -154,12 +154,7 @@ void Animator::Animate(float dt, bool pose) {
     if (!self || !isLive()) return;
     ApplyRootMotion();
     if (!self || !isLive() || !machine_.hasController()) return;
-    if (!pose && posed_ && lookAt_.weight <= 0) {
-        const auto& parts = sceneObject().components();
-        if (std::none_of(parts.begin(), parts.end(),
-                         [](const auto& c) { return c->SolvesIK() && c->isLive(); }))
-            return;
-    }
+    if (!pose && posed_ && lookAt_.weight <= 0 && !HasLiveIKSolver()) return;
     PoseBody();
 }
 
@@ -242,13 +237,17 @@ void Animator::ApplyRootMotion() {
     t.SetPositionAndRotation(t.position() + deltaPosition_, deltaRotation_ * t.rotation());
 }
 
+bool Animator::HasLiveIKSolver() const {
+    const auto& parts = sceneObject().components();
+    return std::any_of(parts.begin(), parts.end(),
+                       [](const auto& c) { return c->SolvesIK() && c->isLive(); });
+}
+
 void Animator::PoseBody() {
     posed_ = true;
     const BodyPoser poser = CurrentBodyPoser();
     pose_ = poser ? poser(machine_) : HumanoidPose{};
-    const auto& parts = sceneObject().components();
-    if (std::any_of(parts.begin(), parts.end(),
-                    [](const auto& c) { return c->SolvesIK() && c->isLive(); })) {
+    if (HasLiveIKSolver()) {
         Ref<Animator> self(this);
         const int layers = machine_.layerCount();
         std::vector<Ref<Component>> live = std::move(live_);

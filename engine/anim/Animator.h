@@ -133,6 +133,8 @@ class Animator : public Component {
     void DeliverEvents(const std::vector<FiredAnimationEvent>& fired);
     void ApplyRootMotion();
     void PoseBody();
+    // Whether a live component of this object solves IK on the pose.
+    bool HasLiveIKSolver() const;
     // Drops cached bones no longer below this object (checked once per change of parents).
     void ForgetMovedBones();
     // Bone `i` from the cache, looked up below the object when not cached.

@@ -78,7 +78,7 @@ class StepWorld : public btDiscreteDynamicsWorld {
             btCollisionObject* o = m_collisionObjects[i];
             if (o->isStaticObject() && !o->isKinematicObject()) continue;
             if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
-            if (o->getUserIndex() > 0 && o->getUserIndex2() > 0) {
+            if (PhysicsWorld::Impl::IsFollower(o)) {
                 const ColliderRec* c = w_.Collider(static_cast<ColliderId>(o->getUserIndex()));
                 if (c && c->placedPass == w_.boundsPass) continue;
             }
@@ -237,10 +237,7 @@ void PhysicsWorld::Impl::SetFollowersAsleep(BodyRec& b, bool asleep) {
 
 bool PhysicsWorld::Impl::FollowerPairMoved(const btCollisionObject* a,
                                            const btCollisionObject* b) const {
-    const auto follower = [](const btCollisionObject* o) {
-        return o->isKinematicObject() && o->getUserIndex() > 0 && o->getUserIndex2() > 0;
-    };
-    if (!follower(a) && !follower(b)) return false;
+    if (!IsFollower(a) && !IsFollower(b)) return false;
     const auto placedNow = [&](const btCollisionObject* o) {
         const ColliderRec* c =
             o->getUserIndex() > 0 ? Collider(static_cast<ColliderId>(o->getUserIndex())) : nullptr;
@@ -486,15 +483,17 @@ void PhysicsWorld::Impl::CollectEvents() {
             }
             const PairKey key{c0->id, c1->id};
             const auto at = static_cast<uint32_t>(touches.size());
-            touches.push_back({cp, still});
+            touches.push_back(cp);
             taken0 = pt.m_index0, taken1 = pt.m_index1;
             if (!runs.empty() && !(runs.back().key < key) && !(key < runs.back().key) &&
                 runs.back().first + runs.back().count == at) {
                 ++runs.back().count;
+                runs.back().still = runs.back().still && still;
                 continue;
             }
             TouchRun r;
             r.key = key;
+            r.still = still;
             r.state.trigger = c0->desc.isTrigger || c1->desc.isTrigger;
             r.state.userA = c0->desc.user;
             r.state.userB = c1->desc.user;
@@ -522,13 +521,9 @@ void PhysicsWorld::Impl::CollectEvents() {
         const bool wasTouching = known && old->state.trigger == st.trigger;
         // Solid contact between bodies that sleep goes on unchanged: it stays touching without
         // a report every step (a pile of settled bodies would otherwise report each contact).
-        bool still = true;
-        for (size_t r = first; r < end && still; ++r)
-            for (uint32_t k = runs[r].first; k < runs[r].first + runs[r].count; ++k)
-                if (!touches[k].still) {
-                    still = false;
-                    break;
-                }
+        const bool still = std::all_of(runs.begin() + static_cast<std::ptrdiff_t>(first),
+                                       runs.begin() + static_cast<std::ptrdiff_t>(end),
+                                       [](const TouchRun& r) { return r.still; });
         if (wasTouching && !st.trigger && still) {
             nowTouching.push_back({key, st});
             first = end;
@@ -551,9 +546,10 @@ void PhysicsWorld::Impl::CollectEvents() {
                 e.contacts = std::move(spareContacts.back());
                 spareContacts.pop_back();
             }
-            for (size_t r = first; r < end; ++r)
-                for (uint32_t k = runs[r].first; k < runs[r].first + runs[r].count; ++k)
-                    e.contacts.push_back(touches[k].point);
+            for (size_t r = first; r < end; ++r) {
+                const auto from = touches.begin() + runs[r].first;
+                e.contacts.insert(e.contacts.end(), from, from + runs[r].count);
+            }
             const Vec3 at = e.contacts.front().point;
             e.relativeVelocity = PreVelocityAt(e.bodyA, at) - PreVelocityAt(e.bodyB, at);
         }

@@ -138,19 +138,16 @@ struct PhysicsWorld::Impl {
         PairKey key;
         PairState state;
     };
-    struct TouchPoint {
-        ContactPoint point;
-        bool still = false;  // neither side moves: both asleep, or asleep against a fixed one
-    };
     // Touch points of one pair that came one after another (a manifold's worth).
     struct TouchRun {
         PairKey key;
         PairState state;
         uint32_t first = 0, count = 0;  // in `touches`
+        bool still = false;  // neither side moves: both asleep, or asleep against a fixed one
     };
     std::vector<TouchingPair> pairs;  // touching pairs after the last step, in key order
     // Scratch of CollectEvents, kept to spare allocations.
-    std::vector<TouchPoint> touches;
+    std::vector<ContactPoint> touches;
     std::vector<TouchRun> runs;
     std::vector<TouchingPair> nowTouching;
     std::vector<std::vector<ContactPoint>> spareContacts;  // point lists of spent events
@@ -177,6 +174,11 @@ struct PhysicsWorld::Impl {
     // A pair of sleeping or fixed objects where one is a sleeping follower and either was put in
     // place since the last step: tested all the same, as an awake follower's pair would be.
     bool FollowerPairMoved(const btCollisionObject* a, const btCollisionObject* b) const;
+    // Whether `o` is a follower's own object: it names both its collider and the body it rides on
+    // (a static collider names no body, a body's own object no collider).
+    static bool IsFollower(const btCollisionObject* o) {
+        return o->getUserIndex() > 0 && o->getUserIndex2() > 0;
+    }
     btTransform BodyOrigin(const BodyRec& b) const;  // pose of the body's origin
     void AddStaticObject(ColliderRec& c);
     void RemoveObject(ColliderRec& c);
